@@ -1,0 +1,53 @@
+#include "app/programstart.h"
+
+#include "app/applyformstyle.h"
+#include "app/tdmdaten.h"
+#include "app/tfrmmain.h"
+#include "framework/qorfolders.h"
+#include "framework/qormsgdlg.h"
+#include "framework/tqorapplication.h"
+#include "platform/win/tsingleinstance.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+void LoadGermanQtTexts(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+} // namespace
+
+int ProgramStart(int argc, char **argv)
+{
+    TQORApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("QOR-Software"));
+    QApplication::setApplicationName(QStringLiteral("QOR-Kolvarendaten"));
+    QApplication::setApplicationVersion(QStringLiteral(KVR_VERSION));
+    InitializeDaten();
+
+    // A second start only brings the first instance to the front.
+    TSingleInstance instance(QStringLiteral("Kolvarendaten"), {QStringLiteral("TfrmLogin"), QStringLiteral("TfrmMain")});
+    if (!instance.TryStart())
+        return 0;
+
+    ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
+
+    QApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
+    LoadGermanQtTexts(app);
+
+    dmDaten = new TdmDaten();
+
+    // The main window frees the data module when it is destroyed.
+    auto frmMain = std::make_unique<TfrmMain>();
+    frmMain->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,176 @@
+#include "app/tdmdaten.h"
+
+#include "framework/db/tqoribdb.h"
+#include "framework/iqormsgdlg.h"
+#include "framework/qorcrypt.h"
+#include "framework/qorfolders.h"
+#include "framework/qormsgdlg.h"
+#include "framework/qormsgdlgtlb.h"
+#include "framework/qorsysutils.h"
+#include "framework/tprogramconfig.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/exception.h"
+#include "platform/vcl/tinifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TdmDaten *dmDaten = nullptr;
+
+namespace {
+
+const QString SectionDatabase = QStringLiteral("Database");
+
+QString SqlQuoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+// "Datenbank konnte nicht gefunden werden!" with what the server said.
+void ShowNotFound(const QString &details)
+{
+    std::unique_ptr<IQORMsgDlg> dlg = MsgDlgFactory();
+    dlg->SetCaption(QStringLiteral("Informationen"));
+    dlg->SetText(QStringLiteral("Datenbank konnte nicht gefunden werden!"));
+    dlg->SetIcon(4);
+    if (!details.isEmpty()) {
+        dlg->SetDetails(details);
+        dlg->SetNonNativeDialog(1);
+    }
+    dlg->Execute();
+}
+
+} // namespace
+
+TdmDaten::TdmDaten(QObject *owner)
+    : QObject(owner)
+{
+    dbMandant = new TQORIbDb(this);
+    ibtrWrite = new TIBTransaction(this);
+    ibtrRead = new TIBTransaction(this);
+
+    ibtrWrite->SetDefaultDatabase(dbMandant);
+    ibtrWrite->SetParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    ibtrRead->SetDefaultDatabase(dbMandant);
+    ibtrRead->SetParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+
+    dbMandant->SetDefaultTransaction(ibtrWrite);
+    dbMandant->SetAllowStreamedConnected(true);
+    dbMandant->SetDatabaseNumber(3);
+    dbMandant->SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
+    dbMandant->SetDatabaseVersion(4);
+    dbMandant->AfterConnect = [this](TIBDatabase *) { dbMandantAfterConnect(); };
+    dbMandant->BeforeDisconnect = [this](TIBDatabase *) { dbMandantBeforeDisconnect(); };
+
+    // As with every data module, a failure while it is being created is
+    // shown and the module lives on without a connection.
+    try {
+        DataModuleCreate();
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
+}
+
+TdmDaten::~TdmDaten()
+{
+    DataModuleDestroy();
+    if (dmDaten == this)
+        dmDaten = nullptr;
+}
+
+QString TdmDaten::SettingsFileName()
+{
+    return GetProgramDataDir() + QStringLiteral("QOR_kvr.ini");
+}
+
+QString TdmDaten::DefaultDatabaseName()
+{
+    return GetCompanyDataDir() + QStringLiteral("Daten/KVR_DATEN.FB3");
+}
+
+void TdmDaten::SetConnectParams(const QString &user, const QString &password)
+{
+    dbMandant->SetParams({QStringLiteral("user_name=") + user, QStringLiteral("password=") + password,
+                          QStringLiteral("lc_ctype=iSO8859_1")});
+}
+
+bool TdmDaten::ConnectDatabase()
+{
+    FLastError.clear();
+    QString user;
+    QString password;
+    {
+        const TIniFile ini(SettingsFileName());
+        dbMandant->SetDatabaseName(ini.ReadString(SectionDatabase, QStringLiteral("DatabaseName"), DefaultDatabaseName()));
+        user = ini.ReadString(SectionDatabase, QStringLiteral("User"), QStringLiteral("SYSDBA"));
+        password = ini.ReadString(SectionDatabase, QStringLiteral("Password"), QString());
+    }
+    if (!password.trimmed().isEmpty())
+        DecryptHexText(password);
+    else
+        password = TProgramConfig::Instance().DefaultDatabasePassword();
+
+    SetConnectParams(user, password);
+    try {
+        dbMandant->Open();
+        return true;
+    } catch (const Exception &e) {
+        FLastError = e.Message();
+    }
+    return CreateMissingDatabase(user, password);
+}
+
+// Creates the database only when it is a local file that does not exist:
+// anything else that failed must not be answered with an empty database in
+// its place.
+bool TdmDaten::CreateMissingDatabase(const QString &user, const QString &password)
+{
+    if (dbMandant->Connected() || dbMandant->GetProtocol() != 3 || QFileInfo::exists(dbMandant->DatabaseName()))
+        return false;
+
+    const QString folder = QFileInfo(dbMandant->DatabaseName()).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Exception(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(folder));
+
+    dbMandant->SetParams({QStringLiteral("USER ") + SqlQuoted(user), QStringLiteral("PASSWORD ") + SqlQuoted(password),
+                          QStringLiteral("PAGE_SIZE 4096 "), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1 ")});
+    dbMandant->CreateDatabase();
+    dbMandant->Close();
+
+    SetConnectParams(user, password);
+    try {
+        dbMandant->Open();
+        FLastError.clear();
+        return true;
+    } catch (const Exception &e) {
+        FLastError = e.Message();
+        return false;
+    }
+}
+
+void TdmDaten::DataModuleCreate()
+{
+    if (!ConnectDatabase())
+        ShowNotFound(FLastError);
+}
+
+void TdmDaten::DataModuleDestroy()
+{
+    if (ibtrWrite->InTransaction())
+        ibtrWrite->Rollback();
+    if (dbMandant->Connected())
+        dbMandant->Close();
+}
+
+void TdmDaten::dbMandantAfterConnect()
+{
+    ibtrRead->StartTransaction();
+}
+
+void TdmDaten::dbMandantBeforeDisconnect()
+{
+    if (ibtrRead->InTransaction())
+        ibtrRead->Commit();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The data module: owns the one connection to the client database for the
+// whole run, its default write transaction and a read-only transaction that
+// runs from every connect to the next disconnect.
+//
+// Creating it reads the settings file "QOR_kvr.ini" and opens the client
+// database. Only a local database file that does not exist yet is created
+// (with its folder); a wrong password, an unreachable server or a damaged
+// file is reported with the server's message and nothing is created or
+// overwritten. Destroying it rolls back unsaved work and closes the
+// connection.
+
+#include <QObject>
+#include <QString>
+
+class TIBTransaction;
+class TQORIbDb;
+
+class TdmDaten : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TdmDaten(QObject *owner = nullptr);
+    ~TdmDaten() override;
+
+    TQORIbDb *dbMandant = nullptr;
+    TIBTransaction *ibtrWrite = nullptr;
+    TIBTransaction *ibtrRead = nullptr;
+
+    // True when the database is open at the end. On False, LastError tells
+    // what the server said.
+    bool ConnectDatabase();
+    QString LastError() const { return FLastError; }
+
+    // The settings file and its defaults.
+    static QString SettingsFileName();
+    static QString DefaultDatabaseName();
+
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void dbMandantAfterConnect();
+    void dbMandantBeforeDisconnect();
+
+private:
+    void SetConnectParams(const QString &user, const QString &password);
+    bool CreateMissingDatabase(const QString &user, const QString &password);
+
+    QString FLastError;
+};
+
+// The data module of the running program; set by the program start.
+extern TdmDaten *dmDaten;

@@ -1,0 +1,46 @@
+#pragma once
+// Free routines over statements and transactions: existence tests against
+// the system tables, generators, reading one 64-bit value, record keys,
+// SQL literals and WHERE clauses, transaction presets.
+//
+// The statement routines report a failing statement to the user (text and
+// SQL, the SQL also on the clipboard) and raise the same exception again.
+// Identifiers (table, generator and column names) are joined into the SQL
+// text: they must come from the program itself, never from user input.
+// Values are quoted as literals.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class TIBDatabase;
+class TIBSQL;
+class TIBTransaction;
+
+// Column type codes of the system tables used by the literal routines.
+enum TSQLFieldType { ftNone = 0, ftSQLDate = 12, ftSQLTime = 13, ftSQLTimeStamp = 35 };
+
+void ShowSQLError(const QString &operation, const QString &message, const QString &sql);
+
+bool IBExists(TIBSQL &sql, const QString &table, const QString &condition);
+bool GeneratorExists(TIBSQL &sql, const QString &name);
+void CreateGenerator(TIBSQL &sql, const QString &name);
+void SetGenerator(TIBSQL &sql, const QString &name, qint64 value);
+// Conditions: one text (a whole clause) or pairs of "COLUMN =" and value.
+bool IBReadInt64(TIBSQL &sql, const QString &table, const QString &field, qint64 &value,
+                 const QVariantList &conditions = {});
+qint64 GenID(TIBSQL &sql, const QString &name, int step);
+// Runs in a short read transaction of its own; a generator moves outside
+// every transaction, so a key is spent even when the caller rolls back.
+qint64 GenIDNewTransaction(TIBDatabase *database, const QString &name, int step);
+qint64 GetNextID(TIBDatabase *database);
+
+void SetReadTransactionParams(TIBTransaction &transaction);
+void SetWriteTransactionParams(TIBTransaction &transaction);
+bool IsReadOnlyTransaction(const TIBTransaction &transaction);
+
+QString QuotedSQLStr(const QString &text);
+QString VarRecToStr(const QVariant &element);
+QString VarRecToSQL(const QVariant &element, int fieldType = ftNone);
+QString VariantToSQL(const QVariant &value, int fieldType = ftNone);
+QString BuildWhere(const QVariantList &conditions);

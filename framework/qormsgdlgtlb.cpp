@@ -1,0 +1,5 @@
+#include "framework/qormsgdlgtlb.h"
+
+#include "framework/tqormsgdlgformular.h"
+
+TMsgDlgFactory MsgDlgFactory = NewMsgDlgFormular;

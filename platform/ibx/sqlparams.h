@@ -1,0 +1,14 @@
+#pragma once
+// Named parameters in SQL text: ":NAME" becomes "?" for the engine, outside
+// string literals, quoted identifiers and comments.
+
+#include <QString>
+#include <QStringList>
+
+struct TParsedSQL
+{
+    QString Text;      // the text the engine prepares
+    QStringList Names; // one upper-cased name per "?", in order; "?" written by hand gives ""
+};
+
+TParsedSQL ParseSQLParams(const QString &sql);

@@ -1,0 +1,89 @@
+#pragma once
+// One SQL statement on a database and a transaction.
+//
+// Parameters are named in the text (":NAME", case-insensitive); a name used
+// twice takes one value. ExecQuery runs the statement; for a SELECT it opens
+// the cursor and fetches the first row, so Eof() tells at once whether any
+// row came back, Fields hold the current row and Next() moves on. The
+// statement stays prepared until its text, database or transaction changes.
+// The transaction must be active: the statement never starts one itself.
+
+#include "platform/ibx/tibxsqlvar.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <memory>
+
+class TIBDatabase;
+class TIBTransaction;
+
+class TIBSQL : public QObject
+{
+    Q_OBJECT
+public:
+    // What the engine says a prepared statement is.
+    enum TIBSQLTypes { SQLUnknown, SQLSelect, SQLInsert, SQLUpdate, SQLDelete, SQLDDL, SQLGetSegment,
+                       SQLPutSegment, SQLExecProcedure, SQLStartTransaction, SQLCommit, SQLRollback,
+                       SQLSelectForUpdate, SQLSetGenerator };
+
+    explicit TIBSQL(QObject *owner = nullptr);
+    ~TIBSQL() override;
+
+    TIBDatabase *Database() const { return FDatabase; }
+    void SetDatabase(TIBDatabase *database);
+    TIBTransaction *Transaction() const { return FTransaction; }
+    void SetTransaction(TIBTransaction *transaction);
+
+    QString SQL() const { return FSQL; }
+    void SetSQL(const QString &sql);
+    // Off: the text goes to the engine as written (":x" stays, as PSQL needs).
+    bool ParamCheck() const { return FParamCheck; }
+    void SetParamCheck(bool value);
+
+    void Prepare();
+    bool Prepared() const { return FImpl != nullptr; }
+    TIBSQLTypes SQLType();
+
+    void ExecQuery();
+    bool Open() const { return FCursorOpen; }
+    bool Eof() const { return FEof; }
+    // Fetches the next row; at the end Eof() becomes true and Fields keep
+    // the last row.
+    void Next();
+    void Close();
+    // Rows that the last insert, update or delete touched.
+    qint64 RowsAffected() const { return FRowsAffected; }
+
+    int ParamCount();
+    TIBXSQLVAR &Param(int index);
+    TIBXSQLVAR &ParamByName(const QString &name);
+
+    int FieldCount();
+    TIBXSQLVAR &Field(int index);
+    TIBXSQLVAR &FieldByName(const QString &name);
+    // -1 when there is no such column.
+    int FieldIndex(const QString &name);
+
+    // For the access layer only.
+    void FreeHandle();
+    void DatabaseDestroyed(TIBDatabase *database);
+    void TransactionDestroyed(TIBTransaction *transaction);
+
+private:
+    struct Impl;
+    void CheckReady() const;
+    void Fetch();
+
+    TIBDatabase *FDatabase = nullptr;
+    TIBTransaction *FTransaction = nullptr;
+    QString FSQL;
+    bool FParamCheck = true;
+    std::unique_ptr<Impl> FImpl;
+    QVector<TIBXSQLVAR> FParams;
+    QVector<int> FParamSlots; // engine position -> index in FParams
+    QVector<TIBXSQLVAR> FFields;
+    bool FCursorOpen = false;
+    bool FEof = true;
+    qint64 FRowsAffected = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// A transaction on one database.
+//
+// Params holds the transaction's parameter words, one per line, with or
+// without the "isc_tpb_" prefix: read, write, read_committed, rec_version,
+// no_rec_version, nowait, wait, concurrency, consistency.
+//
+// A transaction that is destroyed while active rolls back: nothing commits
+// implicitly. Commit and rollback close the open cursors of the statements
+// that ran in it; the retaining forms keep them.
+
+#include <QObject>
+#include <QStringList>
+
+namespace Firebird { class ITransaction; }
+
+class TIBDatabase;
+class TIBSQL;
+
+class TIBTransaction : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TIBTransaction(QObject *owner = nullptr);
+    ~TIBTransaction() override;
+
+    TIBDatabase *DefaultDatabase() const { return FDatabase; }
+    void SetDefaultDatabase(TIBDatabase *database);
+
+    QStringList &Params() { return FParams; }
+    const QStringList &Params() const { return FParams; }
+    void SetParams(const QStringList &params) { FParams = params; }
+
+    bool InTransaction() const { return FHandle != nullptr; }
+    bool Active() const { return InTransaction(); }
+
+    void StartTransaction();
+    void Commit();
+    void CommitRetaining();
+    void Rollback();
+    void RollbackRetaining();
+
+    void CheckInTransaction() const;
+    void CheckNotInTransaction() const;
+
+    // For the access layer only.
+    Firebird::ITransaction *Handle() const { return FHandle; }
+    void RegisterStatement(TIBSQL *statement);
+    void UnregisterStatement(TIBSQL *statement);
+    void DatabaseDestroyed(TIBDatabase *database);
+
+private:
+    void CloseCursors();
+    void Finish(bool commit);
+
+    TIBDatabase *FDatabase = nullptr;
+    QStringList FParams;
+    Firebird::ITransaction *FHandle = nullptr;
+    QList<TIBSQL *> FStatements;
+};

@@ -1,0 +1,103 @@
+#include "platform/win/winprocess.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QThread>
+
+namespace WinProcess {
+
+namespace {
+
+// Installed on the application for the length of a wait.
+class InputBlocker : public QObject
+{
+public:
+    InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Quit:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+            // Only what comes from the window system, not what the program
+            // sends itself. Close requests are let through: the window
+            // manager's close button cannot be told apart from the program
+            // closing a window from a timer (a notice that closes by itself),
+            // which must keep working.
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
+bool IsUserInterfaceThread()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return qobject_cast<QGuiApplication *>(app) && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+std::unique_ptr<QProcess> Start(const QString &program, const QStringList &arguments,
+                                const QProcessEnvironment *extraEnvironment, bool captureOutput)
+{
+    auto process = std::make_unique<QProcess>();
+    if (extraEnvironment) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(*extraEnvironment);
+        process->setProcessEnvironment(environment);
+    }
+    if (!captureOutput) {
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
+    process->start(program, arguments, QIODevice::ReadWrite);
+    if (!process->waitForStarted(-1))
+        return nullptr;
+    process->closeWriteChannel();
+    return process;
+}
+
+bool WaitForExit(QProcess &process, int &exitCode)
+{
+    if (IsUserInterfaceThread()) {
+        InputBlocker blocker;
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+    }
+    // Also reached when the application's exit() ended the loop early: no
+    // event loop runs any more then, so the rest of the wait blocks.
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return false;
+    exitCode = process.exitCode();
+    return true;
+}
+
+} // namespace WinProcess

@@ -1,0 +1,241 @@
+// The database access layer against a real embedded database.
+
+#include "platform/ibx/eiberror.h"
+#include "platform/ibx/tibdatabase.h"
+#include "platform/ibx/tibdatabaseinfo.h"
+#include "platform/ibx/tibserverproperties.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/exception.h"
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList ConnectParams()
+{
+    return {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"), QStringLiteral("lc_ctype=ISO8859_1")};
+}
+
+// A new database file in a fresh folder, attached, with one write transaction.
+struct Db
+{
+    explicit Db(int dialect = 3)
+    {
+        path = TestEnv::NewDir(QStringLiteral("ibx")) + QStringLiteral("/test.fdb");
+        db.SetDatabaseName(path);
+        db.SetSQLDialect(dialect);
+        db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'masterkey'"),
+                      QStringLiteral("PAGE_SIZE 4096 "), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1 ")});
+        db.CreateDatabase();
+        db.Close();
+        db.SetParams(ConnectParams());
+        db.Open();
+        tr.SetDefaultDatabase(&db);
+        tr.SetParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        tr.StartTransaction();
+        sql.SetDatabase(&db);
+        sql.SetTransaction(&tr);
+    }
+
+    void Exec(const QString &text)
+    {
+        sql.SetSQL(text);
+        sql.ExecQuery();
+    }
+
+    QString path;
+    TIBDatabase db;
+    TIBTransaction tr;
+    TIBSQL sql;
+};
+
+} // namespace
+
+TEST(IbxDatabase, CreatesWithPageSizeCharsetAndDialect)
+{
+    Db d;
+    TIBDatabaseInfo info;
+    info.SetDatabase(&d.db);
+    EXPECT_EQ(info.PageSize(), 4096);
+    EXPECT_EQ(info.ODSMajorVersion(), 12);
+    EXPECT_EQ(d.db.DBSQLDialect(), 3);
+    EXPECT_EQ(info.UserNames().size(), 1);
+
+    d.Exec(QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) from RDB$DATABASE"));
+    EXPECT_EQ(d.sql.Field(0).AsString(), QStringLiteral("ISO8859_1"));
+}
+
+TEST(IbxDatabase, ValuesRoundTripThroughParameters)
+{
+    Db d;
+    d.Exec(QStringLiteral("create table T (ID bigint, I integer, S smallint, N numeric(15,2), F double precision, "
+                          "V varchar(40), C char(5), D date, TS timestamp, TM time, M blob sub_type text)"));
+    d.tr.CommitRetaining();
+
+    d.sql.SetSQL(QStringLiteral("insert into T values (:ID, :I, :S, :N, :F, :V, :C, :D, :TS, :TM, :M)"));
+    d.sql.ParamByName(QStringLiteral("id")).SetAsInt64(Q_INT64_C(9007199254740993));
+    d.sql.ParamByName(QStringLiteral("I")).SetAsInteger(-7);
+    d.sql.ParamByName(QStringLiteral("S")).SetAsInteger(1);
+    d.sql.ParamByName(QStringLiteral("N")).SetAsNumeric(TNumeric{1234567890123LL, 2});
+    d.sql.ParamByName(QStringLiteral("F")).SetAsDouble(0.1);
+    d.sql.ParamByName(QStringLiteral("V")).SetAsString(QStringLiteral("Müller € ß"));
+    d.sql.ParamByName(QStringLiteral("C")).SetAsString(QStringLiteral("ab"));
+    d.sql.ParamByName(QStringLiteral("D")).SetAsDate(QDate(1899, 12, 30));
+    d.sql.ParamByName(QStringLiteral("TS")).SetAsDateTime(QDateTime(QDate(2026, 3, 5), QTime(10, 5, 7, 5)));
+    d.sql.ParamByName(QStringLiteral("TM")).SetAsTime(QTime(23, 59, 59, 999));
+    d.sql.ParamByName(QStringLiteral("M")).SetAsString(QString(70000, QLatin1Char('x')));
+    d.sql.ExecQuery();
+    EXPECT_EQ(d.sql.RowsAffected(), 1);
+
+    d.Exec(QStringLiteral("select * from T"));
+    ASSERT_FALSE(d.sql.Eof());
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("ID")).AsInt64(), Q_INT64_C(9007199254740993));
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("I")).AsInteger(), -7);
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("S")).AsInteger(), 1);
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("N")).AsNumeric(2).Value, 1234567890123LL);
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("N")).AsString(), QStringLiteral("12345678901.23"));
+    EXPECT_DOUBLE_EQ(d.sql.FieldByName(QStringLiteral("F")).AsDouble(), 0.1);
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("Müller € ß"));
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("C")).AsString(), QStringLiteral("ab   "));
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("D")).AsDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("TS")).AsDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 5, 7, 5)));
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("TM")).AsTime(), QTime(23, 59, 59, 999));
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("M")).AsString().size(), 70000);
+    d.sql.Next();
+    EXPECT_TRUE(d.sql.Eof());
+}
+
+TEST(IbxDatabase, NullsAndRepeatedParameterNames)
+{
+    Db d;
+    d.Exec(QStringLiteral("create table T (A integer, B integer, V varchar(10))"));
+    d.tr.CommitRetaining();
+    d.sql.SetSQL(QStringLiteral("insert into T values (:X, :x, :V)"));
+    d.sql.ParamByName(QStringLiteral("X")).SetAsInteger(5);
+    d.sql.ParamByName(QStringLiteral("V")).Clear();
+    d.sql.ExecQuery();
+    // ':Y' inside a literal, an identifier or a comment is no parameter
+    d.Exec(QStringLiteral("select A, B, V, ':Y' as \":Z\" from T -- :W\n where A = 5 /* :Q */"));
+    EXPECT_EQ(d.sql.ParamCount(), 0);
+    EXPECT_EQ(d.sql.Field(1).AsInteger(), 5);
+    EXPECT_TRUE(d.sql.Field(2).IsNull());
+    EXPECT_EQ(d.sql.Field(2).AsString(), QString());
+    EXPECT_EQ(d.sql.Field(3).AsString(), QStringLiteral(":Y"));
+}
+
+TEST(IbxDatabase, TextOutsideTheCodePageIsRefusedBeforeWriting)
+{
+    Db d;
+    d.Exec(QStringLiteral("create table T (V varchar(10))"));
+    d.tr.CommitRetaining();
+    d.sql.SetSQL(QStringLiteral("insert into T values (:V)"));
+    d.sql.ParamByName(QStringLiteral("V")).SetAsString(QStringLiteral("Zeichen \u4E2D"));
+    try {
+        d.sql.ExecQuery();
+        FAIL() << "no exception";
+    } catch (const EConvertError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht gespeichert werden"))) << e.Message().toStdString();
+    }
+    d.Exec(QStringLiteral("select count(*) from T"));
+    EXPECT_EQ(d.sql.Field(0).AsInteger(), 0);
+}
+
+TEST(IbxDatabase, EngineErrorsJoinTheirLinesWithCrLf)
+{
+    Db d;
+    d.sql.SetSQL(QStringLiteral("select * from NO_SUCH_TABLE"));
+    try {
+        d.sql.ExecQuery();
+        FAIL() << "no exception";
+    } catch (const EIBInterBaseError &e) {
+        EXPECT_EQ(e.SQLCode(), -204);
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\r\n"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("NO_SUCH_TABLE")));
+        EXPECT_FALSE(e.Message().contains(QLatin1Char('\n') + QStringLiteral("-")));
+    }
+}
+
+TEST(IbxDatabase, TransactionDestroyedWhileActiveRollsBack)
+{
+    Db d;
+    d.Exec(QStringLiteral("create table T (A integer)"));
+    d.tr.Commit();
+    {
+        TIBTransaction t;
+        t.SetDefaultDatabase(&d.db);
+        t.StartTransaction();
+        TIBSQL s;
+        s.SetDatabase(&d.db);
+        s.SetTransaction(&t);
+        s.SetSQL(QStringLiteral("insert into T values (1)"));
+        s.ExecQuery();
+    }
+    d.tr.StartTransaction();
+    d.Exec(QStringLiteral("select count(*) from T"));
+    EXPECT_EQ(d.sql.Field(0).AsInteger(), 0);
+}
+
+TEST(IbxDatabase, CommitClosesOpenCursors)
+{
+    Db d;
+    d.Exec(QStringLiteral("select 1 from RDB$DATABASE"));
+    EXPECT_TRUE(d.sql.Open());
+    d.tr.Commit();
+    EXPECT_FALSE(d.sql.Open());
+    EXPECT_THROW(d.sql.ExecQuery(), EIBClientError);
+}
+
+TEST(IbxDatabase, UnknownParametersAreRefused)
+{
+    TIBDatabase db;
+    db.SetDatabaseName(TestEnv::NewDir() + QStringLiteral("/x.fdb"));
+    db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'x'); drop database; --")});
+    EXPECT_THROW(db.CreateDatabase(), EIBClientError);
+    EXPECT_FALSE(QFileInfo::exists(db.DatabaseName()));
+
+    TIBTransaction tr;
+    tr.SetParams({QStringLiteral("nonsense")});
+    EXPECT_THROW(tr.StartTransaction(), EIBClientError);
+}
+
+TEST(IbxDatabase, OpeningAFileThatIsNoDatabaseFailsAndLeavesItAlone)
+{
+    const QString path = TestEnv::NewDir() + QStringLiteral("/zero.fdb");
+    const QByteArray zeros(4096, '\0');
+    TestEnv::WriteFile(path, zeros);
+    TIBDatabase db;
+    db.SetDatabaseName(path);
+    db.SetParams(ConnectParams());
+    EXPECT_THROW(db.Open(), EIBInterBaseError);
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(TestEnv::ReadFile(path), zeros);
+}
+
+TEST(IbxDatabase, DialectOneDatabaseLowersTheClientDialect)
+{
+    Db d(1);
+    d.db.Close();
+    d.db.SetSQLDialect(3);
+    d.db.Open();
+    EXPECT_EQ(d.db.DBSQLDialect(), 1);
+    EXPECT_EQ(d.db.SQLDialect(), 1);
+}
+
+TEST(IbxDatabase, ServicesManagerTellsTheServerVersion)
+{
+    TIBServerProperties service;
+    service.SetProtocol(TIBCustomService::Local);
+    service.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=masterkey");
+    service.Attach();
+    service.FetchVersionInfo();
+    service.Detach();
+    EXPECT_TRUE(service.VersionInfo().ServerVersion.contains(QStringLiteral("Firebird 3.0")))
+        << service.VersionInfo().ServerVersion.toStdString();
+}

@@ -1,0 +1,149 @@
+#include "platform/win/winprocess.h"
+
+#include "tests/support/testenv.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A child that runs until the test creates the file FlagPath, so that the
+// test decides when it ends without timing anything.
+std::unique_ptr<QProcess> StartWaitingChild(const QString &flagPath)
+{
+    return WinProcess::Start(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.01; done"),
+                              QStringLiteral("sh"), flagPath});
+}
+
+} // namespace
+
+TEST(WinProcess, ExitCodeOfArgumentList)
+{
+    // The script travels as one argument: no shell re-parses the quotes.
+    auto process = WinProcess::Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+    ASSERT_TRUE(process);
+    int exitCode = -1;
+    EXPECT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    EXPECT_EQ(exitCode, 3);
+}
+
+TEST(WinProcess, ArgumentsAreNotReparsed)
+{
+    const QString tricky = QStringLiteral("a b; echo injected $HOME \"q\"");
+    auto process = WinProcess::Start(QStringLiteral("/bin/printf"), {QStringLiteral("%s"), tricky}, nullptr, true);
+    ASSERT_TRUE(process);
+    int exitCode = -1;
+    ASSERT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    EXPECT_EQ(QString::fromUtf8(process->readAllStandardOutput()), tricky);
+}
+
+TEST(WinProcess, ExtraEnvironmentReachesOnlyTheChild)
+{
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    extra.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("geheim"));
+    auto process = WinProcess::Start(QStringLiteral("/bin/sh"),
+                                     {QStringLiteral("-c"), QStringLiteral("printf '%s/%s/%s' \"$ISC_USER\" \"$ISC_PASSWORD\" \"$HOME\"")},
+                                     &extra, true);
+    ASSERT_TRUE(process);
+    int exitCode = -1;
+    ASSERT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    // The caller's own variables are still there for the child.
+    EXPECT_EQ(QString::fromUtf8(process->readAllStandardOutput()),
+              QStringLiteral("SYSDBA/geheim/") + qEnvironmentVariable("HOME"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("ISC_PASSWORD"));
+}
+
+TEST(WinProcess, OutputIsDiscardedUnlessCaptured)
+{
+    auto process = WinProcess::Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")});
+    ASSERT_TRUE(process);
+    int exitCode = -1;
+    ASSERT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    EXPECT_EQ(process->bytesAvailable(), 0);
+}
+
+TEST(WinProcess, MissingProgramGivesNull)
+{
+    EXPECT_FALSE(WinProcess::Start(TestEnv::NewDir() + QStringLiteral("/no-such-program"), {}));
+}
+
+TEST(WinProcess, KilledChildGivesFalse)
+{
+    auto process = WinProcess::Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("kill -9 $$")});
+    ASSERT_TRUE(process);
+    int exitCode = 42;
+    EXPECT_FALSE(WinProcess::WaitForExit(*process, exitCode));
+    EXPECT_EQ(exitCode, 42);
+}
+
+TEST(WinProcess, TimersRunButUserInputIsDroppedDuringTheWait)
+{
+    const QString flag = TestEnv::NewDir() + QStringLiteral("/done");
+    QLineEdit edit;
+    edit.show();
+    QPushButton button;
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    bool timerRan = false;
+
+    auto process = StartWaitingChild(flag);
+    ASSERT_TRUE(process);
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        QTest::keyClick(&edit, Qt::Key_A);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        TestEnv::WriteFile(flag, QByteArray());
+    });
+    int exitCode = -1;
+    ASSERT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(edit.text(), QString()); // dropped, not delivered later
+    EXPECT_EQ(clicks, 0);
+
+    // After the wait input reaches the widgets again.
+    QTest::keyClick(&edit, Qt::Key_B);
+    EXPECT_EQ(edit.text(), QStringLiteral("b"));
+}
+
+// A notice that closes itself on a timer must still close while a tool runs.
+TEST(WinProcess, ProgramClosesItsOwnWindowDuringTheWait)
+{
+    const QString flag = TestEnv::NewDir() + QStringLiteral("/done");
+    QWidget window;
+    window.show();
+    auto process = StartWaitingChild(flag);
+    ASSERT_TRUE(process);
+    QTimer::singleShot(0, [&] {
+        window.close();
+        TestEnv::WriteFile(flag, QByteArray());
+    });
+    int exitCode = -1;
+    ASSERT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(WinProcess, WaitBlocksOutsideTheUserInterfaceThread)
+{
+    int exitCode = -1;
+    bool ended = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        auto process = WinProcess::Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 5")});
+        ended = process && WinProcess::WaitForExit(*process, exitCode);
+    }));
+    thread->start();
+    thread->wait();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(exitCode, 5);
+}
