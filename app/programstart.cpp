@@ -3,6 +3,7 @@
 #include "app/applyformstyle.h"
 #include "app/tdmdaten.h"
 #include "app/tfrmmain.h"
+#include "framework/db/tibvaluelist.h"
 #include "framework/qorfolders.h"
 #include "framework/qormsgdlg.h"
 #include "framework/tqorapplication.h"
@@ -39,7 +40,11 @@ int ProgramStart(int argc, char **argv)
     if (!instance.TryStart())
         return 0;
 
+    // Set before anything reads them: the data module's settings file already
+    // lies in the product folder.
+    ValueListSectionPrefix = QStringLiteral("KVR");
     ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
+    FormRegistryKeyPrefix = QStringLiteral("Software\\QOR-Software\\QOR-Kolvarendaten\\Formular\\");
 
     QApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
     LoadGermanQtTexts(app);

@@ -10,6 +10,7 @@
 
 QString ProgramDirName;
 QString DataDirOverride;
+QString FormRegistryKeyPrefix;
 
 namespace {
 

@@ -18,6 +18,9 @@
 extern QString ProgramDirName;
 // When not empty, the company data folder to use instead of the standard one.
 extern QString DataDirOverride;
+// Registry key below which every form keeps its window placement, ending with
+// a backslash; set by start-up.
+extern QString FormRegistryKeyPrefix;
 
 // The desktop's folder with a trailing "/"; empty when it names none.
 QString GetSpecialFolderPath(TKnownFolder folder);

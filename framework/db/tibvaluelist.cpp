@@ -1,0 +1,3 @@
+#include "framework/db/tibvaluelist.h"
+
+QString ValueListSectionPrefix;

@@ -1,0 +1,86 @@
+// The real program started twice, as a user would.
+
+#include "tests/support/testenv.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class ProgramStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = TestEnv::NewDir(QStringLiteral("start"));
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        const QString runtime = root + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        ::chmod(runtime.toLocal8Bit().constData(), 0700);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    void TearDown() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(5000);
+        }
+    }
+
+    QString Program() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/kolvarendaten"); }
+    QString DbPath() const { return root + QStringLiteral("/data/QOR-Software/Daten/KVR_DATEN.FB3"); }
+    QString IniPath() const { return root + QStringLiteral("/data/QOR-Software/QOR-Kolvarendaten/QOR_kvr.ini"); }
+
+    QString root;
+    QProcessEnvironment env;
+    QProcess first;
+};
+
+TEST_F(ProgramStart, FirstStartCreatesTheDatabaseAndASecondStartOnlyExits)
+{
+    first.setProcessEnvironment(env);
+    first.start(Program(), {});
+    ASSERT_TRUE(first.waitForStarted(5000)) << first.errorString().toStdString();
+
+    // the database exists once the first instance has opened it
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(DbPath()) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(DbPath()));
+    QThread::msleep(300);
+    ASSERT_EQ(first.state(), QProcess::Running);
+    const QFileInfo before(DbPath());
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(Program(), {});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    std::printf("second start ended after %lld ms\n", static_cast<long long>(elapsed));
+
+    const QFileInfo after(DbPath());
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.lastModified(), before.lastModified());
+    EXPECT_FALSE(QFileInfo::exists(IniPath()));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+} // namespace
