@@ -84,6 +84,20 @@ bool IsInteger(const QVariant &v)
     }
 }
 
+// QVariant's own text of an 8-bit integer is a character, not digits.
+QString IntegerText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return QString::number(v.toULongLong());
+    default:
+        return QString::number(v.toLongLong());
+    }
+}
+
 QString PointDecimal(QString text)
 {
     const int comma = text.indexOf(QLatin1Char(','));
@@ -215,7 +229,7 @@ QString VarRecToSQL(const QVariant &element, int fieldType)
     if (element.typeId() == QMetaType::Bool)
         return element.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (IsInteger(element))
-        return element.toString();
+        return IntegerText(element);
     if (IsText(element))
         return QuotedSQLStr(element.toString());
     if (element.typeId() == QMetaType::Double || element.typeId() == QMetaType::Float) {
@@ -236,7 +250,7 @@ QString VariantToSQL(const QVariant &value, int fieldType)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (IsInteger(value))
-        return value.toString();
+        return IntegerText(value);
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double v = value.toDouble();
         if (IsDateType(fieldType))

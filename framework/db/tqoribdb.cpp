@@ -106,8 +106,17 @@ void TQORIbDb::DoConnect()
     }
     if (FBusy)
         return;
-    if (FDatabaseNumber != 0)
-        CheckDatabaseNumber();
+    if (FDatabaseNumber != 0) {
+        try {
+            CheckDatabaseNumber();
+        } catch (const Exception &) {
+            // A database whose kind could not be checked is not used: left
+            // attached, the next Open would pass without any check.
+            if (Connected())
+                TIBDatabase::DoDisconnect();
+            throw;
+        }
+    }
     if (FUpdateOnConnect && DefaultTransaction() && !IsReadOnlyTransaction(*DefaultTransaction()))
         UpdateDatabase(false);
 }

@@ -5,8 +5,9 @@
 // after the connection was closed again, so that nothing can be created over
 // a database of the wrong dialect) and, when DatabaseNumber is set, the kind
 // of database stored in generator DATABASE_NUMBER (EQORDBTypeError; a new
-// database is stamped with its kind on its first connect). Then it brings the
-// schema up to date from the scripts of its own update holder.
+// database is stamped with its kind on its first connect; when the check
+// itself fails, the connection is closed and the error raised). Then it
+// brings the schema up to date from the scripts of its own update holder.
 //
 // The generator operations commit the default transaction: use them only
 // where the owner has no open work in it (connect and update).

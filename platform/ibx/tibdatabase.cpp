@@ -99,6 +99,18 @@ void TIBDatabase::SetDatabaseName(const QString &name)
     FDatabaseName = name;
 }
 
+bool TIBDatabase::UnicodeConnection() const
+{
+    for (const QString &line : FParams) {
+        const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (name.compare(QLatin1String("lc_ctype"), Qt::CaseInsensitive) == 0)
+            return value.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0
+                   || value.compare(QLatin1String("UNICODE_FSS"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
 void TIBDatabase::SetSQLDialect(int dialect)
 {
     if (dialect < 1 || dialect > 3)

@@ -54,6 +54,8 @@ public:
     void SetDefaultTransaction(TIBTransaction *transaction);
 
     bool Connected() const { return FHandle != nullptr; }
+    // Whether the connection's character set (lc_ctype) is UTF8.
+    bool UnicodeConnection() const;
     void SetConnected(bool value);
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }

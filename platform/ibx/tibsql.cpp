@@ -18,12 +18,22 @@ constexpr int CharSetOctets = 1;
 constexpr int CharSetUnicodeFss = 3;
 constexpr int CharSetUtf8 = 4;
 
+// Text travels in the character set of the column or parameter: UTF-8 for
+// the Unicode sets, the 8-bit code page for every other.
+bool IsUnicode(int charSet)
+{
+    return charSet == CharSetUnicodeFss || charSet == CharSetUtf8;
+}
+
 QString DecodeText(const char *data, int length, int charSet)
 {
     const QByteArray bytes(data, length);
-    if (charSet == CharSetUnicodeFss || charSet == CharSetUtf8)
-        return QString::fromUtf8(bytes);
-    return Ansi::Decode(bytes);
+    return IsUnicode(charSet) ? QString::fromUtf8(bytes) : Ansi::Decode(bytes);
+}
+
+QByteArray EncodeText(const QString &text, int charSet)
+{
+    return IsUnicode(charSet) ? text.toUtf8() : Ansi::Encode(text);
 }
 
 QByteArray ReadBlob(Firebird::IAttachment *att, Firebird::ITransaction *tra, const ISC_QUAD &id)
@@ -149,7 +159,8 @@ void TIBSQL::Prepare()
         parsed = ParseSQLParams(FSQL);
     else
         parsed.Text = FSQL;
-    const QByteArray text = Ansi::Encode(parsed.Text);
+    // The statement text travels in the connection's character set.
+    const QByteArray text = EncodeText(parsed.Text, FDatabase->UnicodeConnection() ? CharSetUtf8 : 0);
 
     auto impl = std::make_unique<Impl>();
     Call([&](Status &st) {
@@ -275,15 +286,17 @@ void TIBSQL::ExecQuery()
                 builder->setType(&st, i, SQL_TIMESTAMP | 1u);
                 builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
             } else {
-                bytes[int(i)] = typeId == QMetaType::QByteArray ? value.toByteArray() : Ansi::Encode(value.toString());
+                const bool textTarget = original == SQL_TEXT || original == SQL_VARYING || original == SQL_BLOB;
+                const int charSet = typeId == QMetaType::QByteArray ? CharSetOctets
+                                    : textTarget                    ? int(FImpl->InMeta->getCharSet(&st, i))
+                                                                    : 0;
+                bytes[int(i)] = typeId == QMetaType::QByteArray ? value.toByteArray() : EncodeText(value.toString(), charSet);
                 if (original == SQL_BLOB) {
                     builder->setType(&st, i, SQL_BLOB | 1u);
                 } else {
                     builder->setType(&st, i, SQL_VARYING | 1u);
                     builder->setLength(&st, i, unsigned(qMax(1, int(bytes[int(i)].size()))));
-                    const bool textTarget = original == SQL_TEXT || original == SQL_VARYING;
-                    builder->setCharSet(&st, i, typeId == QMetaType::QByteArray ? CharSetOctets
-                                                : textTarget ? FImpl->InMeta->getCharSet(&st, i) : 0);
+                    builder->setCharSet(&st, i, unsigned(charSet));
                 }
             }
         }
@@ -390,10 +403,15 @@ void TIBSQL::Fetch()
             };
             switch (field.SQLType()) {
             case SQL_TEXT:
-                if (field.CharSet() == CharSetOctets)
+                if (field.CharSet() == CharSetOctets) {
                     field.SetAsBytes(QByteArray(data, field.Size()));
-                else
+                } else if (IsUnicode(field.CharSet())) {
+                    // padded with blanks to its length in bytes, not in characters
+                    const int chars = field.Size() / (field.CharSet() == CharSetUtf8 ? 4 : 3);
+                    field.SetAsString(DecodeText(data, field.Size(), field.CharSet()).left(chars));
+                } else {
                     field.SetAsString(DecodeText(data, field.Size(), field.CharSet()));
+                }
                 break;
             case SQL_VARYING: {
                 unsigned short len = 0;

@@ -14,6 +14,7 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tinifile.h"
 #include "tests/support/scriptedmsgdlg.h"
+#include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -49,25 +50,11 @@ protected:
     // A database file made by hand, with the given dialect and kind.
     static void MakeDatabase(const QString &path, int dialect, int databaseNumber)
     {
-        TIBDatabase db;
-        db.SetDatabaseName(path);
-        db.SetSQLDialect(dialect);
-        db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'masterkey'"),
-                      QStringLiteral("PAGE_SIZE 4096 ")});
-        db.CreateDatabase();
-        TIBTransaction tr;
-        tr.SetDefaultDatabase(&db);
-        tr.StartTransaction();
-        TIBSQL sql;
-        sql.SetDatabase(&db);
-        sql.SetTransaction(&tr);
-        sql.SetSQL(QStringLiteral("CREATE GENERATOR DATABASE_NUMBER"));
-        sql.ExecQuery();
-        tr.Commit();
-        tr.StartTransaction();
-        sql.SetSQL(QStringLiteral("SET GENERATOR DATABASE_NUMBER TO %1").arg(databaseNumber));
-        sql.ExecQuery();
-        tr.Commit();
+        DbTest::Session session(DbTest::NewDatabaseFile(dialect, path), dialect);
+        session.Exec(QStringLiteral("CREATE GENERATOR DATABASE_NUMBER"));
+        session.tr.CommitRetaining();
+        session.Exec(QStringLiteral("SET GENERATOR DATABASE_NUMBER TO %1").arg(databaseNumber));
+        session.tr.Commit();
     }
 
     static qint64 StoredKind(const QString &path, int dialect)

@@ -7,6 +7,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
@@ -18,42 +19,12 @@
 
 namespace {
 
-QStringList ConnectParams()
-{
-    return {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"), QStringLiteral("lc_ctype=ISO8859_1")};
-}
+using DbTest::ConnectParams;
 
 // A new database file in a fresh folder, attached, with one write transaction.
-struct Db
+struct Db : DbTest::Session
 {
-    explicit Db(int dialect = 3)
-    {
-        path = TestEnv::NewDir(QStringLiteral("ibx")) + QStringLiteral("/test.fdb");
-        db.SetDatabaseName(path);
-        db.SetSQLDialect(dialect);
-        db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'masterkey'"),
-                      QStringLiteral("PAGE_SIZE 4096 "), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1 ")});
-        db.CreateDatabase();
-        db.Close();
-        db.SetParams(ConnectParams());
-        db.Open();
-        tr.SetDefaultDatabase(&db);
-        tr.SetParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
-        tr.StartTransaction();
-        sql.SetDatabase(&db);
-        sql.SetTransaction(&tr);
-    }
-
-    void Exec(const QString &text)
-    {
-        sql.SetSQL(text);
-        sql.ExecQuery();
-    }
-
-    QString path;
-    TIBDatabase db;
-    TIBTransaction tr;
-    TIBSQL sql;
+    explicit Db(int dialect = 3) : DbTest::Session(DbTest::NewDatabaseFile(dialect), dialect) {}
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/testenv.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ int main(int argc, char **argv)
     qputenv("FIREBIRD_TMP", privateDir("fbtmp"));
     qputenv("XDG_DATA_HOME", privateDir("data"));
     qputenv("XDG_CONFIG_HOME", privateDir("config"));
+    const QByteArray runtime = privateDir("runtime");
+    QFile::setPermissions(QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime);
 
     TQORApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QOR-Software"));

@@ -1,5 +1,5 @@
 #pragma once
-// Fresh embedded databases for the database framework's tests.
+// Fresh embedded databases for the tests.
 
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibsql.h"
@@ -17,10 +17,11 @@ inline QStringList ConnectParams()
 }
 
 // Creates a new, empty database file of the given dialect in a fresh folder
-// and returns its path; nothing stays attached.
-inline QString NewDatabaseFile(int dialect = 3)
+// (or at Path) and returns its path; nothing stays attached.
+inline QString NewDatabaseFile(int dialect = 3, QString path = QString())
 {
-    const QString path = TestEnv::NewDir(QStringLiteral("db")) + QStringLiteral("/test.fdb");
+    if (path.isEmpty())
+        path = TestEnv::NewDir(QStringLiteral("db")) + QStringLiteral("/test.fdb");
     TIBDatabase db;
     db.SetDatabaseName(path);
     db.SetSQLDialect(dialect);
