@@ -8,6 +8,7 @@
 #include "framework/qormsgdlg.h"
 #include "framework/tqorapplication.h"
 #include "platform/win/tsingleinstance.h"
+#include "platform/win/tterminationrequest.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -53,6 +54,11 @@ int ProgramStart(int argc, char **argv)
 
     // The main window frees the data module when it is destroyed.
     auto frmMain = std::make_unique<TfrmMain>();
+
+    // The session's end closes the program like its close box.
+    TTerminationRequest termination;
+    QObject::connect(&termination, &TTerminationRequest::Requested, frmMain.get(), &QWidget::close);
+
     frmMain->show();
     return QApplication::exec();
 }

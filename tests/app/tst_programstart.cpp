@@ -81,6 +81,12 @@ TEST_F(ProgramStart, FirstStartCreatesTheDatabaseAndASecondStartOnlyExits)
     EXPECT_EQ(after.lastModified(), before.lastModified());
     EXPECT_FALSE(QFileInfo::exists(IniPath()));
     EXPECT_EQ(first.state(), QProcess::Running);
+
+    // the end of the session closes the first instance cleanly
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 } // namespace
