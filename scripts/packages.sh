@@ -3,11 +3,11 @@
 # (only those that are missing). Run as root or with sudo available.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6
+  g++ cmake ninja-build
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libssl-dev zlib1g-dev libgtest-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
