@@ -6,10 +6,13 @@
 #include "framework/db/tibvaluelist.h"
 #include "framework/qorfolders.h"
 #include "framework/qormsgdlg.h"
+#include "framework/qorsysutils.h"
 #include "framework/tqorapplication.h"
 #include "platform/win/tsingleinstance.h"
 #include "platform/win/tterminationrequest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -17,6 +20,19 @@
 #include <memory>
 
 namespace {
+
+// The embedded engine keeps its lock files in one folder per machine, which
+// the server package makes its own: a user outside its group could not open
+// any database. The engine also locks the database file itself, so a private
+// folder per user is safe: a second engine is still refused the file.
+void UsePrivateEngineLockDir()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QString dir = GetPrivateWorkDir() + QStringLiteral("firebird");
+    if (QDir().mkpath(dir))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+}
 
 void LoadGermanQtTexts(QApplication &app)
 {
@@ -30,6 +46,7 @@ void LoadGermanQtTexts(QApplication &app)
 
 int ProgramStart(int argc, char **argv)
 {
+    TTerminationRequest::HoldUntilInstalled();
     TQORApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QOR-Software"));
     QApplication::setApplicationName(QStringLiteral("QOR-Kolvarendaten"));
@@ -50,12 +67,20 @@ int ProgramStart(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
     LoadGermanQtTexts(app);
 
-    dmDaten = new TdmDaten();
+    // A data module that cannot even be made (no private work folder) is
+    // shown like any failure of its creation; the program runs on without it.
+    try {
+        UsePrivateEngineLockDir();
+        dmDaten = new TdmDaten();
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
 
     // The main window frees the data module when it is destroyed.
     auto frmMain = std::make_unique<TfrmMain>();
 
-    // The session's end closes the program like its close box.
+    // The session's end closes the program like its close box; a request
+    // that came during the start is delivered now.
     TTerminationRequest termination;
     QObject::connect(&termination, &TTerminationRequest::Requested, frmMain.get(), &QWidget::close);
 

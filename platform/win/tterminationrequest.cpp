@@ -3,12 +3,22 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
 
 // The write end is all a signal handler may touch.
 int pipeFds[2] = {-1, -1};
+
+sigset_t TerminationSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
 
 void OnSignal(int)
 {
@@ -32,6 +42,17 @@ TTerminationRequest::TTerminationRequest(QObject *parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &FOldTerm);
     ::sigaction(SIGINT, &action, &FOldInt);
+
+    // Only this thread takes the signals; the engine's threads keep them
+    // blocked.
+    sigset_t set = TerminationSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void TTerminationRequest::HoldUntilInstalled()
+{
+    sigset_t set = TerminationSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 TTerminationRequest::~TTerminationRequest()

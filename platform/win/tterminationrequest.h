@@ -4,10 +4,12 @@
 // Requested on the user-interface thread, so the program can close its main
 // window as if the user had, and end with every transaction finished.
 //
-// Create it after the database engine has started (the engine installs
-// handlers of its own for both signals on its first use, which would leave
-// the process running); destroying it puts the previous handlers back.
-// One object at a time.
+// The database engine installs handlers of its own for both signals on its
+// first use, and they leave the process running. So the program holds both
+// signals back (HoldUntilInstalled, before any thread starts) and creates
+// this object once the engine runs: a request that came in the meantime is
+// delivered then. Destroying it puts the previous handlers back. One object
+// at a time.
 
 #include <QObject>
 
@@ -21,6 +23,10 @@ class TTerminationRequest : public QObject
 public:
     explicit TTerminationRequest(QObject *parent = nullptr);
     ~TTerminationRequest() override;
+
+    // Blocks SIGTERM and SIGINT for the calling thread and every thread it
+    // starts from now on.
+    static void HoldUntilInstalled();
 
 Q_SIGNALS:
     void Requested();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +87,28 @@ TEST_F(ProgramStart, FirstStartCreatesTheDatabaseAndASecondStartOnlyExits)
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST_F(ProgramStart, WithoutALockFolderTheEngineUsesAPrivateOne)
+{
+    const QString temp = root + QStringLiteral("/tmp");
+    QDir().mkpath(temp);
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    first.setProcessEnvironment(env);
+    first.start(Program(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(DbPath()) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(DbPath()));
+
+    const QString lockDir = temp + QStringLiteral("/kvr-%1/firebird").arg(::geteuid());
+    EXPECT_TRUE(QFileInfo(lockDir).isDir());
+    EXPECT_FALSE(QDir(lockDir).isEmpty());
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
 }
 
