@@ -1,5 +1,6 @@
 #include "app/tdmdaten.h"
 
+#include "framework/db/qoributils.h"
 #include "framework/db/tqoribdb.h"
 #include "framework/iqormsgdlg.h"
 #include "framework/qorcrypt.h"
@@ -20,13 +21,6 @@ TdmDaten *dmDaten = nullptr;
 namespace {
 
 const QString SectionDatabase = QStringLiteral("Database");
-
-QString SqlQuoted(const QString &text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
 
 // "Datenbank konnte nicht gefunden werden!" with what the server said.
 void ShowNotFound(const QString &details)
@@ -127,14 +121,14 @@ bool TdmDaten::ConnectDatabase()
 // its place.
 bool TdmDaten::CreateMissingDatabase(const QString &user, const QString &password)
 {
-    if (dbMandant->Connected() || dbMandant->GetProtocol() != 3 || QFileInfo::exists(dbMandant->DatabaseName()))
+    if (dbMandant->Connected() || dbMandant->GetProtocol() != ProtocolLocal || QFileInfo::exists(dbMandant->DatabaseName()))
         return false;
 
     const QString folder = QFileInfo(dbMandant->DatabaseName()).absolutePath();
     if (!QDir().mkpath(folder))
         throw Exception(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(folder));
 
-    dbMandant->SetParams({QStringLiteral("USER ") + SqlQuoted(user), QStringLiteral("PASSWORD ") + SqlQuoted(password),
+    dbMandant->SetParams({QStringLiteral("USER ") + QuotedSQLStr(user), QStringLiteral("PASSWORD ") + QuotedSQLStr(password),
                           QStringLiteral("PAGE_SIZE 4096 "), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1 ")});
     dbMandant->CreateDatabase();
     dbMandant->Close();

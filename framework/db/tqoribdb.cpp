@@ -236,28 +236,38 @@ int TQORIbDb::GetUserCount()
     return int(GetDatabaseInfo()->UserNames().size());
 }
 
+namespace {
+
+struct TNameParts
+{
+    quint8 Protocol = 0;
+    QString Server;
+    QString Path;
+};
+
+TNameParts SplitName(const QString &databaseName)
+{
+    TNameParts parts;
+    SplitConnectionString(databaseName, parts.Protocol, parts.Server, parts.Path);
+    return parts;
+}
+
+} // namespace
+
 QString TQORIbDb::GetServerName() const
 {
-    quint8 protocol = 0;
-    QString server, path;
-    SplitConnectionString(DatabaseName(), protocol, server, path);
-    return protocol == TIBCustomService::Local ? QStringLiteral("LocalHost") : server;
+    const TNameParts parts = SplitName(DatabaseName());
+    return parts.Protocol == ProtocolLocal ? QStringLiteral("LocalHost") : parts.Server;
 }
 
 int TQORIbDb::GetProtocol() const
 {
-    quint8 protocol = 0;
-    QString server, path;
-    SplitConnectionString(DatabaseName(), protocol, server, path);
-    return protocol;
+    return SplitName(DatabaseName()).Protocol;
 }
 
 QString TQORIbDb::GetDatabasePath() const
 {
-    quint8 protocol = 0;
-    QString server, path;
-    SplitConnectionString(DatabaseName(), protocol, server, path);
-    return path.left(255);
+    return SplitName(DatabaseName()).Path.left(255);
 }
 
 void TQORIbDb::ConfigureService(TIBCustomService &service) const

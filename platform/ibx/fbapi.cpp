@@ -3,7 +3,6 @@
 #include "platform/vcl/ansistring.h"
 
 #include <QStringDecoder>
-#include <QStringList>
 
 namespace ibx {
 
@@ -84,6 +83,26 @@ unsigned Xpb::Length() const
 const unsigned char *Xpb::Buffer() const
 {
     return Call([&](Status &st) { return FBuilder->getBuffer(&st); });
+}
+
+ParamLine SplitParamLine(const QString &line)
+{
+    const int eq = int(line.indexOf(QLatin1Char('=')));
+    return {(eq < 0 ? line : line.left(eq)).trimmed().toLower(), eq < 0 ? QString() : line.mid(eq + 1)};
+}
+
+void AddParamLines(Xpb &xpb, const QStringList &lines, const QHash<QString, unsigned char> &tags,
+                   const QString &unknownText)
+{
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const ParamLine param = SplitParamLine(line);
+        const auto tag = tags.constFind(param.Name);
+        if (tag == tags.constEnd())
+            throw EIBClientError(unknownText.arg(param.Name));
+        xpb.Bytes(tag.value(), Ansi::Encode(param.Value));
+    }
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
 #include <QTime>
 
 #include <memory>
@@ -59,6 +61,21 @@ public:
 private:
     Firebird::IXpbBuilder *FBuilder = nullptr;
 };
+
+// One "name=value" line of connection parameters: the name trimmed and in
+// lower case, the value as written. A line without "=" has an empty value.
+struct ParamLine
+{
+    QString Name;
+    QString Value;
+};
+ParamLine SplitParamLine(const QString &line);
+
+// Adds "name=value" lines to a parameter block, each name through Tags;
+// a name Tags does not know raises EIBClientError with UnknownText ("%1" is
+// the name). Blank lines are passed over.
+void AddParamLines(Xpb &xpb, const QStringList &lines, const QHash<QString, unsigned char> &tags,
+                   const QString &unknownText);
 
 // Date and time as the engine stores them: days since 17 November 1858 and
 // ten-thousandths of a second since midnight.

@@ -1,7 +1,6 @@
 #include "platform/ibx/tibcustomservice.h"
 
 #include "platform/ibx/fbapi.h"
-#include "platform/vcl/ansistring.h"
 
 using namespace ibx;
 
@@ -38,20 +37,12 @@ void TIBCustomService::Attach()
     if (Active())
         return;
     const QByteArray name = ServiceManagerName().toLocal8Bit();
+    static const QHash<QString, unsigned char> tags = {
+        {QStringLiteral("user_name"), isc_spb_user_name},
+        {QStringLiteral("password"), isc_spb_password},
+    };
     Xpb spb(Firebird::IXpbBuilder::SPB_ATTACH);
-    for (const QString &line : std::as_const(FParams)) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed().toLower();
-        const QByteArray value = Ansi::Encode(line.mid(eq + 1));
-        if (key == QLatin1String("user_name"))
-            spb.Bytes(isc_spb_user_name, value);
-        else if (key == QLatin1String("password"))
-            spb.Bytes(isc_spb_password, value);
-        else
-            throw EIBClientError(QStringLiteral("Unbekannter Dienstparameter \"%1\".").arg(key));
-    }
+    AddParamLines(spb, FParams, tags, QStringLiteral("Unbekannter Dienstparameter \"%1\"."));
     FHandle = Call([&](Status &st) { return Provider()->attachServiceManager(&st, name.constData(), spb.Length(), spb.Buffer()); });
 }
 

@@ -14,23 +14,13 @@ namespace {
 // Adds the "name=value" connection lines to a parameter block.
 void AddConnectParams(Xpb &dpb, const QStringList &params)
 {
-    for (const QString &line : params) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        const QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
-        const QByteArray value = Ansi::Encode(eq < 0 ? QString() : line.mid(eq + 1));
-        if (name == QLatin1String("user_name"))
-            dpb.Bytes(isc_dpb_user_name, value);
-        else if (name == QLatin1String("password"))
-            dpb.Bytes(isc_dpb_password, value);
-        else if (name == QLatin1String("lc_ctype"))
-            dpb.Bytes(isc_dpb_lc_ctype, value);
-        else if (name == QLatin1String("sql_role_name"))
-            dpb.Bytes(isc_dpb_sql_role_name, value);
-        else
-            throw EIBClientError(QStringLiteral("Unbekannter Verbindungsparameter \"%1\".").arg(name));
-    }
+    static const QHash<QString, unsigned char> tags = {
+        {QStringLiteral("user_name"), isc_dpb_user_name},
+        {QStringLiteral("password"), isc_dpb_password},
+        {QStringLiteral("lc_ctype"), isc_dpb_lc_ctype},
+        {QStringLiteral("sql_role_name"), isc_dpb_sql_role_name},
+    };
+    AddParamLines(dpb, params, tags, QStringLiteral("Unbekannter Verbindungsparameter \"%1\"."));
 }
 
 QString UnquoteSql(const QString &text)
@@ -102,9 +92,9 @@ void TIBDatabase::SetDatabaseName(const QString &name)
 bool TIBDatabase::UnicodeConnection() const
 {
     for (const QString &line : FParams) {
-        const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = line.section(QLatin1Char('='), 1).trimmed();
-        if (name.compare(QLatin1String("lc_ctype"), Qt::CaseInsensitive) == 0)
+        const ParamLine param = SplitParamLine(line);
+        const QString value = param.Value.trimmed();
+        if (param.Name == QLatin1String("lc_ctype"))
             return value.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0
                    || value.compare(QLatin1String("UNICODE_FSS"), Qt::CaseInsensitive) == 0;
     }

@@ -40,7 +40,6 @@ int TIBDatabaseInfo::IntItem(unsigned char item)
 int TIBDatabaseInfo::ODSMajorVersion() { return IntItem(isc_info_ods_version); }
 int TIBDatabaseInfo::ODSMinorVersion() { return IntItem(isc_info_ods_minor_version); }
 int TIBDatabaseInfo::PageSize() { return IntItem(isc_info_page_size); }
-int TIBDatabaseInfo::DBSQLDialect() { return IntItem(isc_info_db_sql_dialect); }
 
 QStringList TIBDatabaseInfo::UserNames()
 {

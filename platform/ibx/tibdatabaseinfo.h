@@ -20,7 +20,6 @@ public:
     int ODSMajorVersion();
     int ODSMinorVersion();
     int PageSize();
-    int DBSQLDialect();
     // One entry per attachment, this connection included.
     QStringList UserNames();
 
