@@ -1,64 +1,53 @@
 #include "framework/tqormsgdlgformular.h"
 
+#include "framework/qormsgicons.h"
+#include "framework/tcountdowndlg.h"
+#include "framework/tdbshutdowndlg.h"
+#include "framework/tmessageform.h"
+#include "framework/tmmemo.h"
+#include "framework/tqornumedit.h"
+#include "framework/tqortaskdialog.h"
 #include "platform/vcl/exception.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QInputDialog>
-#include <QLabel>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
+
+#include <functional>
 
 namespace {
 
-// Texts keep "\r\n" and "\r" as the callers wrote them; the labels need "\n".
-QString DisplayText(QString text)
+const QString DefaultExpandControlText = QStringLiteral("Details ausblenden");
+const QString DefaultCollapseControlText = QStringLiteral("Dateils einblenden");
+const QString DateFormat = QStringLiteral("dd.MM.yyyy");
+
+std::unique_ptr<TQORTaskMessageForm> NewTaskForm(int countDown, bool autoClose)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    QWidget *parent = QApplication::activeWindow();
+    if (countDown <= 0)
+        return std::make_unique<TQORTaskMessageForm>(parent);
+    auto form = std::make_unique<TCountDownDlg>(parent);
+    form->SetCountDown(countDown);
+    form->SetAutoClose(autoClose);
+    return form;
 }
 
-QString HeadedText(const QString &instruction, const QString &text)
-{
-    if (instruction.isEmpty())
-        return DisplayText(text);
-    return DisplayText(instruction) + QLatin1String("\n\n") + DisplayText(text);
-}
-
-QMessageBox::Icon BoxIcon(quint8 icon)
+TqorTaskDialog::TMsgDlgType DetailsFormType(quint8 icon)
 {
     switch (icon) {
     case IQORMsgDlg::miWarning:
-        return QMessageBox::Warning;
+        return TqorTaskDialog::mtWarning;
     case IQORMsgDlg::miQuestion:
-        return QMessageBox::Question;
+        return TqorTaskDialog::mtConfirmation;
     case IQORMsgDlg::miError:
-        return QMessageBox::Critical;
+        return TqorTaskDialog::mtError;
     case IQORMsgDlg::miInformation:
-        return QMessageBox::Information;
+        return TqorTaskDialog::mtInformation;
     default:
-        return QMessageBox::NoIcon;
+        return TqorTaskDialog::mtCustom;
     }
 }
-
-struct TCommonButtonInfo
-{
-    IQORMsgDlg::TCommonButton Flag;
-    const char *Caption;
-    int Id;
-};
-
-// Display order of the standard buttons.
-constexpr TCommonButtonInfo CommonButtonInfos[] = {
-    {IQORMsgDlg::cbOK, "OK", mrOk},
-    {IQORMsgDlg::cbYes, "Ja", mrYes},
-    {IQORMsgDlg::cbNo, "Nein", mrNo},
-    {IQORMsgDlg::cbRetry, "Wiederholen", mrRetry},
-    {IQORMsgDlg::cbCancel, "Abbrechen", mrCancel},
-    {IQORMsgDlg::cbClose, "Schließen", mrClose},
-};
 
 } // namespace
 
@@ -69,76 +58,150 @@ std::unique_ptr<IQORMsgDlg> NewMsgDlgFormular()
 
 int TQORMsgDlgFormular::Execute()
 {
-    switch (InputKind()) {
-    case ikMessage:
-        return ShowMessageBox();
-    case ikText:
+    if (InputKind() == ikDBShutDown)
+        return ShowDBShutDownDialog();
+    if (InputKind() != ikMessage)
         return ShowInputDialog();
-    default:
-        throw Exception(QStringLiteral("Die Eingabeart %1 wird nicht unterstützt.").arg(InputKind()));
-    }
+    if (!Details().isEmpty() && NonNativeDialog() == 1)
+        return ShowDetailsForm();
+    return ShowTaskDialog();
 }
 
-int TQORMsgDlgFormular::ShowMessageBox()
+void TQORMsgDlgFormular::SetDetailsOn(TQORTaskMessageForm &form) const
 {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(Caption());
-    box.setTextFormat(Qt::PlainText);
-    box.setText(HeadedText(Instruction(), Text()));
-    box.setIcon(BoxIcon(Icon()));
+    form.SetExpandedText(Details());
+    form.SetExpandControlText(ExpandControlText().isEmpty() ? DefaultExpandControlText : ExpandControlText());
+    form.SetCollapseControlText(CollapseControlText().isEmpty() ? DefaultCollapseControlText
+                                                                : CollapseControlText());
+}
+
+int TQORMsgDlgFormular::ShowTaskDialog()
+{
+    std::unique_ptr<TQORTaskMessageForm> form = NewTaskForm(CountDown(), AutoClose());
+    form->SetHyperlinkHandler(OnHyperlinkClick());
+    form->setWindowTitle(Caption());
+    form->SetInstruction(Instruction());
+    form->SetContent(Text());
+    form->SetIcon(Icon());
+    form->SetVerificationText(VerificationText());
+    form->SetCustomButtons(CustomButtons());
     if (!Details().isEmpty())
-        box.setDetailedText(DisplayText(Details()));
-
-    // Every button but Cancel takes the action role: QMessageBox would
-    // otherwise let Esc press a lone No or reject button, and the message must
-    // not end without an answer unless Cancel is offered.
-    QHash<QAbstractButton *, int> ids;
-    const auto addButton = [&](const QString &caption, int id) {
-        QPushButton *button = box.addButton(caption, id == mrCancel ? QMessageBox::RejectRole : QMessageBox::ActionRole);
-        ids.insert(button, id);
-        if (id == DefaultButton())
-            box.setDefaultButton(button);
-        if (id == mrCancel)
-            box.setEscapeButton(button);
-    };
-    for (qsizetype i = 0; i < CustomButtons().size(); ++i)
-        addButton(CustomButtons().at(i), mrCustom + int(i));
+        SetDetailsOn(*form);
+    form->SetFooter(Footer());
+    // A countdown dialog adds Cancel itself, after choosing OK when no
+    // standard button is set.
     TCommonButtons buttons = CommonButtons();
-    if (AllowCancel())
+    if (AllowCancel() && CountDown() <= 0)
         buttons |= cbCancel;
-    if (!buttons && CustomButtons().isEmpty())
-        buttons = cbOK;
-    for (const TCommonButtonInfo &info : CommonButtonInfos) {
-        if (buttons.testFlag(info.Flag))
-            addButton(QString::fromUtf8(info.Caption), info.Id);
-    }
-
-    box.exec();
-    return ids.value(box.clickedButton(), mrCancel);
+    form->SetAllowCancel(AllowCancel());
+    form->SetCommonButtons(buttons);
+    form->SetDefaultButton(DefaultButton());
+    const int result = form->Execute();
+    SetVerificationChecked(form->VerificationChecked());
+    return result;
 }
 
 int TQORMsgDlgFormular::ShowInputDialog()
 {
-    QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(Caption());
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(HeadedText(Instruction(), Text()));
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
-    if (QLabel *label = dialog.findChild<QLabel *>())
-        label->setTextFormat(Qt::PlainText);
-
-    QLineEdit *edit = dialog.findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
-    edit->setFixedWidth(InputWidth());
-    if (MaxLength() > 0)
-        edit->setMaxLength(MaxLength());
-    if (!PasswordChar().isNull()) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1 }").arg(PasswordChar().unicode()));
+    std::function<QString()> readBack;
+    QWidget *control = nullptr;
+    switch (InputKind()) {
+    case ikText: {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("InputEdit"));
+        edit->setFixedWidth(InputWidth());
+        if (MaxLength() > 0)
+            edit->setMaxLength(MaxLength());
+        if (!PasswordChar().isNull()) {
+            edit->setEchoMode(QLineEdit::Password);
+            edit->setStyleSheet(
+                QStringLiteral("QLineEdit { lineedit-password-character: %1 }").arg(PasswordChar().unicode()));
+        }
+        edit->setText(InputText());
+        readBack = [edit] { return edit->text(); };
+        control = edit;
+        break;
     }
-    edit->setText(InputText());
+    case ikNumber: {
+        if (InputWidth() < -128 || InputWidth() > 127)
+            throw Exception(QStringLiteral("Fehler bei Bereichsprüfung"));
+        auto *edit = new TQORNumEdit;
+        edit->setObjectName(QStringLiteral("InputNumber"));
+        edit->SetDecimals(InputWidth());
+        edit->setFixedWidth(250);
+        edit->setText(InputText());
+        readBack = [edit] { return edit->text(); };
+        control = edit;
+        break;
+    }
+    case ikDate: {
+        auto *edit = new QDateEdit;
+        edit->setObjectName(QStringLiteral("InputDate"));
+        edit->setDisplayFormat(DateFormat);
+        edit->setCalendarPopup(true);
+        const QDate date = QDate::fromString(InputText(), DateFormat);
+        edit->setDate(date.isValid() ? date : QDate::currentDate());
+        readBack = [edit] { return edit->date().toString(DateFormat); };
+        control = edit;
+        break;
+    }
+    case ikFixedList:
+    case ikEditableList: {
+        auto *combo = new QComboBox;
+        combo->setObjectName(QStringLiteral("InputCombo"));
+        combo->setEditable(InputKind() == ikEditableList);
+        combo->addItems(InputItems());
+        combo->setCurrentIndex(int(InputItems().indexOf(InputText())));
+        if (combo->isEditable())
+            combo->setEditText(InputText());
+        readBack = [combo] { return combo->currentText(); };
+        control = combo;
+        break;
+    }
+    default:
+        throw Exception(QStringLiteral("Die Eingabeart %1 wird nicht unterstützt.").arg(InputKind()));
+    }
 
-    const int result = dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
-    SetInputText(edit->text());
+    std::unique_ptr<TQORTaskMessageForm> form = NewTaskForm(CountDown(), false);
+    form->SetInputControl(control);
+    form->SetHyperlinkHandler(OnHyperlinkClick());
+    form->setWindowTitle(Caption());
+    form->SetInstruction(Instruction());
+    form->SetContent(Text());
+    form->SetIcon(Icon());
+    form->SetCommonButtons(cbOK | cbCancel);
+    form->SetDefaultButton(mrOk);
+    form->SetCustomButtons(CustomButtons());
+    if (!Details().isEmpty())
+        SetDetailsOn(*form);
+    form->SetFooter(Footer());
+    const int result = form->Execute();
+    SetInputText(readBack());
     return result;
+}
+
+int TQORMsgDlgFormular::ShowDetailsForm()
+{
+    const TqorTaskDialog::TMsgDlgType type = DetailsFormType(Icon());
+    TMessageForm form(QApplication::activeWindow());
+    form.setWindowTitle(TqorTaskDialog::TypeTitle(type));
+    form.Build(Text(), type == TqorTaskDialog::mtCustom ? quint8(miNone) : Icon(),
+               {{QStringLiteral("OK"), QStringLiteral("OK"), mrOk},
+                {QStringLiteral("Cancel"), QStringLiteral("Abbrechen"), mrNone}},
+               0, 1);
+    new TMMemo(&form, Details());
+    return form.exec();
+}
+
+int TQORMsgDlgFormular::ShowDBShutDownDialog()
+{
+    TDBShutDownDlg form(QApplication::activeWindow());
+    form.SetDBStartButton(DBStartButton());
+    form.setWindowTitle(Caption());
+    form.SetInstruction(Instruction());
+    form.SetContent(Text());
+    form.SetIconPixmap(ResourcePixmap(QStringLiteral("BTNWERKZEUG"), 32));
+    if (!Details().isEmpty())
+        SetDetailsOn(form);
+    return form.Execute();
 }

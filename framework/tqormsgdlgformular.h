@@ -1,18 +1,23 @@
 #pragma once
-// The program's message object: shows a message as a message box with the
-// standard and custom buttons, the details text and a main instruction, or asks
-// for a line of text. A message box without any button gets OK. Esc and the
-// close box end it with mrCancel while it offers Cancel (AllowCancel or
-// cbCancel); a message with a single button they end with that button; any
-// other message needs an answer.
-//
-// The countdown, footer, verification box, hyperlinks and the input kinds
-// other than text are not shown by this implementation; an input kind other
-// than message or text raises Exception before anything is shown.
+// The program's message object. Execute shows the message in one of four
+// ways, the first that applies:
+//   InputKind 6: the database shut-down dialog (TDBShutDownDlg);
+//   another InputKind: the input dialog (text, number, date, fixed or
+//     editable list) with OK and Cancel; InputText receives what was entered,
+//     whichever button ended it;
+//   Details with NonNativeDialog 1: the message form with OK and the
+//     folding details ("Details...", TMMemo);
+//   otherwise: the task dialog (TQORTaskMessageForm, with a countdown
+//     TCountDownDlg), which shows the details behind the switch
+//     "Dateils einblenden" / "Details ausblenden" unless other captions are set.
+// Each dialog is created by Execute, shown modally over the active window and
+// destroyed before Execute returns; exceptions pass to the caller.
 
 #include "framework/iqormsgdlg.h"
 
 #include <memory>
+
+class TQORTaskMessageForm;
 
 class TQORMsgDlgFormular : public IQORMsgDlg
 {
@@ -20,8 +25,11 @@ public:
     int Execute() override;
 
 private:
-    int ShowMessageBox();
+    int ShowTaskDialog();
     int ShowInputDialog();
+    int ShowDetailsForm();
+    int ShowDBShutDownDialog();
+    void SetDetailsOn(TQORTaskMessageForm &form) const;
 };
 
 // The factory routine that MsgDlgFactory holds by default.

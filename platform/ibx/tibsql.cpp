@@ -80,6 +80,9 @@ struct TIBSQL::Impl
     Ref<Firebird::IMessageMetadata> OutMeta;
     Ref<Firebird::IResultSet> Cursor;
     QByteArray OutBuffer;
+    // Where each column's null flag and value lie in OutBuffer, read once.
+    QVector<unsigned> NullOffsets;
+    QVector<unsigned> Offsets;
     unsigned Type = 0;
 };
 
@@ -204,7 +207,9 @@ void TIBSQL::Prepare()
             fields.append(TIBXSQLVAR(DecodeText(alias, int(std::strlen(alias)), CharSetUtf8),
                                      int(impl->OutMeta->getType(&st, i) & ~1u), impl->OutMeta->getSubType(&st, i),
                                      impl->OutMeta->getScale(&st, i), int(impl->OutMeta->getLength(&st, i)),
-                                     int(impl->OutMeta->getCharSet(&st, i))));
+                                     int(impl->OutMeta->getCharSet(&st, i)), impl->OutMeta->isNullable(&st, i)));
+            impl->NullOffsets.append(impl->OutMeta->getNullOffset(&st, i));
+            impl->Offsets.append(impl->OutMeta->getOffset(&st, i));
         }
         impl->OutBuffer.resize(int(impl->OutMeta->getMessageLength(&st)));
     });
@@ -384,75 +389,72 @@ void TIBSQL::Fetch()
     Firebird::IAttachment *att = FDatabase->Handle();
     Firebird::ITransaction *tra = FTransaction->Handle();
     const char *buf = FImpl->OutBuffer.constData();
-    Call([&](Status &st) {
-        for (int i = 0; i < FFields.size(); ++i) {
-            const unsigned idx = unsigned(i);
-            TIBXSQLVAR &field = FFields[i];
-            const short *nullFlag = reinterpret_cast<const short *>(buf + FImpl->OutMeta->getNullOffset(&st, idx));
-            if (*nullFlag == -1) {
-                field.Clear();
-                continue;
-            }
-            const char *data = buf + FImpl->OutMeta->getOffset(&st, idx);
-            const int scale = field.SQLScale();
-            auto integer = [&](qint64 v) {
-                if (scale < 0)
-                    field.SetAsNumeric(TNumeric{v, -scale});
-                else
-                    field.SetAsInt64(v);
-            };
-            switch (field.SQLType()) {
-            case SQL_TEXT:
-                if (field.CharSet() == CharSetOctets) {
-                    field.SetAsBytes(QByteArray(data, field.Size()));
-                } else if (IsUnicode(field.CharSet())) {
-                    // padded with blanks to its length in bytes, not in characters
-                    const int chars = field.Size() / (field.CharSet() == CharSetUtf8 ? 4 : 3);
-                    field.SetAsString(DecodeText(data, field.Size(), field.CharSet()).left(chars));
-                } else {
-                    field.SetAsString(DecodeText(data, field.Size(), field.CharSet()));
-                }
-                break;
-            case SQL_VARYING: {
-                unsigned short len = 0;
-                std::memcpy(&len, data, sizeof len);
-                if (field.CharSet() == CharSetOctets)
-                    field.SetAsBytes(QByteArray(data + sizeof len, len));
-                else
-                    field.SetAsString(DecodeText(data + sizeof len, len, field.CharSet()));
-                break;
-            }
-            case SQL_SHORT: { qint16 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
-            case SQL_LONG: { qint32 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
-            case SQL_INT64: { qint64 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
-            case SQL_FLOAT: { float v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT: { double v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
-            case SQL_TYPE_DATE: { ISC_DATE v; std::memcpy(&v, data, sizeof v); field.SetAsDate(DecodeDate(v)); break; }
-            case SQL_TYPE_TIME: { ISC_TIME v; std::memcpy(&v, data, sizeof v); field.SetAsTime(DecodeTime(v)); break; }
-            case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP v;
-                std::memcpy(&v, data, sizeof v);
-                field.SetAsDateTime(QDateTime(DecodeDate(v.timestamp_date), DecodeTime(v.timestamp_time)));
-                break;
-            }
-            case SQL_BOOLEAN: field.SetAsBoolean(*data != 0); break;
-            case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, data, sizeof id);
-                const QByteArray bytes = ReadBlob(att, tra, id);
-                if (field.SQLSubType() == 1)
-                    field.SetAsString(DecodeText(bytes.constData(), int(bytes.size()), field.CharSet()));
-                else
-                    field.SetAsBytes(bytes);
-                break;
-            }
-            default:
-                field.Clear();
-                break;
-            }
+    for (int i = 0; i < FFields.size(); ++i) {
+        TIBXSQLVAR &field = FFields[i];
+        const short *nullFlag = reinterpret_cast<const short *>(buf + FImpl->NullOffsets[i]);
+        if (*nullFlag == -1) {
+            field.Clear();
+            continue;
         }
-    });
+        const char *data = buf + FImpl->Offsets[i];
+        const int scale = field.SQLScale();
+        auto integer = [&](qint64 v) {
+            if (scale < 0)
+                field.SetAsNumeric(TNumeric{v, -scale});
+            else
+                field.SetAsInt64(v);
+        };
+        switch (field.SQLType()) {
+        case SQL_TEXT:
+            if (field.CharSet() == CharSetOctets) {
+                field.SetAsBytes(QByteArray(data, field.Size()));
+            } else if (IsUnicode(field.CharSet())) {
+                // padded with blanks to its length in bytes, not in characters
+                const int chars = field.Size() / (field.CharSet() == CharSetUtf8 ? 4 : 3);
+                field.SetAsString(DecodeText(data, field.Size(), field.CharSet()).left(chars));
+            } else {
+                field.SetAsString(DecodeText(data, field.Size(), field.CharSet()));
+            }
+            break;
+        case SQL_VARYING: {
+            unsigned short len = 0;
+            std::memcpy(&len, data, sizeof len);
+            if (field.CharSet() == CharSetOctets)
+                field.SetAsBytes(QByteArray(data + sizeof len, len));
+            else
+                field.SetAsString(DecodeText(data + sizeof len, len, field.CharSet()));
+            break;
+        }
+        case SQL_SHORT: { qint16 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
+        case SQL_LONG: { qint32 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
+        case SQL_INT64: { qint64 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
+        case SQL_FLOAT: { float v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: { double v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
+        case SQL_TYPE_DATE: { ISC_DATE v; std::memcpy(&v, data, sizeof v); field.SetAsDate(DecodeDate(v)); break; }
+        case SQL_TYPE_TIME: { ISC_TIME v; std::memcpy(&v, data, sizeof v); field.SetAsTime(DecodeTime(v)); break; }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP v;
+            std::memcpy(&v, data, sizeof v);
+            field.SetAsDateTime(QDateTime(DecodeDate(v.timestamp_date), DecodeTime(v.timestamp_time)));
+            break;
+        }
+        case SQL_BOOLEAN: field.SetAsBoolean(*data != 0); break;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, data, sizeof id);
+            const QByteArray bytes = ReadBlob(att, tra, id);
+            if (field.SQLSubType() == 1)
+                field.SetAsString(DecodeText(bytes.constData(), int(bytes.size()), field.CharSet()));
+            else
+                field.SetAsBytes(bytes);
+            break;
+        }
+        default:
+            field.Clear();
+            break;
+        }
+    }
 }
 
 void TIBSQL::Close()

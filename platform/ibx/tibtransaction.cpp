@@ -107,6 +107,7 @@ void TIBTransaction::CloseCursors()
 void TIBTransaction::Finish(bool commit)
 {
     CheckInTransaction();
+    Q_EMIT Ending();
     CloseCursors();
     Call([&](Status &st) {
         if (commit)

@@ -7,7 +7,7 @@
 //
 // A transaction that is destroyed while active rolls back: nothing commits
 // implicitly. Commit and rollback close the open cursors of the statements
-// that ran in it; the retaining forms keep them.
+// that ran in it (announced by Ending()); the retaining forms keep them.
 
 #include <QObject>
 #include <QStringList>
@@ -48,6 +48,11 @@ public:
     void RegisterStatement(TIBSQL *statement);
     void UnregisterStatement(TIBSQL *statement);
     void DatabaseDestroyed(TIBDatabase *database);
+
+Q_SIGNALS:
+    // Commit or rollback (not the retaining forms) is about to end the
+    // transaction; datasets on it close, since their cursors go away.
+    void Ending();
 
 private:
     void CloseCursors();

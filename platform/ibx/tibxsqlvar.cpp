@@ -52,8 +52,10 @@ QString TNumeric::ToString() const
     return Value < 0 ? QLatin1Char('-') + text : text;
 }
 
-TIBXSQLVAR::TIBXSQLVAR(const QString &name, int sqlType, int subType, int scale, int size, int charSet)
-    : FName(name), FSQLType(sqlType), FSubType(subType), FScale(scale), FSize(size), FCharSet(charSet)
+TIBXSQLVAR::TIBXSQLVAR(const QString &name, int sqlType, int subType, int scale, int size, int charSet,
+                       bool nullable)
+    : FName(name), FSQLType(sqlType), FSubType(subType), FScale(scale), FSize(size), FCharSet(charSet),
+      FNullable(nullable)
 {
 }
 

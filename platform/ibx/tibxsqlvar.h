@@ -31,7 +31,8 @@ class TIBXSQLVAR
 {
 public:
     TIBXSQLVAR() = default;
-    TIBXSQLVAR(const QString &name, int sqlType, int subType, int scale, int size, int charSet);
+    TIBXSQLVAR(const QString &name, int sqlType, int subType, int scale, int size, int charSet,
+               bool nullable = true);
 
     QString Name() const { return FName; }
     // The engine's type code (SQL_VARYING, SQL_LONG, ...) without the null flag.
@@ -40,6 +41,8 @@ public:
     int SQLScale() const { return FScale; }
     int Size() const { return FSize; }
     int CharSet() const { return FCharSet; }
+    // Whether the column may hold NULL (false for a NOT NULL table column).
+    bool Nullable() const { return FNullable; }
 
     bool IsNull() const { return !FValue.isValid(); }
     void Clear() { FValue = QVariant(); }
@@ -76,5 +79,6 @@ private:
     int FScale = 0;
     int FSize = 0;
     int FCharSet = 0;
+    bool FNullable = true;
     QVariant FValue;
 };

@@ -2,16 +2,62 @@
 
 #include "platform/vcl/exception.h"
 
+#include <QHash>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace Ansi {
 
+namespace {
+
+// The code page as two tables, read once from Qt's converter: every field
+// value of every fetched row passes through here, and a converter per call
+// costs more than the fetch itself.
+struct CodePage
+{
+    CodePage()
+    {
+        QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+        for (int byte = 0; byte < 256; ++byte) {
+            const QString ch = decoder.decode(QByteArray(1, char(byte)));
+            ToUnicode[byte] = ch.size() == 1 ? ch.at(0).unicode() : char16_t(0xFFFD);
+            if (ToUnicode[byte] != 0xFFFD && ToUnicode[byte] >= 0x80)
+                FromUnicode.insert(ToUnicode[byte], char(byte));
+        }
+    }
+
+    char16_t ToUnicode[256];
+    QHash<char16_t, char> FromUnicode;
+};
+
+const CodePage &Page()
+{
+    static const CodePage page;
+    return page;
+}
+
+} // namespace
+
 QByteArray TryEncode(const QString &text, bool *ok)
 {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    *ok = !encoder.hasError() && encoder.isValid();
+    const CodePage &page = Page();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    bool complete = true;
+    for (const QChar ch : text) {
+        const char16_t code = ch.unicode();
+        if (code < 0x80) {
+            *out++ = char(code);
+            continue;
+        }
+        const auto found = page.FromUnicode.constFind(code);
+        if (found == page.FromUnicode.constEnd()) {
+            complete = false;
+            *out++ = '?';
+        } else {
+            *out++ = found.value();
+        }
+    }
+    *ok = complete;
     return bytes;
 }
 
@@ -36,8 +82,11 @@ QByteArray Encode(const QString &text)
 
 QString Decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    const CodePage &page = Page();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(page.ToUnicode[uchar(byte)]);
     return text;
 }
 

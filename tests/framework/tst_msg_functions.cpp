@@ -358,6 +358,13 @@ TEST(ScriptedMsgDlgTest, UnscriptedMessagesGetWhatEnterWouldGive)
     EXPECT_EQ(Str(value), "bleibt");
     ASSERT_EQ(script.Messages().size(), 5u);
     EXPECT_EQ(script.Messages()[1].Result, mrNo);
+
+    for (bool startButton : {false, true}) {
+        std::unique_ptr<IQORMsgDlg> dlg = MsgDlgFactory();
+        dlg->SetInputKind(IQORMsgDlg::ikDBShutDown);
+        dlg->SetDBStartButton(startButton);
+        EXPECT_EQ(dlg->Execute(), startButton ? int(mrCustom) : int(mrRetry));
+    }
 }
 
 TEST(ScriptedMsgDlgTest, PutsThePreviousFactoryBack)

@@ -45,6 +45,8 @@ const ScriptedMsgDlg::Message &ScriptedMsgDlg::Last() const
 
 int ScriptedMsgDlg::DefaultAnswer(const IQORMsgDlg &dlg)
 {
+    if (dlg.InputKind() == IQORMsgDlg::ikDBShutDown)
+        return dlg.DBStartButton() ? int(mrCustom) : int(mrRetry);
     if (dlg.InputKind() != IQORMsgDlg::ikMessage)
         return mrOk;
     if (dlg.DefaultButton() != 0)

@@ -5,7 +5,8 @@
 // answers with the next scripted result. With the script empty the answer is
 // what Enter would give: the default button, else the first custom button,
 // else the first standard button (OK, Yes, No, Retry, Cancel, Close), else OK;
-// an input dialog answers OK and leaves the text as it is.
+// an input dialog answers OK and leaves the text as it is; the shut-down
+// dialog answers Retry, or "DB hochfahren" (mrCustom) when it offers that.
 //
 // The destructor puts the previous factory back and fails the running test
 // when scripted answers are left over: a message the test expected was not

@@ -1,0 +1,69 @@
+#include "framework/tqorcustombitbtn.h"
+
+#include "framework/qorbuttons.h"
+
+#include <QResizeEvent>
+
+TQORCustomBitBtn::TQORCustomBitBtn(QWidget *parent) : QPushButton(parent)
+{
+    setAutoDefault(false);
+}
+
+void TQORCustomBitBtn::SetGlyphResourceName(const QString &Name)
+{
+    if (Name == FGlyphResourceName)
+        return;
+    FGlyphResourceName = Name;
+    LoadGlyphResource(Name);
+}
+
+void TQORCustomBitBtn::SetPngImage(const QImage &Png)
+{
+    FPngImage = Png.isNull() ? QImage() : Png.convertToFormat(QImage::Format_ARGB32);
+    FGlyph = QImage();
+    FNumGlyphs = 1;
+    UpdateIcon();
+}
+
+void TQORCustomBitBtn::SetPngOptions(TPngOptions Options)
+{
+    if (Options == FPngOptions)
+        return;
+    FPngOptions = Options;
+    UpdateIcon();
+}
+
+void TQORCustomBitBtn::LoadGlyphResource(const QString &Name)
+{
+    const int size = ButtonGlyphSize(this->size());
+    FLoadedSize = size;
+    QImage png;
+    if (LoadPngResource(png, Name, size)) {
+        FPngImage = png;
+        FGlyph = QImage();
+        FNumGlyphs = 1;
+    } else {
+        FPngImage = QImage();
+        QImage glyph;
+        LoadGlyph(glyph, Name, size);
+        FGlyph = glyph;
+        FNumGlyphs = GetGlyphCount(glyph);
+    }
+    UpdateIcon();
+}
+
+void TQORCustomBitBtn::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    if (!FGlyphResourceName.isEmpty() && ButtonGlyphSize(size()) != FLoadedSize)
+        LoadGlyphResource(FGlyphResourceName);
+}
+
+void TQORCustomBitBtn::UpdateIcon()
+{
+    setIcon(GlyphButtonIcon(FPngImage, FGlyph, FNumGlyphs, FPngOptions));
+    const QSize iconSize = GlyphButtonIconSize(FPngImage, FGlyph, FNumGlyphs);
+    if (iconSize.isValid())
+        setIconSize(iconSize);
+    update();
+}

@@ -1,0 +1,424 @@
+#include "platform/ibx/tibcustomdataset.h"
+
+#include "platform/ibx/fbapi.h"
+#include "platform/ibx/tibdatabase.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/ansistring.h"
+#include "platform/vcl/tfield.h"
+
+namespace {
+
+constexpr qint64 MsPerDay = 86400000;
+constexpr int CharSetUnicodeFss = 3;
+constexpr int CharSetUtf8 = 4;
+
+TFieldDef ColumnDef(const TIBXSQLVAR &column)
+{
+    TFieldDef def;
+    def.Name = column.Name();
+    def.Required = !column.Nullable();
+    const int scale = column.SQLScale();
+    switch (column.SQLType()) {
+    case SQL_SHORT:
+        def.DataType = scale < 0 ? ftBCD : ftSmallint;
+        break;
+    case SQL_LONG:
+        def.DataType = scale < 0 ? ftBCD : ftInteger;
+        break;
+    case SQL_INT64:
+        def.DataType = scale < 0 ? ftBCD : ftLargeint;
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        def.DataType = ftFloat;
+        break;
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        def.DataType = ftString;
+        const int bytesPerChar = column.CharSet() == CharSetUtf8 ? 4 : column.CharSet() == CharSetUnicodeFss ? 3 : 1;
+        def.Size = column.Size() / bytesPerChar;
+        break;
+    }
+    case SQL_TYPE_DATE:
+        def.DataType = ftDate;
+        break;
+    case SQL_TYPE_TIME:
+        def.DataType = ftTime;
+        break;
+    case SQL_TIMESTAMP:
+        def.DataType = ftDateTime;
+        break;
+    case SQL_BLOB:
+        def.DataType = column.SQLSubType() == 1 ? ftMemo : ftUnknown;
+        break;
+    default:
+        def.DataType = ftUnknown;
+        break;
+    }
+    if (def.DataType == ftBCD)
+        def.Size = -scale;
+    return def;
+}
+
+// A column's value in the stored form of the field that shows it.
+TFieldValue FromColumn(const TIBXSQLVAR &column, const TField *field)
+{
+    if (column.IsNull())
+        return {};
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+        return TFieldValue::FromInt(column.AsInt64());
+    case ftBCD:
+        return TFieldValue::FromInt(column.AsNumeric(field->Size()).Value);
+    case ftFloat:
+        return TFieldValue::FromFloat(column.AsDouble());
+    case ftDate:
+        return TFieldValue::FromInt(column.AsDate().toJulianDay());
+    case ftTime:
+        return TFieldValue::FromInt(column.AsTime().msecsSinceStartOfDay());
+    case ftDateTime: {
+        const QDateTime dt = column.AsDateTime();
+        return TFieldValue::FromInt(dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay());
+    }
+    default:
+        return TFieldValue::FromText(column.AsString());
+    }
+}
+
+void ToParam(TIBXSQLVAR &param, const TField *field, const TFieldValue &value)
+{
+    if (value.IsNull()) {
+        param.Clear();
+        return;
+    }
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+        param.SetAsInt64(value.Int);
+        break;
+    case ftBCD:
+        param.SetAsNumeric(TNumeric{value.Int, field->Size()});
+        break;
+    case ftFloat:
+        param.SetAsDouble(value.Float);
+        break;
+    case ftDate:
+        param.SetAsDate(QDate::fromJulianDay(value.Int));
+        break;
+    case ftTime:
+        param.SetAsTime(QTime::fromMSecsSinceStartOfDay(int(value.Int)));
+        break;
+    case ftDateTime: {
+        const qint64 day = value.Int / MsPerDay;
+        param.SetAsDateTime(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(value.Int - day * MsPerDay))));
+        break;
+    }
+    default:
+        param.SetAsString(value.Text);
+        break;
+    }
+}
+
+bool IsTextParam(const TIBXSQLVAR &param)
+{
+    return param.SQLType() == SQL_TEXT || param.SQLType() == SQL_VARYING || param.SQLType() == SQL_BLOB;
+}
+
+// Text that the 8-bit code page cannot hold is refused before it is written.
+void CheckEncodable(const TIBXSQLVAR &param, const TField *field, const TFieldValue &value)
+{
+    if (value.Kind != TFieldValue::vkText || !IsTextParam(param) || param.CharSet() == CharSetUtf8
+        || param.CharSet() == CharSetUnicodeFss || Ansi::CanEncode(value.Text))
+        return;
+    for (QChar ch : value.Text) {
+        if (!Ansi::CanEncode(QString(ch)))
+            throw EDatabaseError(QStringLiteral("Das Feld \"%1\" enthält das Zeichen \"%2\", das in der Datenbank nicht "
+                                                "gespeichert werden kann.")
+                                     .arg(field->DisplayName(), QString(ch)));
+    }
+}
+
+} // namespace
+
+struct TIBCustomDataSet::Impl
+{
+    std::unique_ptr<TIBSQL> Select;
+    std::unique_ptr<TIBSQL> Insert;
+    std::unique_ptr<TIBSQL> Modify;
+    std::unique_ptr<TIBSQL> Delete;
+    std::unique_ptr<TIBSQL> Refresh;
+    std::unique_ptr<TIBSQL> Generator;
+    std::vector<int> Columns; // select column of each data field
+};
+
+TIBCustomDataSet::TIBCustomDataSet(QObject *owner)
+    : TDataSet(owner), FImpl(std::make_unique<Impl>())
+{
+}
+
+TIBCustomDataSet::~TIBCustomDataSet()
+{
+    if (Active()) {
+        // The owner may be half destroyed by now: no close events.
+        BeforeClose = nullptr;
+        AfterClose = nullptr;
+        try {
+            Close();
+        } catch (const Exception &) {
+            // A destructor cannot report; the statements go with the object.
+        }
+    }
+}
+
+TIBDatabase *TIBCustomDataSet::Database() const
+{
+    return FDatabase.data();
+}
+
+void TIBCustomDataSet::SetDatabase(TIBDatabase *database)
+{
+    if (database == FDatabase)
+        return;
+    Close();
+    FImpl = std::make_unique<Impl>();
+    FDatabase = database;
+}
+
+TIBTransaction *TIBCustomDataSet::Transaction() const
+{
+    if (FTransaction)
+        return FTransaction.data();
+    return FDatabase ? FDatabase->DefaultTransaction() : nullptr;
+}
+
+void TIBCustomDataSet::SetTransaction(TIBTransaction *transaction)
+{
+    if (transaction == FTransaction)
+        return;
+    Close();
+    FTransaction = transaction;
+}
+
+void TIBCustomDataSet::SelectTextChanged()
+{
+    Close();
+    FImpl->Select.reset();
+}
+
+TIBSQL &TIBCustomDataSet::Statement(std::unique_ptr<TIBSQL> &slot, const QString &text)
+{
+    if (!FDatabase)
+        throw EIBClientError(QStringLiteral("Der Datenmenge %1 ist keine Datenbank zugeordnet.").arg(objectName()).simplified());
+    if (!Transaction())
+        throw EIBClientError(QStringLiteral("Der Datenmenge %1 ist keine Transaktion zugeordnet.").arg(objectName()).simplified());
+    if (!slot)
+        slot = std::make_unique<TIBSQL>();
+    slot->SetDatabase(FDatabase);
+    slot->SetTransaction(Transaction());
+    slot->SetSQL(text);
+    return *slot;
+}
+
+TIBXSQLVAR &TIBCustomDataSet::ParamByName(const QString &name)
+{
+    return Statement(FImpl->Select, SelectText()).ParamByName(name);
+}
+
+int TIBCustomDataSet::ParamCount()
+{
+    return Statement(FImpl->Select, SelectText()).ParamCount();
+}
+
+bool TIBCustomDataSet::CanModify() const
+{
+    return !InsertText().trimmed().isEmpty() || !ModifyText().trimmed().isEmpty() || !DeleteText().trimmed().isEmpty();
+}
+
+void TIBCustomDataSet::InternalOpen()
+{
+    if (SelectText().trimmed().isEmpty())
+        throw EIBClientError(QStringLiteral("Die Datenmenge %1 hat keine SELECT-Anweisung.").arg(objectName()).simplified());
+    TIBSQL &sql = Statement(FImpl->Select, SelectText());
+    sql.ExecQuery();
+    QList<TFieldDef> defs;
+    for (int i = 0; i < sql.FieldCount(); ++i)
+        defs.append(ColumnDef(sql.Field(i)));
+    InitFields(defs);
+    FImpl->Columns.clear();
+    for (TField *field : DataFields())
+        FImpl->Columns.push_back(field->FieldNo() - 1);
+    FEndConnection = connect(Transaction(), &TIBTransaction::Ending, this, [this] { Close(); });
+}
+
+void TIBCustomDataSet::InternalClose()
+{
+    disconnect(FEndConnection);
+    if (FImpl->Select)
+        FImpl->Select->Close();
+}
+
+bool TIBCustomDataSet::InternalFetch(std::vector<TFieldValue> &values)
+{
+    TIBSQL &sql = *FImpl->Select;
+    if (sql.Eof())
+        return false;
+    const std::vector<TField *> &fields = DataFields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        values[i] = FromColumn(sql.Field(FImpl->Columns[i]), fields[i]);
+    sql.Next();
+    return true;
+}
+
+TField *TIBCustomDataSet::ParamSource(const TIBXSQLVAR &param, bool oldValues, TFieldValue *value) const
+{
+    const QString name = param.Name();
+    TField *field = FindField(name);
+    bool old = oldValues;
+    if (!field && name.startsWith(QLatin1String("OLD_"))) {
+        field = FindField(name.mid(4));
+        old = true;
+    }
+    if (!field && name.startsWith(QLatin1String("NEW_")))
+        field = FindField(name.mid(4));
+    if (!field)
+        throw EIBClientError(QStringLiteral("Für den Parameter \"%1\" gibt es kein Feld.").arg(name));
+    *value = old && !field->Calculated() ? OldFieldValue(field) : field->Value();
+    return field;
+}
+
+void TIBCustomDataSet::SetParams(TIBSQL &sql, bool oldValues)
+{
+    const int count = sql.ParamCount();
+    for (int i = 0; i < count; ++i) {
+        TIBXSQLVAR &param = sql.Param(i);
+        TFieldValue value;
+        const TField *field = ParamSource(param, oldValues, &value);
+        ToParam(param, field, value);
+    }
+}
+
+void TIBCustomDataSet::CheckText()
+{
+    const QString text = State() == dsInsert ? InsertText() : ModifyText();
+    if (text.trimmed().isEmpty())
+        return;
+    TIBSQL &sql = Statement(State() == dsInsert ? FImpl->Insert : FImpl->Modify, text);
+    const int count = sql.ParamCount();
+    for (int i = 0; i < count; ++i) {
+        TFieldValue value;
+        const TField *field = ParamSource(sql.Param(i), false, &value);
+        CheckEncodable(sql.Param(i), field, value);
+    }
+}
+
+void TIBCustomDataSet::InternalPost()
+{
+    TDataSet::InternalPost();
+    const bool inserting = State() == dsInsert;
+    const QString text = inserting ? InsertText() : ModifyText();
+    if (text.trimmed().isEmpty())
+        throw EIBClientError(inserting ? QStringLiteral("Zum Einfügen ist keine SQL-Anweisung angegeben.")
+                                       : QStringLiteral("Zum Ändern ist keine SQL-Anweisung angegeben."));
+    TIBSQL &sql = Statement(inserting ? FImpl->Insert : FImpl->Modify, text);
+    SetParams(sql, false);
+    sql.ExecQuery();
+    sql.Close();
+    if (!RefreshText().trimmed().isEmpty())
+        RefreshCurrent();
+}
+
+void TIBCustomDataSet::InternalDelete()
+{
+    if (DeleteText().trimmed().isEmpty())
+        throw EIBClientError(QStringLiteral("Zum Löschen ist keine SQL-Anweisung angegeben."));
+    TIBSQL &sql = Statement(FImpl->Delete, DeleteText());
+    SetParams(sql, true);
+    sql.ExecQuery();
+    sql.Close();
+}
+
+void TIBCustomDataSet::RefreshCurrent()
+{
+    TIBSQL &sql = Statement(FImpl->Refresh, RefreshText());
+    SetParams(sql, false);
+    sql.ExecQuery();
+    if (!sql.Eof()) {
+        for (TField *field : DataFields()) {
+            const int column = sql.FieldIndex(field->FieldName());
+            if (column >= 0)
+                StoreValue(field, FromColumn(sql.Field(column), field));
+        }
+    }
+    sql.Close();
+}
+
+void TIBCustomDataSet::InternalRefresh()
+{
+    if (!RefreshText().trimmed().isEmpty()) {
+        if (!IsEmpty())
+            RefreshCurrent();
+        return;
+    }
+    TIBSQL &sql = *FImpl->Select;
+    sql.Close();
+    sql.ExecQuery();
+    ReloadRows();
+}
+
+qint64 TIBCustomDataSet::GenID(const QString &generator, int increment)
+{
+    QString name = generator.trimmed();
+    if (!name.startsWith(QLatin1Char('"'))) {
+        name = Ansi::UpperCase(name);
+        if (FDatabase && FDatabase->SQLDialect() >= 3)
+            name = QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    }
+    TIBSQL &sql = Statement(FImpl->Generator,
+                            QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(name).arg(increment));
+    sql.ExecQuery();
+    const qint64 value = sql.Field(0).AsInt64();
+    sql.Close();
+    return value;
+}
+
+void TIBCustomDataSet::ApplyGenerator()
+{
+    TField *field = FindField(FGeneratorField.Field);
+    if (!field)
+        throw EIBClientError(QStringLiteral("Das Schlüsselfeld \"%1\" gibt es nicht.").arg(FGeneratorField.Field));
+    if (!field->IsNull())
+        return;
+    StoreValue(field, TFieldValue::FromInt(GenID(FGeneratorField.Generator, FGeneratorField.IncrementBy)));
+    DataEvent(deFieldChange, field);
+}
+
+void TIBCustomDataSet::DoBeforeInsert()
+{
+    // The engine's open cursor would hand out a row that this transaction
+    // inserts before the fetching ended a second time: fetch the rest first.
+    FetchAll();
+    TDataSet::DoBeforeInsert();
+}
+
+void TIBCustomDataSet::DoOnNewRecord()
+{
+    if (FGeneratorField.IsSet() && FGeneratorField.ApplyEvent == TIBGeneratorField::gaeOnNewRecord)
+        ApplyGenerator();
+    TDataSet::DoOnNewRecord();
+}
+
+void TIBCustomDataSet::DoBeforePost()
+{
+    TDataSet::DoBeforePost();
+    if (FGeneratorField.IsSet() && FGeneratorField.ApplyEvent == TIBGeneratorField::gaeOnPostRecord
+        && State() == dsInsert)
+        ApplyGenerator();
+    // Refused here, not in the write step, so that no post-error handler
+    // turns the message into a silent abort.
+    CheckText();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// A dataset over a SELECT statement on a Firebird database, written back
+// through insert, modify and delete statements.
+//
+// Open runs the select in the dataset's transaction (which must be active;
+// without one set, the database's default transaction) and fetches rows as
+// the cursor moves. Fields come from the statement's columns: column type,
+// scale, length and nullability choose the class (CreateField may choose
+// another) unless persistent fields were given.
+//
+// Posting runs the insert or modify statement, then the refresh statement
+// when there is one, and takes the values it returns into the row. In the
+// statements ":NAME" is the new value of field NAME, ":OLD_NAME" its value
+// before the edit. Text that the connection's 8-bit code page cannot hold is
+// refused with an EDatabaseError after BeforePost, before any statement runs
+// (not through OnPostError).
+//
+// Transactions: the retaining forms keep the rows and the cursor; a hard
+// commit or rollback of the transaction closes the dataset (its cursor is
+// gone), discarding a pending edit. Nothing commits by itself. Destroying
+// an open dataset closes it without BeforeClose and AfterClose.
+
+#include "platform/ibx/tibgeneratorfield.h"
+#include "platform/vcl/tdataset.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
+
+class TIBDatabase;
+class TIBSQL;
+class TIBTransaction;
+class TIBXSQLVAR;
+
+class TIBCustomDataSet : public TDataSet
+{
+    Q_OBJECT
+public:
+    explicit TIBCustomDataSet(QObject *owner = nullptr);
+    ~TIBCustomDataSet() override;
+
+    TIBDatabase *Database() const;
+    void SetDatabase(TIBDatabase *database);
+    // The dataset's transaction; nullptr means the database's default one.
+    TIBTransaction *Transaction() const;
+    void SetTransaction(TIBTransaction *transaction);
+
+    // The select statement's parameter (prepares it: database connected and
+    // transaction active). Values are kept for the next open.
+    TIBXSQLVAR &ParamByName(const QString &name);
+    int ParamCount();
+
+    const TIBGeneratorField &GeneratorField() const { return FGeneratorField; }
+    void SetGeneratorField(const TIBGeneratorField &generator) { FGeneratorField = generator; }
+
+    // Whether rows can be inserted, modified or deleted (the statements
+    // exist; with only some of them, only those operations).
+    bool CanModify() const override;
+
+    // The next value of a generator in the dataset's transaction.
+    qint64 GenID(const QString &generator, int increment);
+
+protected:
+    // The statement texts; descendants say where they come from.
+    virtual QString SelectText() const = 0;
+    virtual QString InsertText() const = 0;
+    virtual QString ModifyText() const = 0;
+    virtual QString DeleteText() const = 0;
+    virtual QString RefreshText() const = 0;
+    // A changed select text closes the dataset and drops its parameters.
+    void SelectTextChanged();
+
+    void InternalOpen() override;
+    void InternalClose() override;
+    bool InternalFetch(std::vector<TFieldValue> &values) override;
+    void InternalPost() override;
+    void InternalDelete() override;
+    // With a refresh statement the current row is read again, else the
+    // select runs again and the cursor returns to the same record number.
+    void InternalRefresh() override;
+    void DoBeforeInsert() override;
+    void DoOnNewRecord() override;
+    void DoBeforePost() override;
+
+private:
+    struct Impl;
+    TIBSQL &Statement(std::unique_ptr<TIBSQL> &slot, const QString &text);
+    TField *ParamSource(const TIBXSQLVAR &param, bool oldValues, TFieldValue *value) const;
+    void SetParams(TIBSQL &sql, bool oldValues);
+    void CheckText();
+    void RefreshCurrent();
+    void ApplyGenerator();
+
+    QPointer<TIBDatabase> FDatabase;
+    QPointer<TIBTransaction> FTransaction;
+    TIBGeneratorField FGeneratorField;
+    std::unique_ptr<Impl> FImpl;
+    QMetaObject::Connection FEndConnection;
+};

@@ -1,0 +1,243 @@
+#include "platform/vcl/fieldformat.h"
+
+#include "platform/vcl/exception.h"
+
+#include <cmath>
+#include <limits>
+
+namespace FieldFormat {
+
+namespace {
+
+TFieldFormat &Current()
+{
+    static TFieldFormat format;
+    return format;
+}
+
+qint64 Pow10(int n)
+{
+    qint64 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+QString Grouped(const QString &digits, QChar separator)
+{
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits.at(i);
+    }
+    return out;
+}
+
+// Rounds the decimal digits Digits (no sign, no point; the point stands
+// PointPos digits from the left) half away from zero to Scale decimals.
+bool RoundDigits(const QString &digits, int pointPos, int scale, bool negative, qint64 *value)
+{
+    // Keep pointPos + scale digits, look at the next one.
+    const int keep = pointPos + scale;
+    unsigned long long result = 0;
+    constexpr unsigned long long limit = static_cast<unsigned long long>(std::numeric_limits<qint64>::max());
+    for (int i = 0; i < keep; ++i) {
+        const int d = i < digits.size() && i >= 0 ? digits.at(i).digitValue() : 0;
+        if (result > (limit - unsigned(d)) / 10)
+            return false;
+        result = result * 10 + unsigned(d);
+    }
+    if (keep >= 0 && keep < digits.size() && digits.at(keep).digitValue() >= 5) {
+        if (result == limit)
+            return false;
+        ++result;
+    }
+    if (keep < 0)
+        result = 0;
+    *value = negative ? -qint64(result) : qint64(result);
+    return true;
+}
+
+} // namespace
+
+const TFieldFormat &Get()
+{
+    return Current();
+}
+
+void Set(const TFieldFormat &format)
+{
+    Current() = format;
+}
+
+QString FormatDecimal(qint64 value, int scale, const QString &pattern)
+{
+    const TFieldFormat &f = Get();
+    const bool negative = value < 0;
+    const unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value);
+    QString digits = QString::number(magnitude).rightJustified(scale + 1, QLatin1Char('0'));
+    QString whole = digits.left(digits.size() - scale);
+    QString frac = digits.right(scale);
+
+    int minDecimals = 0;
+    int maxDecimals = scale;
+    bool thousands = false;
+    if (!pattern.isEmpty()) {
+        const int point = int(pattern.indexOf(QLatin1Char('.')));
+        const QString intPart = point < 0 ? pattern : pattern.left(point);
+        const QString decPart = point < 0 ? QString() : pattern.mid(point + 1);
+        thousands = intPart.contains(QLatin1Char(','));
+        minDecimals = int(decPart.count(QLatin1Char('0')));
+        maxDecimals = int(decPart.count(QLatin1Char('0')) + decPart.count(QLatin1Char('#')));
+    }
+    if (maxDecimals < scale) {
+        // Round the scaled value to fewer decimals, half away from zero.
+        const qint64 div = Pow10(scale - maxDecimals);
+        unsigned long long q = magnitude / static_cast<unsigned long long>(div);
+        if (magnitude % static_cast<unsigned long long>(div) * 2 >= static_cast<unsigned long long>(div))
+            ++q;
+        digits = QString::number(q).rightJustified(maxDecimals + 1, QLatin1Char('0'));
+        whole = digits.left(digits.size() - maxDecimals);
+        frac = digits.right(maxDecimals);
+    } else {
+        frac += QString(maxDecimals - scale, QLatin1Char('0'));
+    }
+    while (frac.size() > minDecimals && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString text = thousands ? Grouped(whole, f.ThousandSeparator) : whole;
+    if (!frac.isEmpty())
+        text += f.DecimalSeparator + frac;
+    const bool zero = whole.count(QLatin1Char('0')) == whole.size() && frac.count(QLatin1Char('0')) == frac.size();
+    return negative && !zero ? QLatin1Char('-') + text : text;
+}
+
+qint64 RoundToScale(double value, int scale, const QString &name)
+{
+    if (!std::isfinite(value))
+        throw EDatabaseError(QStringLiteral("Der Wert für das Feld \"%1\" ist keine Zahl.").arg(name));
+    // The shortest decimal form that reads back as the same double, so that
+    // a value like 2.675 rounds the way it was written.
+    const QString text = QString::number(value, 'g', 17);
+    QString shortest = text;
+    for (int precision = 1; precision <= 17; ++precision) {
+        const QString candidate = QString::number(value, 'g', precision);
+        if (candidate.toDouble() == value) {
+            shortest = candidate;
+            break;
+        }
+    }
+    bool negative = shortest.startsWith(QLatin1Char('-'));
+    QString body = negative ? shortest.mid(1) : shortest;
+    int exponent = 0;
+    const int e = int(body.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
+    if (e >= 0) {
+        exponent = body.mid(e + 1).toInt();
+        body = body.left(e);
+    }
+    const int point = int(body.indexOf(QLatin1Char('.')));
+    QString digits = point < 0 ? body : body.left(point) + body.mid(point + 1);
+    int pointPos = (point < 0 ? int(body.size()) : point) + exponent;
+    if (pointPos < 0) {
+        digits = QString(-pointPos, QLatin1Char('0')) + digits;
+        pointPos = 0;
+    }
+    qint64 result = 0;
+    if (!RoundDigits(digits, pointPos, scale, negative, &result))
+        throw EDatabaseError(QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des Feldes \"%2\".")
+                                 .arg(text, name));
+    return result;
+}
+
+bool ParseDecimal(const QString &input, int scale, qint64 *value)
+{
+    const TFieldFormat &f = Get();
+    QString text = input.trimmed();
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        negative = text.at(0) == QLatin1Char('-');
+        text = text.mid(1).trimmed();
+    }
+    QString digits;
+    int pointPos = -1;
+    for (QChar ch : std::as_const(text)) {
+        if (ch.isDigit() && ch.unicode() < 128) {
+            digits += ch;
+        } else if (pointPos < 0 && (ch == f.DecimalSeparator
+                                    || (ch == QLatin1Char('.') && f.ThousandSeparator != QLatin1Char('.')))) {
+            pointPos = int(digits.size());
+        } else {
+            return false;
+        }
+    }
+    if (digits.isEmpty())
+        return false;
+    if (pointPos < 0)
+        pointPos = int(digits.size());
+    return RoundDigits(digits, pointPos, scale, negative, value);
+}
+
+QString FormatDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(Get().DateFormat) : QString();
+}
+
+bool ParseDate(const QString &input, QDate *date)
+{
+    const QString format = Get().DateFormat;
+    QChar separator = QLatin1Char('.');
+    QString order; // the letters d, M, y in the order of the format
+    for (QChar ch : format) {
+        if (ch == QLatin1Char('d') || ch == QLatin1Char('M') || ch == QLatin1Char('y')) {
+            if (!order.contains(ch))
+                order += ch;
+        } else {
+            separator = ch;
+        }
+    }
+    const QStringList parts = input.trimmed().split(separator);
+    if (parts.size() != 3 || order.size() != 3)
+        return false;
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString part = parts.at(i).trimmed();
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > (order.at(i) == QLatin1Char('y') ? 4 : 2))
+            return false;
+        if (order.at(i) == QLatin1Char('d'))
+            day = n;
+        else if (order.at(i) == QLatin1Char('M'))
+            month = n;
+        else
+            year = part.size() <= 2 ? (n < 50 ? 2000 + n : 1900 + n) : n;
+    }
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return false;
+    *date = d;
+    return true;
+}
+
+bool ParseTime(const QString &input, QTime *time)
+{
+    const QStringList parts = input.trimmed().split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    int values[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        values[i] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    const QTime t(values[0], values[1], values[2]);
+    if (!t.isValid())
+        return false;
+    *time = t;
+    return true;
+}
+
+} // namespace FieldFormat

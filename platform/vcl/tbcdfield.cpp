@@ -1,0 +1,122 @@
+#include "platform/vcl/tbcdfield.h"
+
+#include "platform/vcl/exception.h"
+#include "platform/vcl/fieldformat.h"
+
+#include <limits>
+
+namespace {
+
+qint64 Pow10(int n)
+{
+    qint64 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+TBCDField::TBCDField(TDataSet *dataSet, const QString &fieldName, int scale)
+    : TNumericField(ftBCD, dataSet, fieldName)
+{
+    SetSize(scale);
+}
+
+qint64 TBCDField::AsScaled() const
+{
+    return Value().Int;
+}
+
+void TBCDField::SetAsScaled(qint64 value)
+{
+    SetValue(TFieldValue::FromInt(value));
+}
+
+QString TBCDField::GetAsString() const
+{
+    return IsNull() ? QString() : FieldFormat::FormatDecimal(AsScaled(), Size(), QString());
+}
+
+void TBCDField::SetAsString(const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty()) {
+        Clear();
+        return;
+    }
+    qint64 scaled = 0;
+    if (!FieldFormat::ParseDecimal(text, Size(), &scaled))
+        ConversionError(text, QStringLiteral("Zahlenwert"));
+    SetAsScaled(scaled);
+}
+
+int TBCDField::GetAsInteger() const
+{
+    const qint64 v = GetAsLargeInt();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        TypeError("32-Bit-Zahl");
+    return int(v);
+}
+
+void TBCDField::SetAsInteger(int value)
+{
+    SetAsLargeInt(value);
+}
+
+qint64 TBCDField::GetAsLargeInt() const
+{
+    const qint64 v = AsScaled();
+    const qint64 div = Pow10(Size());
+    const qint64 q = v / div;
+    const qint64 r = v % div;
+    if (2 * (r < 0 ? -r : r) >= div)
+        return q + (v < 0 ? -1 : 1);
+    return q;
+}
+
+void TBCDField::SetAsLargeInt(qint64 value)
+{
+    const qint64 p = Pow10(Size());
+    if (value > std::numeric_limits<qint64>::max() / p || value < std::numeric_limits<qint64>::min() / p)
+        throw EDatabaseError(QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des Feldes \"%2\".")
+                                 .arg(value).arg(DisplayName()));
+    SetAsScaled(value * p);
+}
+
+double TBCDField::GetAsFloat() const
+{
+    return double(AsScaled()) / double(Pow10(Size()));
+}
+
+void TBCDField::SetAsFloat(double value)
+{
+    SetAsScaled(FieldFormat::RoundToScale(value, Size(), DisplayName()));
+}
+
+QVariant TBCDField::GetAsVariant() const
+{
+    return IsNull() ? QVariant() : QVariant(GetAsFloat());
+}
+
+void TBCDField::SetAsVariant(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        Clear();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString: SetAsString(value.toString()); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: SetAsLargeInt(value.toLongLong()); break;
+    default: SetAsFloat(value.toDouble()); break;
+    }
+}
+
+QString TBCDField::FormatNumber(const QString &pattern) const
+{
+    return FieldFormat::FormatDecimal(AsScaled(), Size(), pattern);
+}

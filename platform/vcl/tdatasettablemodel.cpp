@@ -1,0 +1,284 @@
+#include "platform/vcl/tdatasettablemodel.h"
+
+#include "platform/vcl/exception.h"
+#include "platform/vcl/tdataset.h"
+#include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tfield.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+class TDataSetTableModel::TLink : public TDataLink
+{
+public:
+    explicit TLink(TDataSetTableModel *model) : FModel(model) {}
+
+protected:
+    void ActiveChanged() override { FModel->RowsReset(); }
+    void LayoutChanged() override { FModel->RowsReset(); }
+    void DataSetChanged() override
+    {
+        FModel->SyncRows(true);
+        FModel->CursorMoved();
+    }
+    void DataSetScrolled(int) override
+    {
+        FModel->SyncRows(false);
+        FModel->CursorMoved();
+    }
+    void EditingChanged() override { RecordChanged(nullptr); }
+    void RecordChanged(TField *) override
+    {
+        const int row = FModel->CurrentRow();
+        if (row >= 0 && row < FModel->FRows && !FModel->FColumns.isEmpty())
+            Q_EMIT FModel->dataChanged(FModel->index(row, 0), FModel->index(row, int(FModel->FColumns.size()) - 1));
+    }
+    void RowInserted(int row) override
+    {
+        if (row < 0 || row > FModel->FRows) {
+            FModel->SyncRows(true);
+            return;
+        }
+        FModel->beginInsertRows(QModelIndex(), row, row);
+        ++FModel->FRows;
+        FModel->endInsertRows();
+    }
+    void RowDeleted(int row) override
+    {
+        if (row < 0 || row >= FModel->FRows) {
+            FModel->SyncRows(true);
+            return;
+        }
+        FModel->beginRemoveRows(QModelIndex(), row, row);
+        --FModel->FRows;
+        FModel->endRemoveRows();
+    }
+
+private:
+    TDataSetTableModel *FModel;
+};
+
+TDataSetTableModel::TDataSetTableModel(QObject *parent)
+    : QAbstractTableModel(parent), FLink(std::make_unique<TLink>(this))
+{
+}
+
+TDataSetTableModel::~TDataSetTableModel() = default;
+
+TDataSource *TDataSetTableModel::DataSource() const
+{
+    return FLink->DataSource();
+}
+
+void TDataSetTableModel::SetDataSource(TDataSource *source)
+{
+    FLink->SetDataSource(source);
+    RowsReset();
+}
+
+TField *TDataSetTableModel::ColumnField(int column) const
+{
+    return column >= 0 && column < FColumns.size() ? FColumns.at(column) : nullptr;
+}
+
+int TDataSetTableModel::FieldColumn(const TField *field) const
+{
+    return int(FColumns.indexOf(const_cast<TField *>(field)));
+}
+
+int TDataSetTableModel::CurrentRow() const
+{
+    TDataSet *ds = FLink->DataSet();
+    return FLink->Active() && ds ? ds->RecNo() - 1 : -1;
+}
+
+void TDataSetTableModel::SetCurrentRow(int row)
+{
+    TDataSet *ds = FLink->DataSet();
+    if (!FLink->Active() || !ds || row < 0 || row == CurrentRow())
+        return;
+    FMovingCursor = true;
+    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FMovingCursor};
+    ds->MoveBy(row - CurrentRow());
+}
+
+void TDataSetTableModel::ResetColumns()
+{
+    RowsReset();
+}
+
+void TDataSetTableModel::RowsReset()
+{
+    beginResetModel();
+    FColumns.clear();
+    FRows = 0;
+    TDataSet *ds = FLink->DataSet();
+    if (FLink->Active() && ds) {
+        for (TField *field : ds->Fields()) {
+            if (field->Visible())
+                FColumns.append(field);
+        }
+        FRows = ds->BufferedCount();
+    }
+    endResetModel();
+    CursorMoved();
+}
+
+void TDataSetTableModel::SyncRows(bool valuesChanged)
+{
+    TDataSet *ds = FLink->DataSet();
+    const int count = FLink->Active() && ds ? ds->BufferedCount() : 0;
+    if (count > FRows) {
+        if (valuesChanged && FRows > 0 && !FColumns.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(FRows - 1, int(FColumns.size()) - 1));
+        beginInsertRows(QModelIndex(), FRows, count - 1);
+        FRows = count;
+        endInsertRows();
+    } else if (count < FRows) {
+        // Rows went away somewhere unknown (a filter, a reload).
+        beginResetModel();
+        FRows = count;
+        endResetModel();
+    } else if (valuesChanged && FRows > 0 && !FColumns.isEmpty()) {
+        Q_EMIT dataChanged(index(0, 0), index(FRows - 1, int(FColumns.size()) - 1));
+    }
+}
+
+void TDataSetTableModel::CursorMoved()
+{
+    const int row = CurrentRow();
+    if (row == FCurrent)
+        return;
+    FCurrent = row;
+    if (FView && !FMovingCursor && row >= 0 && row < FRows) {
+        FFollowing = true;
+        struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FFollowing};
+        const int column = qMax(0, FView->currentIndex().column());
+        FView->setCurrentIndex(index(row, qMin(column, qMax(0, int(FColumns.size()) - 1))));
+    }
+    Q_EMIT CurrentRowChanged(row);
+}
+
+void TDataSetTableModel::BindView(QAbstractItemView *view)
+{
+    FView = view;
+    view->setModel(this);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) { ViewCurrentChanged(current); });
+    FCurrent = -2;
+    CursorMoved();
+}
+
+void TDataSetTableModel::ViewCurrentChanged(const QModelIndex &current)
+{
+    if (FFollowing || !current.isValid() || current.row() == CurrentRow())
+        return;
+    try {
+        SetCurrentRow(current.row());
+    } catch (const Exception &error) {
+        FCurrent = -2;
+        CursorMoved();
+        Fail(error);
+    }
+}
+
+void TDataSetTableModel::Fail(const Exception &error)
+{
+    if (OnError)
+        OnError(error);
+    else
+        throw;
+}
+
+int TDataSetTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FRows;
+}
+
+int TDataSetTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(FColumns.size());
+}
+
+QVariant TDataSetTableModel::data(const QModelIndex &index, int role) const
+{
+    TField *field = ColumnField(index.column());
+    TDataSet *ds = FLink->DataSet();
+    if (!field || !ds || index.row() < 0 || index.row() >= FRows || index.row() >= ds->BufferedCount())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole: {
+        TDataSet::TRecordScope scope(ds, index.row());
+        return field->DisplayText();
+    }
+    case Qt::EditRole: {
+        TDataSet::TRecordScope scope(ds, index.row());
+        return field->EditText();
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(field->Alignment());
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        TField *field = ColumnField(section);
+        if (field && role == Qt::DisplayRole)
+            return field->DisplayLabel();
+        if (field && role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(field->Alignment());
+        return QVariant();
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    TField *field = ColumnField(index.column());
+    TDataSource *source = FLink->DataSource();
+    if (field && source && field->CanModify() && !FLink->ReadOnly()
+        && (source->AutoEdit() || source->State() == dsEdit || source->State() == dsInsert))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool TDataSetTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TField *field = ColumnField(index.column());
+    TDataSet *ds = FLink->DataSet();
+    if (role != Qt::EditRole || !field || !ds || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        SetCurrentRow(index.row());
+        if (!FLink->Edit())
+            return false;
+        field->SetEditText(value.toString());
+        return true;
+    } catch (const Exception &error) {
+        Fail(error);
+        return false;
+    }
+}
+
+bool TDataSetTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    TDataSet *ds = FLink->DataSet();
+    return !parent.isValid() && FLink->Active() && ds && !ds->AllFetched();
+}
+
+void TDataSetTableModel::fetchMore(const QModelIndex &parent)
+{
+    TDataSet *ds = FLink->DataSet();
+    if (parent.isValid() || !FLink->Active() || !ds)
+        return;
+    try {
+        ds->FetchMore(FFetchBatch);
+    } catch (const Exception &error) {
+        Fail(error);
+    }
+    SyncRows(false);
+}

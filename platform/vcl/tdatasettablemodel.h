@@ -1,0 +1,83 @@
+#pragma once
+// The one table model every grid uses: rows are the dataset's visible
+// buffered rows, columns its visible fields. Cells show DisplayText and edit
+// through EditText (the dataset enters edit state on the row when the data
+// source allows it). The model only knows the rows fetched so far and asks
+// the dataset for more through canFetchMore/fetchMore, so a large result is
+// never fetched at once for it.
+//
+// BindView makes a view's current row follow the dataset's cursor and moves
+// the cursor when the user picks another row. A failure while doing so (a
+// post refused when leaving a modified row) goes to OnError after the view
+// is put back on the cursor's row; without a handler it is rethrown.
+
+#include "platform/vcl/tdatalink.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class Exception;
+class QAbstractItemView;
+class TDataSource;
+class TField;
+
+class TDataSetTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TDataSetTableModel(QObject *parent = nullptr);
+    ~TDataSetTableModel() override;
+
+    TDataSource *DataSource() const;
+    void SetDataSource(TDataSource *source);
+    TField *ColumnField(int column) const;
+    int FieldColumn(const TField *field) const;
+    // The cursor's row (0-based), -1 when inactive or empty.
+    int CurrentRow() const;
+    // Moves the cursor to Row.
+    void SetCurrentRow(int row);
+    void BindView(QAbstractItemView *view);
+    // Rows asked from the dataset per fetchMore (default 256).
+    int FetchBatch() const { return FFetchBatch; }
+    void SetFetchBatch(int rows) { FFetchBatch = rows; }
+    // Columns again from the fields (after visibility or order changes).
+    void ResetColumns();
+
+    std::function<void(const Exception &)> OnError;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+Q_SIGNALS:
+    void CurrentRowChanged(int row);
+
+private:
+    class TLink;
+    friend class TLink;
+    // Announces rows the dataset fetched meanwhile; ValuesChanged: the
+    // shown rows may hold other values too.
+    void SyncRows(bool valuesChanged);
+    void RowsReset();
+    void CursorMoved();
+    void Fail(const Exception &error);
+    void ViewCurrentChanged(const QModelIndex &current);
+
+    std::unique_ptr<TLink> FLink;
+    QList<TField *> FColumns;
+    int FRows = 0;
+    int FCurrent = -1;
+    int FFetchBatch = 256;
+    bool FMovingCursor = false;
+    bool FFollowing = false;
+    QPointer<QAbstractItemView> FView;
+};

@@ -1,0 +1,112 @@
+#include "platform/vcl/tfloatfield.h"
+
+#include "platform/vcl/exception.h"
+#include "platform/vcl/fieldformat.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString PlainNumber(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), FieldFormat::Get().DecimalSeparator);
+    return text;
+}
+
+} // namespace
+
+TFloatField::TFloatField(TDataSet *dataSet, const QString &fieldName)
+    : TNumericField(ftFloat, dataSet, fieldName)
+{
+}
+
+QString TFloatField::GetAsString() const
+{
+    return IsNull() ? QString() : PlainNumber(GetAsFloat());
+}
+
+void TFloatField::SetAsString(const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty()) {
+        Clear();
+        return;
+    }
+    const TFieldFormat &f = FieldFormat::Get();
+    QString plain = text;
+    if (f.DecimalSeparator != QLatin1Char('.')) {
+        if (f.ThousandSeparator == QLatin1Char('.') && plain.contains(QLatin1Char('.')))
+            ConversionError(text, QStringLiteral("Zahlenwert"));
+        plain.replace(f.DecimalSeparator, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        ConversionError(text, QStringLiteral("Zahlenwert"));
+    SetAsFloat(v);
+}
+
+int TFloatField::GetAsInteger() const
+{
+    const qint64 v = GetAsLargeInt();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        TypeError("32-Bit-Zahl");
+    return int(v);
+}
+
+void TFloatField::SetAsInteger(int value)
+{
+    SetAsFloat(value);
+}
+
+qint64 TFloatField::GetAsLargeInt() const
+{
+    return IsNull() ? 0 : FieldFormat::RoundToScale(GetAsFloat(), 0, DisplayName());
+}
+
+void TFloatField::SetAsLargeInt(qint64 value)
+{
+    SetAsFloat(double(value));
+}
+
+double TFloatField::GetAsFloat() const
+{
+    return Value().Float;
+}
+
+void TFloatField::SetAsFloat(double value)
+{
+    if (!std::isfinite(value))
+        ConversionError(QString::number(value), QStringLiteral("Zahlenwert"));
+    SetValue(TFieldValue::FromFloat(value));
+}
+
+QVariant TFloatField::GetAsVariant() const
+{
+    return IsNull() ? QVariant() : QVariant(GetAsFloat());
+}
+
+void TFloatField::SetAsVariant(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        Clear();
+    else if (value.typeId() == QMetaType::QString)
+        SetAsString(value.toString());
+    else
+        SetAsFloat(value.toDouble());
+}
+
+QString TFloatField::FormatNumber(const QString &pattern) const
+{
+    const double v = GetAsFloat();
+    if (pattern.isEmpty())
+        return PlainNumber(v);
+    const int point = int(pattern.indexOf(QLatin1Char('.')));
+    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+    // Beyond 64 bits at that scale the pattern cannot apply.
+    if (std::fabs(v) >= 9e18 / std::pow(10.0, decimals))
+        return PlainNumber(v);
+    return FieldFormat::FormatDecimal(FieldFormat::RoundToScale(v, decimals, DisplayName()), decimals, pattern);
+}

@@ -1,0 +1,6 @@
+#include "platform/vcl/tmemofield.h"
+
+TMemoField::TMemoField(TDataSet *dataSet, const QString &fieldName)
+    : TStringField(ftMemo, dataSet, fieldName, 0)
+{
+}
