@@ -1,5 +1,7 @@
 #include "framework/qorformatsettings.h"
 
+#include "platform/vcl/fieldformat.h"
+
 TFormatSettings GermanFormatSettings()
 {
     TFormatSettings s;
@@ -39,4 +41,10 @@ const TFormatSettings &FormatSettings()
 void SetFormatSettings(const TFormatSettings &settings)
 {
     current() = settings;
+    // Fields show and read values with the same separators and dates.
+    TFieldFormat format = FieldFormat::Get();
+    format.DecimalSeparator = settings.DecimalSeparator;
+    format.ThousandSeparator = settings.ThousandSeparator;
+    format.DateFormat = settings.ShortDateFormat;
+    FieldFormat::Set(format);
 }

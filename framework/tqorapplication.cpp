@@ -1,6 +1,7 @@
 #include "framework/tqorapplication.h"
 
 #include "framework/qormsgdlg.h"
+#include "platform/vcl/eabort.h"
 
 #include <exception>
 
@@ -18,6 +19,8 @@ bool TQORApplication::GuardedNotify(QApplication *application, QObject *receiver
 {
     try {
         return application->QApplication::notify(receiver, event);
+    } catch (const EAbort &) {
+        // An operation that ended on purpose; its user was told already.
     } catch (const std::exception &e) {
         ShowException(e);
     }

@@ -1,47 +1,15 @@
 #pragma once
-// A tool button whose glyph is a PNG or bitmap picture loaded by resource name
-// in the size that fits the button (16, 24 or 32 pixels, chosen from the
-// smaller side again whenever the button is resized). A PNG glyph is shown
-// with its disabled look from PngOptions; a bitmap strip with its own images.
-// The caption, when there is one, stands beside the glyph.
+// A flat tool button with a glyph loaded by resource name; the caption, when
+// there is one, stands beside the glyph.
 
-#include "framework/qorbmpresources.h"
+#include "framework/tglyphbutton.h"
 
 #include <QToolButton>
 
-class TQORCustomSpeedButton : public QToolButton
+class TQORCustomSpeedButton : public TGlyphButton<QToolButton>
 {
     Q_OBJECT
 
 public:
     explicit TQORCustomSpeedButton(QWidget *parent = nullptr);
-
-    const QString &GlyphResourceName() const { return FGlyphResourceName; }
-    // Loads the glyph when the name changes; an unknown name leaves no glyph.
-    virtual void SetGlyphResourceName(const QString &Name);
-
-    // The PNG glyph; setting one replaces a bitmap glyph.
-    const QImage &PngImage() const { return FPngImage; }
-    void SetPngImage(const QImage &Png);
-    // The bitmap glyph strip (empty while a PNG glyph is shown).
-    const QImage &Glyph() const { return FGlyph; }
-    int NumGlyphs() const { return FNumGlyphs; }
-
-    TPngOptions PngOptions() const { return FPngOptions; }
-    void SetPngOptions(TPngOptions Options);
-
-protected:
-    void LoadGlyphResource(const QString &Name);
-    void resizeEvent(QResizeEvent *event) override;
-
-    QString FGlyphResourceName;
-
-private:
-    void UpdateIcon();
-
-    QImage FPngImage;
-    QImage FGlyph;
-    int FNumGlyphs = 1;
-    int FLoadedSize = 0;
-    TPngOptions FPngOptions = DefaultPngOptions;
 };

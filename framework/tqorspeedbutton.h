@@ -1,37 +1,13 @@
 #pragma once
-// A tool button with a standard type: a type other than btnCustom gives the
-// button its standard glyph and, with DefaultCaption, its German caption
-// whatever caption the form sets. A typed button ignores a new
-// GlyphResourceName; ButtonText off shows no caption at all.
+// The kit's tool button with a standard type; by default glyph only.
 
-#include "framework/qorbuttons.h"
 #include "framework/tqorcustomspeedbutton.h"
+#include "framework/ttypedbutton.h"
 
-class TQORSpeedButton : public TQORCustomSpeedButton
+class TQORSpeedButton : public TTypedButton<TQORCustomSpeedButton>
 {
     Q_OBJECT
 
 public:
     explicit TQORSpeedButton(QWidget *parent = nullptr);
-
-    TButtonType ButtonType() const { return FButtonType; }
-    void SetButtonType(TButtonType Type);
-    bool ButtonText() const { return FButtonText; }
-    void SetButtonText(bool Value);
-    bool DefaultCaption() const { return FDefaultCaption; }
-    void SetDefaultCaption(bool Value);
-
-    QString Caption() const { return text(); }
-    // Takes effect only while the caption is the button's own
-    // (DefaultCaption off or no type).
-    void SetCaption(const QString &Caption);
-
-    void SetGlyphResourceName(const QString &Name) override;
-
-private:
-    void UpdateButton();
-
-    TButtonType FButtonType = btnCustom;
-    bool FButtonText = false;
-    bool FDefaultCaption = false;
 };

@@ -2,6 +2,7 @@
 // shown once in the standard error box and the program goes on.
 
 #include "framework/tqorapplication.h"
+#include "platform/vcl/eabort.h"
 #include "platform/vcl/exception.h"
 #include "tests/support/scriptedmsgdlg.h"
 
@@ -41,6 +42,8 @@ TEST(QORApplicationTest, ExceptionFromASlotIsShownOnceAndTheProgramGoesOn)
             throw Exception(QStringLiteral("Der Datensatz ist gesperrt."));
         if (clicks == 2)
             throw std::runtime_error("Speicher voll");
+        if (clicks == 3)
+            Abort();
     });
 
     const char *expected[] = {"Der Datensatz ist gesperrt.", "Speicher voll"};
@@ -55,9 +58,14 @@ TEST(QORApplicationTest, ExceptionFromASlotIsShownOnceAndTheProgramGoesOn)
         EXPECT_FALSE(button.isDown());
     }
 
+    // The silent exception ends the handler without a message.
     script.Clear();
     GuardedClick(&button);
-    EXPECT_EQ(clicks, 3);
+    EXPECT_TRUE(script.Messages().empty());
+
+    script.Clear();
+    GuardedClick(&button);
+    EXPECT_EQ(clicks, 4);
     EXPECT_TRUE(script.Messages().empty());
     QGuiApplication::setApplicationDisplayName(oldName);
 }
