@@ -60,7 +60,7 @@ int ProgramStart(int argc, char **argv)
 
     // Set before anything reads them: the data module's settings file already
     // lies in the product folder.
-    ValueListSectionPrefix = QStringLiteral("KVR");
+    TIBValueList::SectionPrefix = QStringLiteral("KVR");
     ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
     FormRegistryKeyPrefix = QStringLiteral("Software\\QOR-Software\\QOR-Kolvarendaten\\Formular\\");
 

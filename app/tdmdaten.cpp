@@ -14,6 +14,7 @@
 #include "platform/vcl/tinifile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 TdmDaten *dmDaten = nullptr;
@@ -36,6 +37,19 @@ void ShowNotFound(const QString &details)
     dlg->Execute();
 }
 
+// A script the program carries, line by line.
+QStringList ScriptLines(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Das Datenbankskript %1 fehlt im Programm.").arg(resource));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QLatin1Char('\r'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
 } // namespace
 
 TdmDaten::TdmDaten(QObject *owner)
@@ -55,6 +69,9 @@ TdmDaten::TdmDaten(QObject *owner)
     dbMandant->SetDatabaseNumber(3);
     dbMandant->SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
     dbMandant->SetDatabaseVersion(4);
+    dbMandant->SetSqlScript(ScriptLines(QStringLiteral(":/sql/mandant_sql.sql")));
+    dbMandant->SetUpdateScript(ScriptLines(QStringLiteral(":/sql/mandant_update.sql")));
+    dbMandant->SetProcScript(ScriptLines(QStringLiteral(":/sql/mandant_proc.sql")));
     dbMandant->AfterConnect = [this](TIBDatabase *) { dbMandantAfterConnect(); };
     dbMandant->BeforeDisconnect = [this](TIBDatabase *) { dbMandantBeforeDisconnect(); };
 

@@ -304,3 +304,23 @@ QString BuildWhere(const QVariantList &conditions)
     }
     return result;
 }
+
+QString NormalizeIdentifier(const QString &name, int dialect)
+{
+    QString value = name.trimmed();
+    if (dialect != 1 && value.startsWith(QLatin1Char('"'))) {
+        value = value.mid(1, value.size() - 2);
+        value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return value;
+    }
+    return Ansi::UpperCase(value);
+}
+
+QString QuotedIdentifier(const QString &storedName, int dialect)
+{
+    if (dialect == 1)
+        return storedName;
+    QString quoted = storedName;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}

@@ -40,6 +40,13 @@ void SetWriteTransactionParams(TIBTransaction &transaction);
 bool IsReadOnlyTransaction(const TIBTransaction &transaction);
 
 QString QuotedSQLStr(const QString &text);
+// A name as the engine stores it: blanks around it removed; in dialect 1
+// upper-cased; otherwise a quoted name loses its quotes (a doubled quote
+// inside becomes one) and keeps its letter case, any other is upper-cased.
+QString NormalizeIdentifier(const QString &name, int dialect);
+// The name as an identifier of SQL text: in dialect 3 quoted, so that any
+// stored name is taken exactly.
+QString QuotedIdentifier(const QString &storedName, int dialect);
 QString VarRecToStr(const QVariant &element);
 QString VarRecToSQL(const QVariant &element, int fieldType = ftNone);
 QString VariantToSQL(const QVariant &value, int fieldType = ftNone);

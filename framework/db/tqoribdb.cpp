@@ -11,8 +11,16 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
 
+#include "framework/db/qorupdatescripts.h"
+#include "framework/qorformatsettings.h"
+#include "framework/tqorprogressstatus.h"
+
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
+#include <QScopeGuard>
 
 const TServerType ServerTypes[ServerTypeCount] = {
     {"Unbekannt", 0.0, 0},
@@ -137,12 +145,209 @@ void TQORIbDb::CheckDatabaseNumber()
     SetGeneratorValue(name, FDatabaseNumber);
 }
 
+int TQORIbDb::RegisterUpdate(TQORDBUpdate *update)
+{
+    if (!update || FUpdates.contains(update))
+        return -1;
+    const int empty = FUpdates.indexOf(nullptr);
+    if (empty >= 0) {
+        FUpdates[empty] = update;
+        return empty;
+    }
+    FUpdates.append(update);
+    return FUpdates.size() - 1;
+}
+
+void TQORIbDb::UnregisterUpdate(int index)
+{
+    if (index < 0 || index >= FUpdates.size() || !FUpdates[index])
+        return;
+    TQORDBUpdate *update = FUpdates[index];
+    FUpdates[index] = nullptr;
+    update->RemoveDatabase(update->IndexOfDatabase(this));
+}
+
+void TQORIbDb::ClearUpdates()
+{
+    for (int i = 0; i < FUpdates.size(); ++i)
+        UnregisterUpdate(i);
+}
+
+int TQORIbDb::IndexOfUpdate(const TQORDBUpdate *update) const
+{
+    return update ? FUpdates.indexOf(const_cast<TQORDBUpdate *>(update)) : -1;
+}
+
 bool TQORIbDb::UpdateDatabase(bool repeatLast)
 {
-    // The schema run over the holder's scripts hooks in here; a holder
-    // without scripts has nothing to bring up to date.
-    Q_UNUSED(repeatLast);
+    QList<TPendingUpdate> pending;
+    bool progTooOld = false;
+    const auto addPendingUpdate = [&](TQORDBUpdate *update) {
+        qint64 current = update->GetCurrentVersion(*this);
+        if (update->DatabaseVersion() < current)
+            progTooOld = true;
+        if (repeatLast && current == update->DatabaseVersion())
+            --current;
+        if (current >= update->DatabaseVersion())
+            return;
+        const TPendingUpdate entry{update, current, 0, 0};
+        // A holder runs before the first pending one that depends on it.
+        for (int i = 0; i < pending.size(); ++i) {
+            if (pending[i].Update->DependentGenerators().contains(update->GeneratorVersionName(), Qt::CaseInsensitive)) {
+                pending.insert(i, entry);
+                return;
+            }
+        }
+        pending.append(entry);
+    };
+
+    for (TQORDBUpdate *update : std::as_const(FUpdates)) {
+        if (update)
+            addPendingUpdate(update);
+    }
+    const bool newDatabase = FUpdate->GetCurrentVersion(*this) == 0;
+    addPendingUpdate(FUpdate.get());
+
+    if (progTooOld) {
+        if (OnUpdateProgTooOldError)
+            OnUpdateProgTooOldError(this);
+        else if (FExceptionByUpdateError)
+            throw EQORDBUpdateProgTooOldError();
+    }
+
+    bool stopUpdate = false;
+    if (OnBeforeDBUpdate && !pending.isEmpty())
+        OnBeforeDBUpdate(this, stopUpdate);
+
+    if (!stopUpdate && Connected() && !pending.isEmpty() && GetUserCount() > 1) {
+        if (OnUpdateManyUserError) {
+            OnUpdateManyUserError(this);
+            return false;
+        }
+        if (FExceptionByUpdateError)
+            throw EQORDBUpdateManyUserError(DatabaseName());
+    }
+
+    if (!stopUpdate && newDatabase && OnAfterDBCreate && !pending.isEmpty()) {
+        QList<TPendingUpdate> first;
+        for (const TPendingUpdate &entry : std::as_const(pending)) {
+            if (entry.CurrentVersion == 0)
+                first.append({entry.Update, 0, 0, 1});
+        }
+        if (!first.isEmpty()) {
+            if (!RunUpdates(first))
+                return false;
+            for (TPendingUpdate &entry : pending) {
+                if (entry.CurrentVersion == 0) {
+                    entry.Update->StoreVersion(*this, 1);
+                    entry.CurrentVersion = 1;
+                }
+            }
+        }
+        OnAfterDBCreate(this, stopUpdate);
+    }
+
+    if (stopUpdate || !Connected() || pending.isEmpty())
+        return !stopUpdate;
+
+    QList<TPendingUpdate> second;
+    for (const TPendingUpdate &entry : std::as_const(pending)) {
+        if (entry.CurrentVersion < entry.Update->DatabaseVersion())
+            second.append({entry.Update, entry.CurrentVersion, entry.CurrentVersion, entry.Update->DatabaseVersion()});
+    }
+    if (!second.isEmpty()) {
+        if (!RunUpdates(second))
+            return false;
+        for (const TPendingUpdate &entry : std::as_const(second))
+            entry.Update->StoreVersion(*this, entry.To);
+    }
+    if (OnAfterDBUpdate)
+        OnAfterDBUpdate(this);
     return true;
+}
+
+bool TQORIbDb::RunUpdates(const QList<TPendingUpdate> &list)
+{
+    const bool setCursor = !QGuiApplication::overrideCursor() || QGuiApplication::overrideCursor()->shape() != Qt::WaitCursor;
+    if (setCursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([&] {
+        if (setCursor)
+            QGuiApplication::restoreOverrideCursor();
+    });
+
+    QStringList log;
+    qsizetype lines = 0;
+    for (const TPendingUpdate &entry : list)
+        lines += entry.Update->ProcScript().size() + entry.Update->SqlScript().size() + entry.Update->UpdateScript().size();
+    TQORProgressStatus progress;
+    progress.SetCaption(QStringLiteral("Datenbankaktualisierung"));
+    progress.SetShowCancel(false);
+    progress.SetInfo(QStringLiteral("Warten Sie bitte einen Moment ..."));
+    progress.SetCount(1);
+    progress.SetEllipsis(0, 1);
+    progress.SetText(0, DatabaseName());
+    progress.SetMax(0, int(lines));
+    progress.SetPosition(0, 0);
+    progress.Show();
+    QCoreApplication::processEvents();
+
+    qsizetype logged = 0;
+    for (const TPendingUpdate &entry : list) {
+        if (log.size() > logged)
+            log << QString(80, QLatin1Char('-'));
+        logged = log.size();
+        ExecuteUpdateScripts(*entry.Update, *this, &progress, entry.To, entry.From, log);
+    }
+    progress.Hide();
+    QCoreApplication::processEvents();
+    WriteUpdateLog(log);
+    return true;
+}
+
+QString TQORIbDb::UpdateLogFileName() const
+{
+    static const char *const kinds[] = {"DB-Unbekannt", "DB-Programm", "DB-Global", "DB-Mandant", "DB-Archiv"};
+    const QString kind = FDatabaseNumber >= 0 && FDatabaseNumber <= 4
+                             ? QLatin1String(kinds[FDatabaseNumber])
+                             : QStringLiteral("DB-Unbekannt(%1)").arg(FDatabaseNumber);
+    return FLogDir + kind + QLatin1Char('.') + ExtractDatabaseFileName(GetDatabasePath()) + QStringLiteral(".log");
+}
+
+void TQORIbDb::WriteLogHeader(QStringList &log)
+{
+    QStringList header;
+    header << QStringLiteral("Datenbank: ") + DatabaseName() << QStringLiteral("Server: ") + GetServerVersion();
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    if (program.exists()) {
+        const TFormatSettings &format = FormatSettings();
+        header << program.absoluteFilePath() + QStringLiteral(", Version: ") + GetAppVersion(4) + QStringLiteral(" von ")
+                      + program.lastModified().toString(format.ShortDateFormat + QStringLiteral(" hh:mm:ss"));
+    }
+    header << QString(DatabaseName().size() + 11, QLatin1Char('-'));
+    log = header + log;
+}
+
+void TQORIbDb::WriteUpdateLog(const QStringList &log)
+{
+    if (log.isEmpty())
+        return;
+    try {
+        QStringList text = log;
+        WriteLogHeader(text);
+        const QString fileName = UpdateLogFileName();
+        if (FLogBackupCount > 0)
+            RotateFile(fileName, FLogBackupCount);
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        // Characters the code page lacks (in a server message) become "?".
+        bool complete = false;
+        file.write(Ansi::TryEncode(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &complete));
+        file.commit();
+    } catch (const Exception &) {
+        // The log only helps the support; the update itself went through.
+    }
 }
 
 template <typename Work>

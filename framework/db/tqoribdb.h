@@ -39,6 +39,15 @@ int GetServerTypeByName(const QString &versionText);
 
 enum TRestoreType { rt_Default, rt_8k };
 
+// A holder during one update run: its version and the range to run.
+struct TPendingUpdate
+{
+    TQORDBUpdate *Update;
+    qint64 CurrentVersion;
+    qint64 From;
+    qint64 To;
+};
+
 class TQORIbDb : public TIBDatabase
 {
     Q_OBJECT
@@ -132,9 +141,24 @@ public:
     void SetGeneratorValue(const QString &name, qint64 value);
 
     void CheckDatabaseNumber();
-    // Brings the schema to DatabaseVersion from the scripts; RepeatLast runs
-    // the last section again. False when the update was stopped.
+
+    // Holders of further schemas of this database; -1 when already listed.
+    int RegisterUpdate(TQORDBUpdate *update);
+    void UnregisterUpdate(int index);
+    void ClearUpdates();
+    int IndexOfUpdate(const TQORDBUpdate *update) const;
+
+    // Brings the schema of every registered holder and of the own one (last)
+    // to its DatabaseVersion; RepeatLast runs the last section again. False
+    // when the update was stopped.
     bool UpdateDatabase(bool repeatLast);
+    // Runs the holders' scripts over their ranges, with the progress window
+    // and the log. False stops the caller.
+    bool RunUpdates(const QList<TPendingUpdate> &list);
+    // The log of the failing statements, in LogDir; nothing when empty.
+    void WriteUpdateLog(const QStringList &log);
+    // The name of the log: kind of database, its file name, ".log".
+    QString UpdateLogFileName() const;
 
 protected:
     void DoConnect() override;
@@ -144,7 +168,9 @@ private:
     // committed afterwards.
     template <typename Work>
     auto InDefaultTransaction(Work &&work);
+    void WriteLogHeader(QStringList &log);
 
+    QList<TQORDBUpdate *> FUpdates;
     std::unique_ptr<TQORDBUpdate> FUpdate;
     std::unique_ptr<TqorIBDatabaseInfo> FDatabaseInfo;
     bool FAllowStreamedConnected = false;
