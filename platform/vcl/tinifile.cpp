@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
+#include "platform/vcl/tcustominifile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -132,38 +133,6 @@ void checkIdent(const QString &ident)
     Ansi::Encode(ident);
 }
 
-// The class library's integer conversion: optional sign, then decimal digits
-// or hexadecimal digits after "$".
-bool toInteger(QStringView text, int &value)
-{
-    bool negative = false;
-    if (text.startsWith(u'-') || text.startsWith(u'+')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
-    }
-    int base = 10;
-    if (text.startsWith(u'$')) {
-        base = 16;
-        text = text.mid(1);
-    }
-    if (text.isEmpty())
-        return false;
-    for (QChar ch : text) {
-        if (!(ch >= u'0' && ch <= u'9') && !(base == 16 && ((ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F'))))
-            return false;
-    }
-    bool ok = false;
-    qint64 number = text.toLongLong(&ok, base);
-    if (!ok)
-        return false;
-    if (negative)
-        number = -number;
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        return false;
-    value = int(number);
-    return true;
-}
-
 } // namespace
 
 TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) {}
@@ -216,11 +185,11 @@ QString TIniFile::ReadString(const QString &section, const QString &ident, const
 
 int TIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
 {
-    QString text = ReadString(section, ident, QString());
-    if (text.size() > 2 && text.at(0) == u'0' && (text.at(1) == u'x' || text.at(1) == u'X'))
-        text = QLatin1Char('$') + text.mid(2);
-    int value = 0;
-    return toInteger(text, value) ? value : defaultValue;
+    qint64 value = 0;
+    if (!TryStrToInt64(ReadString(section, ident, QString()), value) || value < std::numeric_limits<int>::min()
+        || value > std::numeric_limits<int>::max())
+        return defaultValue;
+    return int(value);
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
