@@ -21,7 +21,6 @@ namespace {
 
 using BenchTable::Rows;
 using BenchTable::Exec;
-using BenchTable::Fill;
 
 qint64 ResidentKiB()
 {
@@ -61,23 +60,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    QDir().mkpath(dir.filePath(QStringLiteral("lock")));
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
-    qputenv("FIREBIRD_TMP", QFile::encodeName(dir.path()));
-
     TIBDatabase db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("bench.fdb")));
-    db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'masterkey'"), QStringLiteral("PAGE_SIZE 8192"),
-                  QStringLiteral("DEFAULT CHARACTER SET ISO8859_1")});
     try {
         QElapsedTimer clock;
         clock.start();
-        db.CreateDatabase();
-        db.Close();
-        db.SetParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"),
-                      QStringLiteral("lc_ctype=ISO8859_1")});
-        db.Open();
-        Fill(db);
+        BenchTable::CreateAndFill(dir, db);
         std::printf("filled %d rows of 16 columns in %.2f s\n", Rows, double(clock.nsecsElapsed()) / 1e9);
 
         TIBTransaction tr;

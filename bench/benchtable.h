@@ -7,6 +7,9 @@
 #include "platform/ibx/tibtransaction.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace BenchTable {
 
@@ -56,6 +59,24 @@ inline void Fill(TIBDatabase &db)
         sql.ExecQuery();
     }
     tr.Commit();
+}
+
+// Points the engine at private folders below Dir and creates, opens and
+// fills the database there.
+inline void CreateAndFill(const QTemporaryDir &dir, TIBDatabase &db)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("lock")));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
+    qputenv("FIREBIRD_TMP", QFile::encodeName(dir.path()));
+    db.SetDatabaseName(dir.filePath(QStringLiteral("bench.fdb")));
+    db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'masterkey'"), QStringLiteral("PAGE_SIZE 8192"),
+                  QStringLiteral("DEFAULT CHARACTER SET ISO8859_1")});
+    db.CreateDatabase();
+    db.Close();
+    db.SetParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"),
+                  QStringLiteral("lc_ctype=ISO8859_1")});
+    db.Open();
+    Fill(db);
 }
 
 } // namespace BenchTable
