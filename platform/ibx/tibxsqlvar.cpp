@@ -2,18 +2,11 @@
 
 #include "platform/ibx/eiberror.h"
 #include "platform/vcl/ansistring.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <cmath>
 
 namespace {
-
-qint64 Pow10(int n)
-{
-    qint64 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
 
 [[noreturn]] void ConversionError(const QString &name, const QVariant &value, const char *target)
 {
@@ -25,26 +18,19 @@ qint64 Pow10(int n)
 
 double TNumeric::ToDouble() const
 {
-    return double(Value) / double(Pow10(Scale));
+    return double(Value) / double(FieldFormat::Pow10(Scale));
 }
 
 qint64 TNumeric::Rescaled(int scale) const
 {
-    if (scale >= Scale)
-        return Value * Pow10(scale - Scale);
-    const qint64 div = Pow10(Scale - scale);
-    const qint64 q = Value / div;
-    const qint64 r = Value % div;
-    if (2 * (r < 0 ? -r : r) >= div)
-        return q + (Value < 0 ? -1 : 1);
-    return q;
+    return FieldFormat::Rescale(Value, Scale, scale);
 }
 
 QString TNumeric::ToString() const
 {
     if (Scale <= 0)
-        return QString::number(Value * Pow10(-Scale));
-    const qint64 p = Pow10(Scale);
+        return QString::number(Value * FieldFormat::Pow10(-Scale));
+    const qint64 p = FieldFormat::Pow10(Scale);
     const qint64 whole = Value / p;
     const qint64 frac = (Value % p < 0) ? -(Value % p) : Value % p;
     QString text = QString::number(whole < 0 ? -whole : whole) + QLatin1Char('.')
@@ -115,7 +101,7 @@ TNumeric TIBXSQLVAR::AsNumeric(int scale) const
     if (FValue.userType() == qMetaTypeId<TNumeric>())
         return {FValue.value<TNumeric>().Rescaled(scale), scale};
     if (FValue.typeId() == QMetaType::Double)
-        return {qint64(std::llround(FValue.toDouble() * double(Pow10(scale)))), scale};
+        return {FieldFormat::RoundToScale(FValue.toDouble(), scale, FName), scale};
     if (FValue.typeId() == QMetaType::QString) {
         // exact decimal text such as "-12.345"
         const QString text = FValue.toString().trimmed();
@@ -127,7 +113,7 @@ TNumeric TIBXSQLVAR::AsNumeric(int scale) const
             ConversionError(FName, FValue, "Zahl");
         return {TNumeric{raw, dot < 0 ? 0 : int(text.size() - dot - 1)}.Rescaled(scale), scale};
     }
-    return {AsInt64() * Pow10(scale), scale};
+    return {AsInt64() * FieldFormat::Pow10(scale), scale};
 }
 
 QString TIBXSQLVAR::AsString() const

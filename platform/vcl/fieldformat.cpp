@@ -7,20 +7,32 @@
 
 namespace FieldFormat {
 
-namespace {
-
-TFieldFormat &Current()
-{
-    static TFieldFormat format;
-    return format;
-}
-
 qint64 Pow10(int n)
 {
     qint64 p = 1;
     for (int i = 0; i < n; ++i)
         p *= 10;
     return p;
+}
+
+qint64 Rescale(qint64 value, int fromScale, int toScale)
+{
+    if (toScale >= fromScale)
+        return value * Pow10(toScale - fromScale);
+    const qint64 div = Pow10(fromScale - toScale);
+    const qint64 q = value / div;
+    const qint64 r = value % div;
+    if (2 * (r < 0 ? -r : r) >= div)
+        return q + (value < 0 ? -1 : 1);
+    return q;
+}
+
+namespace {
+
+TFieldFormat &Current()
+{
+    static TFieldFormat format;
+    return format;
 }
 
 QString Grouped(const QString &digits, QChar separator)

@@ -25,6 +25,13 @@ namespace FieldFormat {
 const TFieldFormat &Get();
 void Set(const TFieldFormat &format);
 
+// 10^N for N from 0 to 18.
+qint64 Pow10(int n);
+
+// A scaled value at another scale, rounded half away from zero when
+// decimals go.
+qint64 Rescale(qint64 value, int fromScale, int toScale);
+
 // Formats Value (scaled by 10^Scale) after a pattern such as "0.00",
 // "#,##0.00" or "0.###": '.' marks the decimals ('0' always shown, '#' only
 // when not zero), ',' before it asks for thousand groups. An empty pattern

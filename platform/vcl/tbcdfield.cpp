@@ -5,18 +5,6 @@
 
 #include <limits>
 
-namespace {
-
-qint64 Pow10(int n)
-{
-    qint64 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
-} // namespace
-
 TBCDField::TBCDField(TDataSet *dataSet, const QString &fieldName, int scale)
     : TNumericField(ftBCD, dataSet, fieldName)
 {
@@ -66,18 +54,12 @@ void TBCDField::SetAsInteger(int value)
 
 qint64 TBCDField::GetAsLargeInt() const
 {
-    const qint64 v = AsScaled();
-    const qint64 div = Pow10(Size());
-    const qint64 q = v / div;
-    const qint64 r = v % div;
-    if (2 * (r < 0 ? -r : r) >= div)
-        return q + (v < 0 ? -1 : 1);
-    return q;
+    return FieldFormat::Rescale(AsScaled(), Size(), 0);
 }
 
 void TBCDField::SetAsLargeInt(qint64 value)
 {
-    const qint64 p = Pow10(Size());
+    const qint64 p = FieldFormat::Pow10(Size());
     if (value > std::numeric_limits<qint64>::max() / p || value < std::numeric_limits<qint64>::min() / p)
         throw EDatabaseError(QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des Feldes \"%2\".")
                                  .arg(value).arg(DisplayName()));
@@ -86,7 +68,7 @@ void TBCDField::SetAsLargeInt(qint64 value)
 
 double TBCDField::GetAsFloat() const
 {
-    return double(AsScaled()) / double(Pow10(Size()));
+    return double(AsScaled()) / double(FieldFormat::Pow10(Size()));
 }
 
 void TBCDField::SetAsFloat(double value)

@@ -210,3 +210,24 @@ TEST(IbxDatabase, ServicesManagerTellsTheServerVersion)
     EXPECT_TRUE(service.VersionInfo().ServerVersion.contains(QStringLiteral("Firebird 3.0")))
         << service.VersionInfo().ServerVersion.toStdString();
 }
+
+TEST(IbxValues, ADoubleReadAsAnExactNumberRoundsAsItIsWritten)
+{
+    // Half away from zero at the scale, from the double's shortest decimal
+    // form: 2.675 is 2.67499999... in binary and must still give 2.68.
+    const struct
+    {
+        double value;
+        int scale;
+        qint64 scaled;
+    } cases[] = {{2.675, 2, 268}, {-2.675, 2, -268}, {0.1 + 0.2, 2, 30}, {1.005, 2, 101}, {12.5, 0, 13}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        TIBXSQLVAR var;
+        var.SetAsDouble(c.value);
+        EXPECT_EQ(var.AsNumeric(c.scale).Value, c.scaled);
+        EXPECT_EQ((TNumeric{c.scaled, c.scale}.Rescaled(c.scale + 2)), c.scaled * 100);
+    }
+    EXPECT_EQ((TNumeric{-12345, 3}.Rescaled(1)), -123);
+    EXPECT_EQ((TNumeric{-12355, 3}.Rescaled(1)), -124);
+}
