@@ -1,6 +1,7 @@
 #include "app/applyformstyle.h"
 
 #include "framework/tformstyleproc.h"
+#include "framework/tqorlabel.h"
 
 #include <QAbstractScrollArea>
 #include <QFontDatabase>
@@ -25,6 +26,24 @@ bool IsContainerForm(const QWidget *widget)
            || qobject_cast<const QAbstractScrollArea *>(widget) != nullptr;
 }
 
+// A colour written as the desktop's colour value: red in the low byte.
+QColor DesktopColor(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+void ApplyLabelStyle(TQORLabel *label)
+{
+    label->SetBorderColor(DesktopColor(0xA4A4A4));
+    label->SetGradient(true);
+    label->SetColor(DesktopColor(0xE4EAED));
+    label->SetColorGradient(DesktopColor(0xDAE2E7));
+    label->SetTransparent(false);
+    label->SetBevel(bvNone);
+    label->SetBevelstyle(bsBox);
+    label->SetBorderStyle(bsSingle);
+}
+
 } // namespace
 
 void ApplyControlStyle(QObject *control)
@@ -32,6 +51,8 @@ void ApplyControlStyle(QObject *control)
     auto *widget = qobject_cast<QWidget *>(control);
     if (!widget)
         return;
+    if (auto *label = qobject_cast<TQORLabel *>(widget))
+        ApplyLabelStyle(label);
     QFont font = widget->font();
     font.setFamily(UIFontName);
     font.setPointSize(9);

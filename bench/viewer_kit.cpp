@@ -1,6 +1,8 @@
-// Shows every window of the message kit in turn, so that a reviewer can look
-// at them (for example under Xvfb): each kind of message, the task dialog,
-// the progress window and the standard buttons with the numeric edit. Esc
+// Shows every window of the user-interface kit in turn, so that a reviewer
+// can look at them (for example under Xvfb): each kind of message, the task
+// dialog, the progress window, the standard buttons with the numeric edit, a
+// base dialog with styled labels and extended edits, the calendar,
+// calculator and number pad, the message list and a short message. Esc
 // closes the window on screen and moves to the next.
 
 #include "framework/iqormsgdlg.h"
@@ -11,12 +13,25 @@
 #include "framework/tqornumedit.h"
 #include "framework/tqorprogressstatus.h"
 #include "framework/tqortaskdialog.h"
+#include "framework/qorfolders.h"
+#include "framework/qorshortmessagetlb.h"
+#include "framework/tbasisdialogpnl.h"
+#include "framework/tdmqorshortmessage.h"
+#include "framework/teditex.h"
+#include "framework/tfrmkalender.h"
+#include "framework/tfrmmessagesprn.h"
+#include "framework/tfrmrechner.h"
+#include "framework/tfrmziffern.h"
+#include "framework/tmessagelist.h"
+#include "framework/tqorlabel.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QThread>
 
 #include <functional>
@@ -107,12 +122,101 @@ void ShowButtons()
     window.exec();
 }
 
+// A base dialog: Enter moves from field to field, F10 takes over, Esc
+// cancels; each extended edit opens its pop-up with its button.
+void ShowBaseDialog()
+{
+    TBasisDialogPnl dialog;
+    dialog.setWindowTitle(QStringLiteral("Basisdialog"));
+    auto *fields = new QGridLayout;
+    const struct {
+        const char *Caption;
+        TDropDownTyp Kind;
+        const char *Text;
+    } rows[] = {
+        {"Eintrittsdatum:", ddKalender, "01.03.2026"},
+        {"Stundenlohn:", ddRechner, "14,25"},
+        {"Personalnummer:", ddZahlen, "1001"},
+        {"E-Mail:", ddEMail, "lohnbuero@example.de"},
+        {"Internet:", ddWebSite, "www.example.de"},
+        {"Bemerkung:", ddOhne, ""},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        auto *label = new TQORLabel(&dialog);
+        label->setText(QString::fromUtf8(r.Caption));
+        label->SetGroupIndex(1);
+        auto *edit = new TEditEx(&dialog);
+        edit->SetDropDownTyp(r.Kind);
+        edit->setText(QString::fromUtf8(r.Text));
+        label->setBuddy(edit);
+        fields->addWidget(label, row, 0);
+        fields->addWidget(edit, row, 1);
+        ++row;
+    }
+    auto *framed = new TQORLabel(&dialog);
+    framed->SetBorderStyle(bsSingle);
+    framed->setText(QStringLiteral("Enter springt zum nächsten Feld, F10 übernimmt, Esc bricht ab."));
+    fields->addWidget(framed, row, 0, 1, 2);
+    dialog.ClientLayout()->addLayout(fields);
+    dialog.exec();
+}
+
+void ShowPopups()
+{
+    QDialog owner;
+    owner.setWindowTitle(QStringLiteral("Eingabehilfen"));
+    auto *layout = new QGridLayout(&owner);
+    auto *date = new QLineEdit(QStringLiteral("16.12.2026"), &owner);
+    auto *amount = new QLineEdit(QStringLiteral("1234,5"), &owner);
+    auto *number = new QLineEdit(QStringLiteral("42"), &owner);
+    layout->addWidget(date, 0, 0);
+    layout->addWidget(amount, 1, 0);
+    layout->addWidget(number, 2, 0);
+    owner.show();
+    // Each pop-up frees itself when it closes; wait for that before the next.
+    const std::function<QWidget *()> popups[] = {
+        [&] { return static_cast<QWidget *>(ShowKalender(&owner, date)); },
+        [&] { return static_cast<QWidget *>(ShowRechner(&owner, amount)); },
+        [&] { return static_cast<QWidget *>(ShowZiffern(&owner, number)); },
+    };
+    for (const auto &open : popups) {
+        QPointer<QWidget> popup = open();
+        while (popup)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void ShowMessageList()
+{
+    TMessageList list;
+    list.AddError(QStringLiteral("Die Betriebsnummer des Mandanten fehlt."), 17);
+    list.AddMessage(TqorTaskDialog::mtWarning, QStringLiteral("Der Mitarbeiter 1001 hat keine Lohnart."));
+    list.AddInfo(QStringLiteral("Es wurden 12 Bewegungsdaten übernommen."));
+    TfrmMessagesPrn window;
+    window.SetHeader(QStringLiteral("Beim Import wurden folgende Meldungen erzeugt:"));
+    window.SetFooter(QStringLiteral("Möchten Sie den Import trotzdem fortsetzen?"));
+    window.AskMessages(&list);
+}
+
+void ShowShortMessage()
+{
+    CreateShortMessageModule();
+    QPointer<QWidget> alert = ShortMessage->ShowText(QStringLiteral("QOR-Kolvarendaten"),
+                                                     QStringLiteral("Die Datensicherung wurde erfolgreich erstellt."),
+                                                     QStringLiteral("BTNINFORMATION"), 0, true);
+    while (alert)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    FreeShortMessageModule();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
+    FormRegistryKeyPrefix = QStringLiteral("Software\\QOR-Software\\QOR-Kolvarendaten\\Formular\\");
     EscapeMovesOn escape;
     app.installEventFilter(&escape);
 
@@ -162,6 +266,10 @@ int main(int argc, char **argv)
         ShowTaskDialog,
         ShowProgress,
         ShowButtons,
+        ShowBaseDialog,
+        ShowPopups,
+        ShowMessageList,
+        ShowShortMessage,
     };
     for (const auto &show : windows)
         show();

@@ -26,20 +26,6 @@ bool IsDateTimeField(const TField &field)
     }
 }
 
-bool IsNumberField(const TField &field)
-{
-    switch (field.DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-    case ftFloat:
-    case ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A date, optionally followed by a time of day, in the program's formats.
 std::optional<QDateTime> ReadDateTime(const QString &text)
 {
@@ -157,7 +143,7 @@ bool FilterAccepts(const TField &field, const QString &filterValue)
 
     if (IsDateTimeField(field) && ReadDateTime(text))
         return DateTimeAccepts(op, field.AsDateTime(), value);
-    if (IsNumberField(field)) {
+    if (IsNumericType(field.DataType())) {
         const std::optional<double> record = ReadNumber(text);
         const std::optional<double> wanted = ReadNumber(value);
         if (record && wanted) {

@@ -92,7 +92,7 @@ public:
 
     // The Enter rule: the next editable cell to the right, on to the first
     // column of the next row; false at the end of the last row.
-    bool SelectNextCell();
+    Q_INVOKABLE bool SelectNextCell();
     // Height of the titles and of the rows that fit completely.
     int WholeRowsHeight() const;
     // Spreads the free width over the visible columns.

@@ -29,6 +29,12 @@ enum TFieldType {
     ftMemo
 };
 
+// Whether values of Type are numbers (integers, floats, exact decimals).
+constexpr bool IsNumericType(TFieldType type)
+{
+    return type == ftSmallint || type == ftInteger || type == ftLargeint || type == ftFloat || type == ftBCD;
+}
+
 enum TFieldKind { fkData, fkCalculated };
 
 // Answer of OnPostError and OnDeleteError.

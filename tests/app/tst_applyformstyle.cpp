@@ -2,6 +2,7 @@
 
 #include "app/applyformstyle.h"
 #include "framework/tformstyleproc.h"
+#include "framework/tqorlabel.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -41,6 +42,34 @@ TEST(ApplyFormStyle, StylesTheControlsOfFormAndFrameButNotTheFrame)
         EXPECT_EQ(w->font().pointSize(), 9);
     }
     EXPECT_EQ(frame->font().pointSize(), 20);
+}
+
+TEST(ApplyFormStyle, GivesStyledLabelsTheProgramsCaptionLook)
+{
+    InitializeDaten();
+    QWidget form;
+    auto *onForm = new TQORLabel(&form);
+    auto *frame = new TframeTest(&form);
+    auto *inFrame = new TQORLabel(frame);
+    for (TQORLabel *label : {onForm, inFrame}) {
+        label->SetTransparent(true);
+        label->SetBevel(bvRaised);
+        label->SetBevelstyle(bsTopLine);
+    }
+
+    ApplyFormStyle(&form);
+    for (TQORLabel *label : {onForm, inFrame}) {
+        EXPECT_EQ(label->BorderColor(), QColor(0xA4, 0xA4, 0xA4));
+        EXPECT_TRUE(label->Gradient());
+        EXPECT_EQ(label->Color(), QColor(0xED, 0xEA, 0xE4)) << "red is the low byte of the colour value";
+        EXPECT_EQ(label->ColorGradient(), QColor(0xE7, 0xE2, 0xDA));
+        EXPECT_FALSE(label->Transparent());
+        EXPECT_EQ(label->Bevel(), bvNone);
+        EXPECT_EQ(label->Bevelstyle(), bsBox);
+        EXPECT_EQ(label->BorderStyle(), bsSingle);
+        EXPECT_EQ(label->font().family(), UIFontName);
+        EXPECT_EQ(label->font().pointSize(), 9);
+    }
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "framework/qorshortmessagetlb.h"
+
+IQORShortMessage *ShortMessage = nullptr;
