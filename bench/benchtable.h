@@ -22,43 +22,54 @@ inline void Exec(TIBSQL &sql, const QString &text)
     sql.ExecQuery();
 }
 
+// A started transaction on an open database with a statement on it; what is
+// not committed is rolled back when it goes away.
+struct Session
+{
+    explicit Session(TIBDatabase &db)
+    {
+        tr.SetDefaultDatabase(&db);
+        tr.StartTransaction();
+        sql.SetDatabase(&db);
+        sql.SetTransaction(&tr);
+    }
+
+    TIBTransaction tr;
+    TIBSQL sql;
+};
+
 inline void Fill(TIBDatabase &db)
 {
-    TIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    tr.StartTransaction();
-    TIBSQL sql;
-    sql.SetDatabase(&db);
-    sql.SetTransaction(&tr);
-    Exec(sql, QStringLiteral("CREATE TABLE BEWEGUNG (ID BIGINT NOT NULL PRIMARY KEY, MANDANTID BIGINT, "
-                             "NAME VARCHAR(40), VORNAME VARCHAR(30), ORT VARCHAR(40), PLZ VARCHAR(10), "
-                             "BETRAG NUMERIC(15,2), LOHN NUMERIC(15,2), FAKTOR NUMERIC(15,4), MENGE SMALLINT, "
-                             "ANZAHL INTEGER, AKTIV SMALLINT, DATUM DATE, GEAENDERT TIMESTAMP, "
-                             "WERT DOUBLE PRECISION, KENNUNG CHAR(4))"));
-    tr.CommitRetaining();
-    sql.SetSQL(QStringLiteral("INSERT INTO BEWEGUNG VALUES (:ID, :MANDANTID, :NAME, :VORNAME, :ORT, :PLZ, :BETRAG, "
-                              ":LOHN, :FAKTOR, :MENGE, :ANZAHL, :AKTIV, :DATUM, :GEAENDERT, :WERT, :KENNUNG)"));
+    Session s(db);
+    Exec(s.sql, QStringLiteral("CREATE TABLE BEWEGUNG (ID BIGINT NOT NULL PRIMARY KEY, MANDANTID BIGINT, "
+                               "NAME VARCHAR(40), VORNAME VARCHAR(30), ORT VARCHAR(40), PLZ VARCHAR(10), "
+                               "BETRAG NUMERIC(15,2), LOHN NUMERIC(15,2), FAKTOR NUMERIC(15,4), MENGE SMALLINT, "
+                               "ANZAHL INTEGER, AKTIV SMALLINT, DATUM DATE, GEAENDERT TIMESTAMP, "
+                               "WERT DOUBLE PRECISION, KENNUNG CHAR(4))"));
+    s.tr.CommitRetaining();
+    s.sql.SetSQL(QStringLiteral("INSERT INTO BEWEGUNG VALUES (:ID, :MANDANTID, :NAME, :VORNAME, :ORT, :PLZ, :BETRAG, "
+                                ":LOHN, :FAKTOR, :MENGE, :ANZAHL, :AKTIV, :DATUM, :GEAENDERT, :WERT, :KENNUNG)"));
     const QDateTime stamp(QDate(2026, 12, 16), QTime(8, 30));
     for (int i = 1; i <= Rows; ++i) {
-        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(i);
-        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(1 + i % 7);
-        sql.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Müller-Lüdenscheidt %1").arg(i));
-        sql.ParamByName(QStringLiteral("VORNAME")).SetAsString(QStringLiteral("Jürgen"));
-        sql.ParamByName(QStringLiteral("ORT")).SetAsString(QStringLiteral("Großenkneten"));
-        sql.ParamByName(QStringLiteral("PLZ")).SetAsString(QString::number(10000 + i % 89999));
-        sql.ParamByName(QStringLiteral("BETRAG")).SetAsNumeric(TNumeric{i * 137LL, 2});
-        sql.ParamByName(QStringLiteral("LOHN")).SetAsNumeric(TNumeric{i * 29LL, 2});
-        sql.ParamByName(QStringLiteral("FAKTOR")).SetAsNumeric(TNumeric{12500, 4});
-        sql.ParamByName(QStringLiteral("MENGE")).SetAsInt64(i % 100);
-        sql.ParamByName(QStringLiteral("ANZAHL")).SetAsInt64(i * 3);
-        sql.ParamByName(QStringLiteral("AKTIV")).SetAsInt64(i % 2);
-        sql.ParamByName(QStringLiteral("DATUM")).SetAsDate(QDate(2026, 1, 1).addDays(i % 365));
-        sql.ParamByName(QStringLiteral("GEAENDERT")).SetAsDateTime(stamp.addSecs(i));
-        sql.ParamByName(QStringLiteral("WERT")).SetAsDouble(i / 7.0);
-        sql.ParamByName(QStringLiteral("KENNUNG")).SetAsString(QStringLiteral("K%1").arg(i % 100));
-        sql.ExecQuery();
+        s.sql.ParamByName(QStringLiteral("ID")).SetAsInt64(i);
+        s.sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(1 + i % 7);
+        s.sql.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Müller-Lüdenscheidt %1").arg(i));
+        s.sql.ParamByName(QStringLiteral("VORNAME")).SetAsString(QStringLiteral("Jürgen"));
+        s.sql.ParamByName(QStringLiteral("ORT")).SetAsString(QStringLiteral("Großenkneten"));
+        s.sql.ParamByName(QStringLiteral("PLZ")).SetAsString(QString::number(10000 + i % 89999));
+        s.sql.ParamByName(QStringLiteral("BETRAG")).SetAsNumeric(TNumeric{i * 137LL, 2});
+        s.sql.ParamByName(QStringLiteral("LOHN")).SetAsNumeric(TNumeric{i * 29LL, 2});
+        s.sql.ParamByName(QStringLiteral("FAKTOR")).SetAsNumeric(TNumeric{12500, 4});
+        s.sql.ParamByName(QStringLiteral("MENGE")).SetAsInt64(i % 100);
+        s.sql.ParamByName(QStringLiteral("ANZAHL")).SetAsInt64(i * 3);
+        s.sql.ParamByName(QStringLiteral("AKTIV")).SetAsInt64(i % 2);
+        s.sql.ParamByName(QStringLiteral("DATUM")).SetAsDate(QDate(2026, 1, 1).addDays(i % 365));
+        s.sql.ParamByName(QStringLiteral("GEAENDERT")).SetAsDateTime(stamp.addSecs(i));
+        s.sql.ParamByName(QStringLiteral("WERT")).SetAsDouble(i / 7.0);
+        s.sql.ParamByName(QStringLiteral("KENNUNG")).SetAsString(QStringLiteral("K%1").arg(i % 100));
+        s.sql.ExecQuery();
     }
-    tr.Commit();
+    s.tr.Commit();
 }
 
 // Points the engine at private folders below Dir and creates, opens and

@@ -12,7 +12,9 @@
 #include "platform/vcl/ansistring.h"
 
 #include "framework/db/qorupdatescripts.h"
+#include "framework/qormsgdlgtlb.h"
 #include "framework/qorformatsettings.h"
+#include "framework/qormodalresult.h"
 #include "framework/tqorprogressstatus.h"
 
 #include <QCoreApplication>
@@ -285,6 +287,8 @@ bool TQORIbDb::RunUpdates(const QList<TPendingUpdate> &list)
     progress.SetShowCancel(false);
     progress.SetInfo(QStringLiteral("Warten Sie bitte einen Moment ..."));
     progress.SetCount(1);
+    if (!RefreshBeforeUpdate(log))
+        return false;
     progress.SetEllipsis(0, 1);
     progress.SetText(0, DatabaseName());
     progress.SetMax(0, int(lines));
@@ -297,12 +301,67 @@ bool TQORIbDb::RunUpdates(const QList<TPendingUpdate> &list)
         if (log.size() > logged)
             log << QString(80, QLatin1Char('-'));
         logged = log.size();
-        ExecuteUpdateScripts(*entry.Update, *this, &progress, entry.To, entry.From, log);
+        if (FShutDownBeforeUpdate) {
+            // The scripts run alone on the database; it comes back online
+            // whatever they do.
+            ShutdownForUpdate(false);
+            try {
+                ExecuteUpdateScripts(*entry.Update, *this, &progress, entry.To, entry.From, log);
+            } catch (const Exception &) {
+                // The scripts' failure is the one to report; coming back
+                // online is still tried, and its own failure would only
+                // hide the first.
+                try {
+                    BringOnline(false);
+                } catch (const Exception &) {
+                }
+                throw;
+            }
+            BringOnline(false);
+        } else {
+            ExecuteUpdateScripts(*entry.Update, *this, &progress, entry.To, entry.From, log);
+        }
     }
     progress.Hide();
     QCoreApplication::processEvents();
     WriteUpdateLog(log);
     return true;
+}
+
+bool TQORIbDb::RefreshBeforeUpdate(QStringList &log)
+{
+    if (!FDBRefreshByUpdate)
+        return true;
+    const int serverType = GetServerTypeByName(GetServerVersion());
+    TqorIBDatabaseInfo *info = GetDatabaseInfo();
+    const double ods = info->ODSMajorVersion() + info->ODSMinorVersion() / 10.0;
+    if (ServerTypes[serverType].ODS - ods <= 0.01)
+        return true;
+    const bool rt8k = info->PageSize() == 8192;
+    const bool wasBusy = FBusy;
+    FBusy = true;
+    const auto restoreBusy = qScopeGuard([&] { FBusy = wasBusy; });
+    if (!RefreshDatabase(rt8k, &log, true)) {
+        WriteUpdateLog(log);
+        const EQORDBRefreshError error;
+        if (!FSupport || AskIgnoreRefreshError(error.Message()) != mrIgnore)
+            throw error;
+        Open();
+        return false;
+    }
+    Open();
+    return true;
+}
+
+int TQORIbDb::AskIgnoreRefreshError(const QString &message)
+{
+    std::unique_ptr<IQORMsgDlg> dlg = MsgDlgFactory();
+    dlg->SetCaption(QGuiApplication::applicationDisplayName());
+    dlg->SetText(message);
+    dlg->SetIcon(IQORMsgDlg::miError);
+    dlg->SetCommonButtons(IQORMsgDlg::cbOK);
+    dlg->CustomButtons() << QStringLiteral("Ignorieren");
+    return dlg->Execute() == mrCustom ? mrIgnore : mrOk;
 }
 
 QString TQORIbDb::UpdateLogFileName() const

@@ -20,6 +20,7 @@
 
 class TIBCustomService;
 class TqorIBDatabaseInfo;
+class TQORProgressStatus;
 
 // One row of the server-type table: the name (also the text looked for in a
 // server's version text and the folder of its tools), the on-disk structure
@@ -160,6 +161,109 @@ public:
     // The name of the log: kind of database, its file name, ".log".
     QString UpdateLogFileName() const;
 
+    // ---- Server tools and services, backup, restore and refresh ----
+    // A database on a server ("host:path") is backed up, restored, shut down
+    // and brought online with the server's tools gbak and gfix, started as
+    // child programs that get user and password only in their environment. A
+    // local database is held exclusively by the engine of this process, so
+    // the same work goes through the services manager of this process.
+    // Failures are reported through ReportError (framework/db/qoribtools.h),
+    // into Log when one is given; nothing is raised. Status (may be null)
+    // gets the step's text, a moving bar, then the outcome in item Step.
+
+    // Whether the database lies on a server rather than in a local file.
+    bool IsServerDatabase() const;
+    // GbakPath / GfixPath when not blank, else FindServerTool of ServerType.
+    QString GetGbakPath(int serverType) const;
+    QString GetGfixPath(int serverType) const;
+    // Backs the database up into the tool file FileName.
+    bool GbakBackup(const QString &FileName, QStringList *Log, int Step, TQORProgressStatus *Status);
+    // Restores the tool file FileName over the database, or with Verify into
+    // a test database that is dropped afterwards. A local restore is written
+    // to a new file beside the database, opened and validated, and only then
+    // put in the database's place: a failed or interrupted restore leaves the
+    // database as it was. ExtraOptions: further gbak switches; for a local
+    // database only "-NO_VALIDITY" is known.
+    bool GbakRestore(const QString &FileName, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                     const QString &ExtraOptions, bool Silent, bool Verify, QStringList *Log);
+    // 0 full shutdown, 1 single-user shutdown (both close the connection
+    // first), 2 online, 3 online for a single user. False on servers before
+    // Firebird 2.0 and when the step failed.
+    bool RunGfix(int Action);
+    // Backup and restore through the services manager of the database's
+    // server; FileName is a path on that server. An exception is added to Log
+    // as "Error: " + its message (without Log a backup raises it).
+    bool ServiceBackup(const QString &FileName, QStringList *Log);
+    bool ServiceRestore(const QString &FileName, QStringList *Log, bool Verify, bool Rt8k);
+    // The single-user switching around a schema update; the connection is
+    // open again afterwards.
+    bool ShutdownForUpdate(bool Force);
+    bool BringOnline(bool Force);
+    // Opens the database Name with this connection's settings and drops it;
+    // false on any failure.
+    bool DropDatabaseFile(const QString &Name);
+
+    // The program's backup file of the connected database, optionally proven
+    // by a test restore before it is packed.
+    bool Backup(const QString &FileName, int MediaType, int Step, TQORProgressStatus *Status, bool Validate,
+                int CompressionLevel, QStringList *Log, const QString &Password);
+    // Unpacks a backup file and restores it over the database (the caller
+    // has closed the connection). ValidateMode 0 restores, 1 only tests,
+    // 2 tests first. A database on a server is always tested before it is
+    // replaced.
+    bool Restore(const QString &FileName, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                 const QString &ExtraOptions, bool Silent, int ValidateMode, QStringList *Log,
+                 const QString &Password);
+    // Rebuilds the on-disk structure for the running server by a services
+    // backup and restore, with a progress form. The connection stays closed.
+    bool RefreshDatabase(bool Rt8k, QStringList *Log, bool Verify);
+    // Removes a file of the database server's file system through the
+    // server itself.
+    bool DeleteServerFile(const QString &FileName);
+
+    // ---- The program's backup file ----
+    // A backup file ("Datensicherungsdatei") is the backup tool's file,
+    // zlib-compressed behind an information header and cut into volumes
+    // that fit the chosen medium. Failures are reported through ReportError
+    // (framework/db/qoribtools.h), into Log when one is given; questions go
+    // through the message service; nothing is raised. Status may be null;
+    // Step is the first of the two progress items an operation uses.
+
+    // Media of PackBackup and GetMediaCapacity.
+    enum TBackupMedia { bmAutomatic = 0, bmCD = 1, bmFloppy = 2, bmDVD = 3 };
+
+    // Packs the tool file into the backup file FileName and its further
+    // volumes (FileName with ".002", ".003", ...). CompressionLevel 0 none,
+    // 1 fastest, 2 default, 3 best. Password (see CheckBackupPassword) is
+    // stored only enciphered, under the database name the tool recorded in
+    // ToolFile (the name every reader deciphers with; empty when ToolFile
+    // has no readable header); an empty one leaves the backup unprotected.
+    // Volumes are written under temporary names and take their names only
+    // when complete, so a cancel, an abort or a write failure leaves an
+    // earlier backup of the same name as it was. On a removable medium each
+    // volume is completed before the next medium is asked for; on other
+    // media all volumes are named together at the end.
+    bool PackBackup(const QString &ToolFile, const QString &FileName, int Step, TQORProgressStatus *Status,
+                    int CompressionLevel, QStringList *Log, const QString &Password, int MediaType);
+    // Reads the backup file FileName, checks it against this connection
+    // (kind of database, password, database name, server and product, as
+    // the settings ask) and writes the tool file ToolFile. ToolFile is
+    // replaced only when the whole compressed stream was read, its check sum
+    // matched and it ended exactly where the headers say; a damaged or
+    // truncated backup leaves no tool file. Silent asks no retry question.
+    bool UnpackBackup(const QString &FileName, const QString &ToolFile, int Step, TQORProgressStatus *Status,
+                      bool Silent, QStringList *Log, const QString &Password);
+    // Lines := the information lines of a backup file, or the reason why it
+    // cannot be read. Asks nothing but for further volumes.
+    void GetBackupFileInfo(const QString &FileName, QStringList &Lines, int Step, TQORProgressStatus *Status);
+    // Bytes one volume may take: the fixed size of CD, floppy disk or DVD,
+    // else the bytes available to the user at Path (-1 when unknown).
+    // Virtual so that tests can give other media.
+    virtual qint64 GetMediaCapacity(const QString &Path, int MediaType);
+    // Whether Path lies on a removable medium (IsRemovableMedium); virtual
+    // for the same reason.
+    virtual bool IsRemovableDrive(const QString &Path);
+
 protected:
     void DoConnect() override;
 
@@ -190,4 +294,18 @@ private:
     QString FGfixPath;
     QString FServerVersion;
     bool FBusy = false;
+    // Server tools and services, backup, restore and refresh
+    // The user name and password of the connection, for a tool's environment.
+    QString ParamValue(const QString &name) const;
+    // Restores the tool file FileName of a local database into a new file
+    // beside it, opens and validates that, then drops it (Verify) or renames
+    // it over the database. Raises Exception on failure; the database is
+    // untouched then. Options: restore flags (TIBRestoreService) besides
+    // "create"; VerboseLog (may be null) receives the restore's output.
+    void LocalRestore(const QString &FileName, bool Rt8k, quint32 Options, bool Verify, QStringList *VerboseLog);
+    // The structure refresh before an update run: false when it failed and
+    // the user chose to ignore that (support mode); raises
+    // EQORDBRefreshError otherwise.
+    bool RefreshBeforeUpdate(QStringList &log);
+    static int AskIgnoreRefreshError(const QString &message);
 };

@@ -1,13 +1,15 @@
 #pragma once
-// The services manager's maintenance operations on one database.
+// The services manager's maintenance operations on one database. The
+// operations themselves are requests that descendants write (database
+// properties: action 8 with the database name and the property's items).
 
-#include "platform/ibx/tibcustomservice.h"
+#include "platform/ibx/tibcontrolservice.h"
 
-class TIBConfigService : public TIBCustomService
+class TIBConfigService : public TIBControlService
 {
     Q_OBJECT
 public:
-    using TIBCustomService::TIBCustomService;
+    using TIBControlService::TIBControlService;
 
     // The database path on the server.
     QString DatabaseName() const { return FDatabaseName; }

@@ -32,16 +32,16 @@ inline QString NewDatabaseFile(int dialect = 3, QString path = QString())
     return path;
 }
 
-// A plain connection to a database file with one active write transaction
-// and a statement on both; what it has not committed is rolled back when it
-// goes away.
+// A plain connection to a database (a file, or a name on a server with the
+// server's Params) with one active write transaction and a statement on
+// both; what it has not committed is rolled back when it goes away.
 struct Session
 {
-    explicit Session(const QString &path, int dialect = 3)
+    explicit Session(const QString &path, int dialect = 3, const QStringList &params = ConnectParams())
     {
         db.SetDatabaseName(path);
         db.SetSQLDialect(dialect);
-        db.SetParams(ConnectParams());
+        db.SetParams(params);
         db.Open();
         tr.SetDefaultDatabase(&db);
         tr.SetParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
@@ -70,5 +70,41 @@ struct Session
     TIBTransaction tr;
     TIBSQL sql;
 };
+
+// The first column of the first row of a query, in a session of its own.
+inline qint64 Value(const QString &path, const QString &query, const QStringList &params = ConnectParams())
+{
+    Session s(path, 3, params);
+    return s.Int64(query);
+}
+
+// Runs one statement in a session of its own and commits it.
+inline void Exec(const QString &path, const QString &statement, const QStringList &params = ConnectParams())
+{
+    Session s(path, 3, params);
+    s.Exec(statement);
+    s.tr.Commit();
+}
+
+// Creates table T (ID, NAME) with Rows rows, "Zeile 1" and on, in the
+// database at Path.
+inline void CreateRowsTable(const QString &path, int rows, const QStringList &params = ConnectParams())
+{
+    Session s(path, 3, params);
+    s.Exec(QStringLiteral("create table T (ID integer not null primary key, NAME varchar(20))"));
+    s.tr.Commit();
+    s.tr.StartTransaction();
+    for (int i = 1; i <= rows; ++i)
+        s.Exec(QStringLiteral("insert into T values (%1, 'Zeile %1')").arg(i));
+    s.tr.Commit();
+}
+
+// A new database file with table T of Rows rows; its path.
+inline QString DatabaseWithRows(int rows)
+{
+    const QString path = NewDatabaseFile();
+    CreateRowsTable(path, rows);
+    return path;
+}
 
 } // namespace DbTest

@@ -1,0 +1,57 @@
+#pragma once
+// Free routines around the server's command-line tools (the backup tool gbak
+// and the maintenance tool gfix): finding them, judging their output, the
+// FIREBIRD variable that tells a tool where its installation lies, and the
+// work files of backup and restore.
+//
+// A log is a QStringList owned by the caller; null means "no log".
+
+#include <QString>
+#include <QStringList>
+
+// With Log: Message is appended to it. Without Log and unless Silent: Message
+// is shown in the standard error box (error icon, OK), then pending events
+// are processed.
+void ReportError(const QString &Message, QStringList *Log, bool Silent);
+
+// A new, empty file "qor..." with a unique name in the user's private work
+// folder, mode 0600, created exclusively (an existing name or a symbolic link
+// in its place is never opened). Its full path; empty when it could not be
+// made.
+QString CreateTempFileName();
+// The same in Dir (ending with "/"), named Prefix + a unique part + Suffix.
+// Work files of backup and restore get such names, so that two programs of
+// the same user never work on one file.
+QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QString &Suffix);
+
+// Judges the message file a backup tool run wrote. True means failure:
+// - the file holds "gbak: ERROR:": its lines are appended to Log (when given)
+//   with the "gbak:" and "ERROR:" markers taken out, leaving the reasons;
+// - the file cannot be read: the reason is appended to Log (when given).
+// False otherwise.
+bool ScanGbakOutput(const QString &FileName, QStringList *Log);
+
+// The folders below which a tool is looked for, in order, each ending with
+// "/": the maker's common program-files folder + the server type's name, the
+// folder named by FIREBIRD (when set), the installation of the Firebird
+// project's own installer (/opt/firebird/) and that of the system's packages
+// (/usr/). Folders that cannot be named are left out.
+QStringList ServerToolRoots(int ServerType);
+// The first existing "bin/gbak" (Gfix: "bin/gfix") below ServerToolRoots;
+// when there is none, "IBBackup" in the program's folder, unchecked.
+QString FindServerTool(int ServerType, bool Gfix);
+// The installation folder of a tool path ending in "bin/gbak" or "bin/gfix",
+// without a trailing "/"; empty for any other path.
+QString GetToolRoot(const QString &ToolPath);
+
+// FIREBIRD of the own process; an empty Value removes it.
+QString GetFirebirdEnv();
+void SetFirebirdEnv(const QString &Value);
+
+// The server type (index in ServerTypes) of a tool, asked from the tool
+// itself ("-z" prints its version): 3.0 and later 6, 2.5 5, 2.1 4, 2.0 3,
+// 1.5 up to 2.0 2, below 1.5 0. 0 when the tool does not run or names no
+// version.
+int GetToolVersion(const QString &ToolPath);
+// The same mapping for a version given as (major << 16) | minor.
+int ServerTypeOfToolVersion(quint32 version);
