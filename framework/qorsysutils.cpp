@@ -393,3 +393,10 @@ QString GetAppVersion(quint8 parts)
 {
     return GetFileVersionText(ProgramFile(), parts);
 }
+
+QString ChangeFileExt(const QString &name, const QString &ext)
+{
+    const qsizetype slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':')));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot > slash ? name.left(dot) : name) + ext;
+}

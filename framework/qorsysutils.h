@@ -94,6 +94,11 @@ QDateTime IscTimeToDateTime(const TIscTime &t);
 // without extension gets plain numbers ("log1"). Failures are ignored.
 void RotateFile(const QString &fileName, int count);
 
+// Name with its extension replaced by Ext (which brings its own "."), or
+// Ext appended when the last path part has none. A database name
+// "host:/path" counts its server part as a path part.
+QString ChangeFileExt(const QString &name, const QString &ext);
+
 // The temporary folder ($TMPDIR or /tmp); empty when it does not exist.
 QString GetTempDir();
 

@@ -1,3 +1,4 @@
+#include "framework/twaitcursor.h"
 #include "framework/db/tqordbgrid.h"
 
 #include "framework/db/qorcomp.h"
@@ -11,7 +12,6 @@
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -37,18 +37,17 @@ public:
     explicit TBusyScope(TDataSet *dataSet)
         : FDataSet(dataSet)
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         FDataSet->DisableControls();
     }
     ~TBusyScope()
     {
         FDataSet->EnableControls();
-        QGuiApplication::restoreOverrideCursor();
     }
     TBusyScope(const TBusyScope &) = delete;
     TBusyScope &operator=(const TBusyScope &) = delete;
 
 private:
+    TWaitCursor FCursor;
     TDataSet *FDataSet;
 };
 

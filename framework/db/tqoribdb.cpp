@@ -1,3 +1,4 @@
+#include "framework/twaitcursor.h"
 #include "framework/db/tqoribdb.h"
 
 #include "framework/db/eqordberror.h"
@@ -18,7 +19,6 @@
 #include "framework/tqorprogressstatus.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -270,13 +270,7 @@ bool TQORIbDb::UpdateDatabase(bool repeatLast)
 
 bool TQORIbDb::RunUpdates(const QList<TPendingUpdate> &list)
 {
-    const bool setCursor = !QGuiApplication::overrideCursor() || QGuiApplication::overrideCursor()->shape() != Qt::WaitCursor;
-    if (setCursor)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([&] {
-        if (setCursor)
-            QGuiApplication::restoreOverrideCursor();
-    });
+    const TWaitCursor cursor;
 
     QStringList log;
     qsizetype lines = 0;
@@ -469,10 +463,7 @@ QString TQORIbDb::GetServerVersion()
 {
     if (!FServerVersion.isEmpty())
         return FServerVersion;
-    const bool setCursor = !QGuiApplication::overrideCursor()
-                           || QGuiApplication::overrideCursor()->shape() != Qt::WaitCursor;
-    if (setCursor)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const TWaitCursor cursor;
     try {
         TIBServerProperties service;
         ConfigureService(service);
@@ -485,8 +476,6 @@ QString TQORIbDb::GetServerVersion()
         // call asks again.
         FServerVersion.clear();
     }
-    if (setCursor)
-        QGuiApplication::restoreOverrideCursor();
     return FServerVersion;
 }
 

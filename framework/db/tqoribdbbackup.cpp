@@ -3,6 +3,7 @@
 #include "framework/db/tqoribdb.h"
 
 #include "framework/db/qoribtools.h"
+#include "framework/db/qoributils.h"
 #include "framework/db/tformdbrefresh.h"
 #include "framework/db/tqoribdatabaseinfo.h"
 #include "framework/qormsgdlg.h"
@@ -14,18 +15,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-QString WithExtension(const QString &name, const QString &ext)
-{
-    const qsizetype slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':')));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot > slash ? name.left(dot) : name) + ext;
-}
-
-QString SqlQuoted(const QString &text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 // The step log of a failed refresh step goes to Log under the step's text.
 void LogStep(const QString &stepText, QStringList *log, QStringList &stepLog)
@@ -100,7 +89,7 @@ bool TQORIbDb::Restore(const QString &FileName, TRestoreType RestoreType, int St
 
 bool TQORIbDb::RefreshDatabase(bool Rt8k, QStringList *Log, bool Verify)
 {
-    const QString refreshFile = WithExtension(GetDatabasePath(), QStringLiteral(".TBK"));
+    const QString refreshFile = ChangeFileExt(GetDatabasePath(), QStringLiteral(".TBK"));
     QStringList stepLog;
     const auto removeFile = qScopeGuard([&] { DeleteServerFile(refreshFile); });
 
@@ -148,12 +137,12 @@ bool TQORIbDb::DeleteServerFile(const QString &FileName)
     const QString password = ParamValue(QStringLiteral("password"));
     const QString charset = ParamValue(QStringLiteral("lc_ctype")).trimmed();
     const QString role = ParamValue(QStringLiteral("sql_role_name"));
-    QStringList create = {QStringLiteral("USER ") + SqlQuoted(user), QStringLiteral("PASSWORD ") + SqlQuoted(password),
+    QStringList create = {QStringLiteral("USER ") + QuotedSQLStr(user), QStringLiteral("PASSWORD ") + QuotedSQLStr(password),
                           QStringLiteral("PAGE_SIZE 4096")};
     if (!charset.isEmpty())
         create << QStringLiteral("DEFAULT CHARACTER SET ") + charset;
     helper.SetParams(create);
-    helper.SetDatabaseName(WithExtension(DatabaseName(), QStringLiteral(".TDB")));
+    helper.SetDatabaseName(ChangeFileExt(DatabaseName(), QStringLiteral(".TDB")));
     try {
         helper.CreateDatabase();
         helper.Close();

@@ -1,5 +1,6 @@
 // The program's backup file: packing, unpacking and the information lines.
 
+#include "framework/twaitcursor.h"
 #include "framework/db/qoribbackupfile.h"
 #include "framework/db/qoribtools.h"
 #include "framework/db/tbackupinfoheader.h"
@@ -13,7 +14,6 @@
 #include "framework/tqorprogressstatus.h"
 #include "platform/vcl/exception.h"
 
-#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -122,12 +122,6 @@ struct TWorkFile
         if (!Name.isEmpty())
             QFile::remove(Name);
     }
-};
-
-struct TWaitCursor
-{
-    TWaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
 // Reads a backup file up to the start of the tool file: joins the volumes

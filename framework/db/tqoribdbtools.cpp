@@ -1,5 +1,6 @@
 // TQORIbDb: the server's tools and services.
 
+#include "framework/twaitcursor.h"
 #include "framework/db/tqoribdb.h"
 
 #include "framework/db/qoribtools.h"
@@ -17,49 +18,17 @@
 #include "platform/win/winprocess.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
 const QString toolNotStarted = QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte nicht gestartet werden.");
-
-// Shows the hourglass for the lifetime of the object, unless it shows already.
-class TWaitCursor
-{
-public:
-    TWaitCursor()
-        : FSet(!QGuiApplication::overrideCursor() || QGuiApplication::overrideCursor()->shape() != Qt::WaitCursor)
-    {
-        if (FSet)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TWaitCursor()
-    {
-        if (FSet)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-
-private:
-    bool FSet;
-};
-
-QString ChangeFileExt(const QString &name, const QString &ext)
-{
-    const qsizetype slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':')));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot > slash ? name.left(dot) : name) + ext;
-}
 
 void StartStep(TQORProgressStatus *status, int step, bool ellipsis, const QString &text, const QString &defaultText)
 {
@@ -178,14 +147,14 @@ bool LoggingFailure(QStringList *log, Work work)
 // the engine creates the file itself and refuses an existing one.
 QString SiblingName(const QString &path)
 {
-    QByteArray pattern = QFile::encodeName(path + QStringLiteral(".qorXXXXXX"));
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    const QFileInfo info(path);
+    const QString name = CreateUniqueFile(info.absolutePath() + QLatin1Char('/'), info.fileName() + QStringLiteral(".qor"),
+                                          QString());
+    if (name.isEmpty())
         throw Exception(QStringLiteral("Im Verzeichnis %1 kann keine Datei angelegt werden: %2")
-                            .arg(QFileInfo(path).absolutePath(), LastErrorText()));
-    ::close(fd);
-    ::unlink(pattern.constData());
-    return QFile::decodeName(pattern);
+                            .arg(info.absolutePath(), LastErrorText()));
+    QFile::remove(name);
+    return name;
 }
 
 // Whether a restore should repair the metadata texts of a backup: servers

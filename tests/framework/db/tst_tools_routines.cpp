@@ -142,8 +142,9 @@ TEST(ToolRoutines, GetToolVersionAsksTheTool)
             WriteScript(tool, c.script);
         EXPECT_EQ(GetToolVersion(tool), c.type);
     }
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/gbak")))
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/gbak"))) {
         EXPECT_EQ(GetToolVersion(QStringLiteral("/usr/bin/gbak")), 6);
+    }
 }
 
 TEST(ToolRoutines, FindServerToolTakesTheFirstFolderThatHoldsTheTool)
@@ -165,8 +166,9 @@ TEST(ToolRoutines, FindServerToolTakesTheFirstFolderThatHoldsTheTool)
     }
     const FirebirdEnv none{QString()};
     EXPECT_EQ(ServerToolRoots(6).indexOf(root + QLatin1Char('/')), -1);
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/gbak")) && !QFileInfo::exists(QStringLiteral("/opt/firebird/bin/gbak")))
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/gbak")) && !QFileInfo::exists(QStringLiteral("/opt/firebird/bin/gbak"))) {
         EXPECT_EQ(FindServerTool(6, false), QStringLiteral("/usr/bin/gbak"));
+    }
 }
 
 TEST(ToolRoutines, SetFirebirdEnvWithEmptyValueRemovesTheVariable)
