@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 
 using namespace BackupTest;
 
@@ -367,8 +368,18 @@ TEST(BackupFilePack, MediaCapacities)
     EXPECT_EQ(db.GetMediaCapacity(dir, TQORIbDb::bmCD), 681574400);
     EXPECT_EQ(db.GetMediaCapacity(dir, TQORIbDb::bmFloppy), 1457664);
     EXPECT_EQ(db.GetMediaCapacity(dir, TQORIbDb::bmDVD), 4700000000);
-    EXPECT_EQ(db.GetMediaCapacity(dir, TQORIbDb::bmAutomatic), QStorageInfo(dir).bytesAvailable());
-    EXPECT_EQ(db.GetMediaCapacity(dir, 9), QStorageInfo(dir).bytesAvailable());
+    // Other tests write to the same disk meanwhile, so the free space is only
+    // compared to what the disk reports at about the same time.
+    const auto expectFreeSpace = [&dir](int mediaType) {
+        const qint64 before = QStorageInfo(dir).bytesAvailable();
+        const qint64 got = TQORIbDb().GetMediaCapacity(dir, mediaType);
+        const qint64 after = QStorageInfo(dir).bytesAvailable();
+        const qint64 slack = qint64(512) * 1024 * 1024;
+        EXPECT_GE(got, std::min(before, after) - slack) << "media type " << mediaType;
+        EXPECT_LE(got, std::max(before, after) + slack) << "media type " << mediaType;
+    };
+    expectFreeSpace(TQORIbDb::bmAutomatic);
+    expectFreeSpace(9);
     EXPECT_EQ(db.GetMediaCapacity(dir + QStringLiteral("/gibt es nicht"), 0), -1);
     EXPECT_FALSE(db.IsRemovableDrive(dir)) << "a test folder lies on a fixed disk";
 }
