@@ -72,6 +72,11 @@ bool IsOn(const QString &value)
     return value == QLatin1String("1");
 }
 
+bool IsGuardOn(const QString &value)
+{
+    return !value.isEmpty() && value != QLatin1String("0");
+}
+
 QString ReadString(TIBValueList &store, Key key)
 {
     return store.ReadString(Section, KeyName(key), DefaultValue(key));

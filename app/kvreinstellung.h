@@ -52,6 +52,9 @@ QString DefaultValue(Key key);
 
 // The flag rule: on only for exactly "1".
 bool IsOn(const QString &value);
+// The rule for a flag that guards the program (the login): off only for
+// exactly "0" or nothing, so that a damaged value never switches it off.
+bool IsGuardOn(const QString &value);
 
 QString ReadString(TIBValueList &store, Key key);
 bool ReadFlag(TIBValueList &store, Key key);

@@ -2,16 +2,19 @@
 
 #include "app/applyformstyle.h"
 #include "app/tdmdaten.h"
+#include "app/tfrmlogin.h"
 #include "app/tfrmmain.h"
 #include "framework/db/tibvaluelist.h"
 #include "framework/qorfolders.h"
 #include "framework/qormsgdlg.h"
 #include "framework/qorsysutils.h"
+#include "framework/tdmqorshortmessage.h"
 #include "framework/tqorapplication.h"
 #include "platform/win/tsingleinstance.h"
 #include "platform/win/tterminationrequest.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -66,6 +69,8 @@ int ProgramStart(int argc, char **argv)
 
     QApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
     LoadGermanQtTexts(app);
+    CreateShortMessageModule();
+    const auto freeShortMessages = qScopeGuard([] { FreeShortMessageModule(); });
 
     // A data module that cannot even be made (no private work folder) is
     // shown like any failure of its creation; the program runs on without it.
@@ -79,10 +84,21 @@ int ProgramStart(int argc, char **argv)
     // The main window frees the data module when it is destroyed.
     auto frmMain = std::make_unique<TfrmMain>();
 
-    // The session's end closes the program like its close box; a request
-    // that came during the start is delivered now.
+    // The session's end closes the program like its close box, or like
+    // "Beenden" while the login is open; a request that came during the
+    // start is delivered now.
     TTerminationRequest termination;
-    QObject::connect(&termination, &TTerminationRequest::Requested, frmMain.get(), &QWidget::close);
+    QObject::connect(&termination, &TTerminationRequest::Requested, frmMain.get(), [form = frmMain.get()] {
+        if (auto *login = form->findChild<TfrmLogin *>())
+            login->reject();
+        form->close();
+    });
+
+    // A refused login ends the program before anything is shown.
+    if (!frmMain->Login())
+        return 0;
+    // Closing the main window ends the program, whatever notices are still up.
+    QObject::connect(frmMain.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
     frmMain->show();
     return QApplication::exec();

@@ -109,6 +109,16 @@ void TdmDaten::SetConnectParams(const QString &user, const QString &password)
 
 bool TdmDaten::ConnectDatabase()
 {
+    return OpenDatabase(true);
+}
+
+bool TdmDaten::ReopenDatabase()
+{
+    return OpenDatabase(false);
+}
+
+bool TdmDaten::OpenDatabase(bool createMissing)
+{
     FLastError.clear();
     QString user;
     QString password;
@@ -130,7 +140,7 @@ bool TdmDaten::ConnectDatabase()
     } catch (const Exception &e) {
         FLastError = e.Message();
     }
-    return CreateMissingDatabase(user, password);
+    return createMissing && CreateMissingDatabase(user, password);
 }
 
 // Creates the database only when it is a local file that does not exist:

@@ -30,6 +30,9 @@ public:
     // True when the database is open at the end. On False, LastError tells
     // what the server said.
     bool ConnectDatabase();
+    // Opens the database of the settings file again, as after a restore:
+    // it creates nothing, whatever is missing. Same answer as ConnectDatabase.
+    bool ReopenDatabase();
     QString LastError() const { return FLastError; }
 
     // The settings file and its defaults.
@@ -42,6 +45,7 @@ public:
     void dbMandantBeforeDisconnect();
 
 private:
+    bool OpenDatabase(bool createMissing);
     void SetConnectParams(const QString &user, const QString &password);
     bool CreateMissingDatabase(const QString &user, const QString &password);
 

@@ -248,12 +248,26 @@ void ShowException(const std::exception &e)
     ShowErrorBox(exception ? exception->Message() : QString::fromUtf8(e.what()));
 }
 
-void ShowErrorBox(const QString &message)
+namespace {
+
+void ShowStandardBox(const QString &message, quint8 icon)
 {
     std::unique_ptr<IQORMsgDlg> dlg = MsgDlgFactory();
     dlg->SetCaption(QGuiApplication::applicationDisplayName());
     dlg->SetText(message);
-    dlg->SetIcon(IQORMsgDlg::miError);
+    dlg->SetIcon(icon);
     dlg->SetCommonButtons(IQORMsgDlg::cbOK);
     dlg->Execute();
+}
+
+} // namespace
+
+void ShowErrorBox(const QString &message)
+{
+    ShowStandardBox(message, IQORMsgDlg::miError);
+}
+
+void ShowMessage(const QString &message)
+{
+    ShowStandardBox(message, IQORMsgDlg::miNone);
 }

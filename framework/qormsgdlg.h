@@ -75,3 +75,6 @@ bool InputDlg(const QString &Caption, const QString &Text, QString &Value, int C
 // what() read as UTF-8), OK only.
 void ShowException(const std::exception &e);
 void ShowErrorBox(const QString &message);
+
+// The plain standard message box: no icon, the application's title, OK only.
+void ShowMessage(const QString &message);

@@ -9,9 +9,9 @@
 #include "framework/tfrmrechner.h"
 #include "framework/tfrmziffern.h"
 #include "framework/tlistboxme.h"
+#include "platform/win/shellopen.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -24,12 +24,6 @@ namespace {
 
 constexpr int DefaultSearchInterval = 500;
 constexpr QChar Tab = u'\t';
-
-TEditEx::TUrlOpener &UrlOpener()
-{
-    static TEditEx::TUrlOpener opener;
-    return opener;
-}
 
 // "Mittwoch, 16. Dezember 2026"
 QString LongDateText(const QDate &date)
@@ -187,10 +181,8 @@ void TEditEx::RunBuiltInAction()
     case ddWebSite: {
         const QUrl url = FDropDownTyp == ddEMail ? MailToUrl(text()) : WebSiteUrl(text());
         // Failures to start the mail program or browser are not reported.
-        if (url.isValid() && UrlOpener())
-            UrlOpener()(url);
-        else if (url.isValid())
-            QDesktopServices::openUrl(url);
+        if (url.isValid())
+            ShellOpen(url);
         break;
     }
     default:
@@ -232,11 +224,6 @@ QUrl TEditEx::WebSiteUrl(const QString &text)
         || (!host.contains(u'.') && host != u"localhost"))
         return QUrl();
     return url;
-}
-
-void TEditEx::SetUrlOpener(TUrlOpener opener)
-{
-    UrlOpener() = std::move(opener);
 }
 
 QPoint TEditEx::GetButtonClickPoint() const

@@ -58,8 +58,6 @@ public:
     using TSearchEvent = std::function<void(QObject *Sender, bool &Anzeigen, QStringList &Treffer)>;
     using TSelectLBEvent = std::function<void(QObject *Sender, const QStringList &Liste, int Index)>;
     using THintEvent = std::function<void(QObject *Sender, QString &AHint)>;
-    // Opens an address on the desktop; tests put their own in.
-    using TUrlOpener = std::function<bool(const QUrl &)>;
 
     explicit TEditEx(QWidget *parent = nullptr);
     ~TEditEx() override;
@@ -118,8 +116,6 @@ public:
     // QUrl and nothing is opened.
     static QUrl MailToUrl(const QString &text);
     static QUrl WebSiteUrl(const QString &text);
-    // An empty function puts QDesktopServices::openUrl back.
-    static void SetUrlOpener(TUrlOpener opener);
 
 protected:
     bool event(QEvent *event) override;

@@ -41,9 +41,11 @@ void TProgramConfig::Load(const QString &path)
     const TIniFile file(path);
     const QString cipherKey = requiredValue(file, QStringLiteral("SettingsFileCipherKey"));
     const QString password = requiredValue(file, QStringLiteral("DefaultDatabasePassword"));
+    const QString loginPassword = requiredValue(file, QStringLiteral("DefaultLoginPassword"));
     FFileName = path;
     FSettingsFileCipherKey = cipherKey;
     FDefaultDatabasePassword = password;
+    FDefaultLoginPassword = loginPassword;
 }
 
 void TProgramConfig::LoadFirst(const QStringList &paths)
@@ -74,4 +76,10 @@ QString TProgramConfig::DefaultDatabasePassword()
 {
     EnsureLoaded();
     return FDefaultDatabasePassword;
+}
+
+QString TProgramConfig::DefaultLoginPassword()
+{
+    EnsureLoaded();
+    return FDefaultLoginPassword;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The program configuration "kolvarendaten.conf" that ships with the
 // program. It holds the secrets the program needs but must not carry in its
-// code: the default database password and the key text of the string cipher
-// for the password in the settings file.
+// code: the default database password, the key text of the string cipher
+// for the password in the settings file, and the login password the program
+// warns about when it is still in use.
 //
 // It is looked for beside the program file, then in
 // /etc/qor-kolvarendaten/. It is read once, on the first use of a value. A
@@ -22,7 +23,7 @@ public:
     // The places looked at, in order.
     static QStringList SearchPaths();
 
-    // Reads the file at Path; both values must be present and not empty.
+    // Reads the file at Path; every value must be present and not empty.
     // On failure the configuration held so far stays as it was.
     void Load(const QString &path);
 
@@ -33,6 +34,7 @@ public:
     // by SearchPaths().
     QString SettingsFileCipherKey();
     QString DefaultDatabasePassword();
+    QString DefaultLoginPassword();
 
     // The file the values came from; empty before a successful load.
     const QString &FileName() const { return FFileName; }
@@ -43,4 +45,5 @@ private:
     QString FFileName;
     QString FSettingsFileCipherKey;
     QString FDefaultDatabasePassword;
+    QString FDefaultLoginPassword;
 };

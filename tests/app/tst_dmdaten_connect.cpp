@@ -97,6 +97,24 @@ TEST_F(DmDatenTest, FirstStartCreatesTheClientDatabase)
     EXPECT_FALSE(QFileInfo::exists(IniPath()));
 }
 
+TEST_F(DmDatenTest, ReopeningCreatesNothing)
+{
+    ScriptedMsgDlg messages;
+    TdmDaten dm;
+    ASSERT_TRUE(dm.dbMandant->Connected());
+    dm.dbMandant->Close();
+    ASSERT_TRUE(QFile::remove(DefaultDbPath()));
+
+    EXPECT_FALSE(dm.ReopenDatabase());
+    EXPECT_FALSE(dm.LastError().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(DefaultDbPath()));
+    EXPECT_TRUE(messages.Messages().empty()) << "the caller reports it";
+
+    // Only the start creates a missing database.
+    EXPECT_TRUE(dm.ConnectDatabase());
+    EXPECT_TRUE(QFileInfo::exists(DefaultDbPath()));
+}
+
 TEST_F(DmDatenTest, SecondStartOpensTheExistingDatabase)
 {
     {

@@ -45,17 +45,20 @@ TEST(EinstellungKeys, TableAgreesWithTheSeedRowsOfTheScript)
     }
 }
 
-TEST(EinstellungKeys, FlagIsOnOnlyForExactlyOne)
+TEST(EinstellungKeys, FlagIsOnOnlyForExactlyOneAGuardOffOnlyForZeroOrNothing)
 {
     const struct
     {
         const char *value;
         bool on;
-    } cases[] = {{"1", true}, {"0", false}, {"", false}, {"-1", false}, {"01", false}, {" 1", false},
-                 {"1 ", false}, {"2", false}, {"True", false}, {"true", false}};
+        bool guardOn;
+    } cases[] = {{"1", true, true},      {"0", false, false},    {"", false, false},      {"-1", false, true},
+                 {"01", false, true},    {" 1", false, true},    {"1 ", false, true},     {"2", false, true},
+                 {"True", false, true},  {"true", false, true},  {" 0", false, true},     {"x", false, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(IsOn(QLatin1String(c.value)), c.on);
+        EXPECT_EQ(IsGuardOn(QLatin1String(c.value)), c.guardOn);
     }
 }
 

@@ -1,5 +1,6 @@
 // The real program started twice, as a user would.
 
+#include "tests/app/tst_schema_database.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,37 @@ TEST_F(ProgramStart, WithoutALockFolderTheEngineUsesAPrivateOne)
     EXPECT_FALSE(QDir(lockDir).isEmpty());
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST_F(ProgramStart, TheSessionsEndDuringTheLoginEndsTheProgram)
+{
+    // A client database with the login switched on.
+    QDir().mkpath(QFileInfo(DbPath()).absolutePath());
+    ASSERT_TRUE(QFile::copy(SchemaTest::NewClientDatabase(), DbPath()));
+    {
+        DbTest::Session session(DbPath());
+        session.Exec(QStringLiteral("update VALUELIST set DATA = '1' "
+                                    "where SECTION = 'KVREINSTELLUNG' and IDENT = 'PASSWORTABFRAGE'"));
+        session.tr.Commit();
+    }
+
+    first.setProcessEnvironment(env);
+    first.start(Program(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // The single-instance guard's files show that the program holds the
+    // session's signals; the login follows.
+    const QDir runtime(env.value(QStringLiteral("XDG_RUNTIME_DIR")));
+    QDeadlineTimer deadline(20000);
+    while (runtime.isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(runtime.isEmpty());
+    QThread::msleep(500);
+    ASSERT_EQ(first.state(), QProcess::Running) << "the login waits for the user";
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
 }
 

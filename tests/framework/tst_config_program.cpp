@@ -14,7 +14,7 @@
 namespace {
 
 const QByteArray goodConfig = "; Kommentar\r\n[Security]\r\nDefaultDatabasePassword=kennwort\r\n"
-                              "SettingsFileCipherKey=Ein Schluessel\r\n";
+                              "SettingsFileCipherKey=Ein Schluessel\r\nDefaultLoginPassword=anmelden\r\n";
 
 QString Message(const std::function<void()> &action)
 {
@@ -42,18 +42,21 @@ TEST(ProgramConfigTest, ShippedFileLiesBesideTheProgram)
     const QString key = config.SettingsFileCipherKey();
     EXPECT_EQ(key.size(), 18);
     EXPECT_EQ(key.split(QLatin1Char(' ')).size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z]{8}$")).match(config.DefaultLoginPassword()).hasMatch());
 }
 
 TEST(ProgramConfigTest, LoadsAGivenFile)
 {
     const QString path = TestEnv::NewDir() + QStringLiteral("/kolvarendaten.conf");
     // Section and key names are not case-sensitive.
-    TestEnv::WriteFile(path, "[security]\nsettingsfilecipherkey = Ein Schluessel \ndefaultdatabasepassword=kennwort\n");
+    TestEnv::WriteFile(path, "[security]\nsettingsfilecipherkey = Ein Schluessel \ndefaultdatabasepassword=kennwort\n"
+                             "DEFAULTLOGINPASSWORD=anmelden\n");
     TProgramConfig config;
     config.Load(path);
     EXPECT_EQ(config.FileName(), path);
     EXPECT_EQ(config.SettingsFileCipherKey(), QStringLiteral("Ein Schluessel"));
     EXPECT_EQ(config.DefaultDatabasePassword(), QStringLiteral("kennwort"));
+    EXPECT_EQ(config.DefaultLoginPassword(), QStringLiteral("anmelden"));
 }
 
 TEST(ProgramConfigTest, FirstExistingPathWins)
@@ -70,7 +73,10 @@ TEST(ProgramConfigTest, MissingFileOrValueIsAnError)
 {
     const QString dir = TestEnv::NewDir();
     TestEnv::WriteFile(dir + QStringLiteral("/good.conf"), goodConfig);
-    TestEnv::WriteFile(dir + QStringLiteral("/nokey.conf"), "[Security]\nDefaultDatabasePassword=kennwort\n");
+    TestEnv::WriteFile(dir + QStringLiteral("/nokey.conf"),
+                       "[Security]\nDefaultDatabasePassword=kennwort\nDefaultLoginPassword=anmelden\n");
+    TestEnv::WriteFile(dir + QStringLiteral("/nologin.conf"),
+                       "[Security]\nDefaultDatabasePassword=kennwort\nSettingsFileCipherKey=Ein Schluessel\n");
     TestEnv::WriteFile(dir + QStringLiteral("/empty.conf"),
                        "[Security]\nDefaultDatabasePassword=\nSettingsFileCipherKey=Ein Schluessel\n");
     TestEnv::WriteFile(dir + QStringLiteral("/wrongsection.conf"),
@@ -87,6 +93,7 @@ TEST(ProgramConfigTest, MissingFileOrValueIsAnError)
         {"/missing.conf", "fehlt."},
         {"/nokey.conf", "fehlt der Wert \"SettingsFileCipherKey\""},
         {"/empty.conf", "fehlt der Wert \"DefaultDatabasePassword\""},
+        {"/nologin.conf", "fehlt der Wert \"DefaultLoginPassword\""},
         {"/wrongsection.conf", "fehlt der Wert"},
         {"", "fehlt."}, // the folder itself
     };

@@ -176,7 +176,7 @@ protected:
     {
         const QString path = TestEnv::NewDir(QStringLiteral("crypt")) + QStringLiteral("/kolvarendaten.conf");
         TestEnv::WriteFile(path, "[Security]\r\nDefaultDatabasePassword=egal\r\n"
-                                 "SettingsFileCipherKey=Test Schluessel!X\r\n");
+                                 "SettingsFileCipherKey=Test Schluessel!X\r\nDefaultLoginPassword=egal\r\n");
         TProgramConfig::Instance().Load(path);
     }
     void TearDown() override { TProgramConfig::Instance().LoadFirst(TProgramConfig::SearchPaths()); }

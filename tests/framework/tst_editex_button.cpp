@@ -5,6 +5,7 @@
 #include "framework/qorbmpresources.h"
 #include "framework/teditbutton.h"
 #include "framework/teditex.h"
+#include "platform/win/shellopen.h"
 #include "tests/framework/tst_editex_window.h"
 
 #include <QUrl>
@@ -16,12 +17,12 @@ class EditExButtonTest : public testing::Test
 protected:
     void SetUp() override
     {
-        TEditEx::SetUrlOpener([this](const QUrl &url) {
+        SetShellOpener([this](const QUrl &url) {
             opened << url;
             return true;
         });
     }
-    void TearDown() override { TEditEx::SetUrlOpener({}); }
+    void TearDown() override { SetShellOpener({}); }
 
     EditWindow<TEditEx> w;
     QList<QUrl> opened;
