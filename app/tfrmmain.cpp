@@ -193,39 +193,44 @@ void TfrmMain::CreateActions()
     ActionListKVR = new QObject(this);
     ActionListKVR->setObjectName(QStringLiteral("ActionListKVR"));
 
-    actMandantWechseln = NewAction("actMandantWechseln", QStringLiteral("&Mandant wechseln..."),
-                                   QStringLiteral("Mandant wechseln"), imgMandant);
-    actDatensicherung = NewAction("actDatensicherung", QStringLiteral("Datensicherung..."),
-                                  QStringLiteral("Datensicherung"), imgBackup);
-    actDatenruecksicherung = NewAction("actDatenruecksicherung", QStringLiteral("Datenrücksicherung..."),
-                                       QStringLiteral("Datenrücksicherung"), imgRestore);
-    actBeenden = NewAction("actBeenden", QStringLiteral("&Beenden"), QStringLiteral("Beenden"), imgDoor);
+    // Name, caption, hint and image of every action, in the order of the
+    // action list.
+    const struct
+    {
+        QAction *TfrmMain::*action;
+        const char *name;
+        const char *caption;
+        const char *hint;
+        int image;
+    } actions[] = {
+        {&TfrmMain::actMandantWechseln, "actMandantWechseln", "&Mandant wechseln...", "Mandant wechseln", imgMandant},
+        {&TfrmMain::actDatensicherung, "actDatensicherung", "Datensicherung...", "Datensicherung", imgBackup},
+        {&TfrmMain::actDatenruecksicherung, "actDatenruecksicherung", "Datenrücksicherung...", "Datenrücksicherung",
+         imgRestore},
+        {&TfrmMain::actBeenden, "actBeenden", "&Beenden", "Beenden", imgDoor},
+        {&TfrmMain::actLohnartErfassen, "actLohnartErfassen", "&Lohnarten erfassen...", "Lohnarten erfassen",
+         imgLohnarten},
+        {&TfrmMain::actKostenstellenErfassen, "actKostenstellenErfassen", "&Kostenstellen erfassen...",
+         "Kostenstellen erfassen", imgKostenstelle},
+        {&TfrmMain::actKostentraegerErfassen, "actKostentraegerErfassen", "Kosten&träger erfassen...",
+         "Kosten&träger erfassen", imgKostentraeger},
+        {&TfrmMain::actAbrechnungsMonatAnlegen, "actAbrechnungsMonatAnlegen", "&Abrechnungsmonat wechseln...",
+         "Abrechnungsmonat wechseln", imgMonatswechsel},
+        {&TfrmMain::actOrtErfassen, "actOrtErfassen", "Orte erfassen...", "Orte erfassen", imgNone},
+        {&TfrmMain::actPersonalErfassen, "actPersonalErfassen", "&Personal erfassen...", "Personal erfassen",
+         imgPersonal},
+        {&TfrmMain::actErfassungsliste, "actErfassungsliste", "Erfassungsliste...", "Erfassungsliste",
+         imgErfassungsliste},
+        {&TfrmMain::actEinstellung, "actEinstellung", "Einstellung...", "Einstellung", imgEinstellungen},
+        {&TfrmMain::Import, "Import", "&Import aus XML-Datei...", "Import aus XML-Datei", imgImport},
+        {&TfrmMain::actExport, "actExport", "&Export in XML-Datei...", "Export in XML-Datei", imgExport},
+        {&TfrmMain::actInhalt, "actInhalt", "Inhalt", "Inhalt", imgHelp},
+        {&TfrmMain::actDokumentaion, "actDokumentaion", "Dokumentaion", "Dokumentaion", imgNone},
+        {&TfrmMain::actInfo, "actInfo", "Info über QOR-Kolvarendaten", "Info über QOR-Kolvarendaten", imgInfo},
+    };
+    for (const auto &a : actions)
+        this->*a.action = NewAction(a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint), a.image);
     actBeenden->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    actLohnartErfassen = NewAction("actLohnartErfassen", QStringLiteral("&Lohnarten erfassen..."),
-                                   QStringLiteral("Lohnarten erfassen"), imgLohnarten);
-    actKostenstellenErfassen = NewAction("actKostenstellenErfassen", QStringLiteral("&Kostenstellen erfassen..."),
-                                         QStringLiteral("Kostenstellen erfassen"), imgKostenstelle);
-    actKostentraegerErfassen = NewAction("actKostentraegerErfassen", QStringLiteral("Kosten&träger erfassen..."),
-                                         QStringLiteral("Kosten&träger erfassen"), imgKostentraeger);
-    actAbrechnungsMonatAnlegen = NewAction("actAbrechnungsMonatAnlegen", QStringLiteral("&Abrechnungsmonat wechseln..."),
-                                           QStringLiteral("Abrechnungsmonat wechseln"), imgMonatswechsel);
-    actOrtErfassen = NewAction("actOrtErfassen", QStringLiteral("Orte erfassen..."), QStringLiteral("Orte erfassen"),
-                               imgNone);
-    actPersonalErfassen = NewAction("actPersonalErfassen", QStringLiteral("&Personal erfassen..."),
-                                    QStringLiteral("Personal erfassen"), imgPersonal);
-    actErfassungsliste = NewAction("actErfassungsliste", QStringLiteral("Erfassungsliste..."),
-                                   QStringLiteral("Erfassungsliste"), imgErfassungsliste);
-    actEinstellung = NewAction("actEinstellung", QStringLiteral("Einstellung..."), QStringLiteral("Einstellung"),
-                               imgEinstellungen);
-    Import = NewAction("Import", QStringLiteral("&Import aus XML-Datei..."), QStringLiteral("Import aus XML-Datei"),
-                       imgImport);
-    actExport = NewAction("actExport", QStringLiteral("&Export in XML-Datei..."), QStringLiteral("Export in XML-Datei"),
-                          imgExport);
-    actInhalt = NewAction("actInhalt", QStringLiteral("Inhalt"), QStringLiteral("Inhalt"), imgHelp);
-    actDokumentaion = NewAction("actDokumentaion", QStringLiteral("Dokumentaion"), QStringLiteral("Dokumentaion"),
-                                imgNone);
-    actInfo = NewAction("actInfo", QStringLiteral("Info über QOR-Kolvarendaten"),
-                        QStringLiteral("Info über QOR-Kolvarendaten"), imgInfo);
 
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
