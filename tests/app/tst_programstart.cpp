@@ -4,6 +4,7 @@
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,7 +64,17 @@ TEST_F(ProgramStart, FirstStartCreatesTheDatabaseAndASecondStartOnlyExits)
     while (!QFileInfo::exists(DbPath()) && !deadline.hasExpired())
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(DbPath()));
-    QThread::msleep(300);
+    // The first instance reads its settings after the open; it is idle once
+    // the file has not changed for a while.
+    QDateTime stamp = QFileInfo(DbPath()).lastModified();
+    for (QDeadlineTimer quiet(1000); !quiet.hasExpired() && !deadline.hasExpired();) {
+        QThread::msleep(50);
+        const QDateTime now = QFileInfo(DbPath()).lastModified();
+        if (now != stamp) {
+            stamp = now;
+            quiet.setRemainingTime(1000);
+        }
+    }
     ASSERT_EQ(first.state(), QProcess::Running);
     const QFileInfo before(DbPath());
 
