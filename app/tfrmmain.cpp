@@ -360,7 +360,14 @@ void TfrmMain::FormCreate()
 
 bool TfrmMain::Login()
 {
-    const QString ask = ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(KvrEinstellung::Passwortabfrage));
+    // A setting that cannot be read leaves the login on.
+    QString ask;
+    try {
+        ask = ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(KvrEinstellung::Passwortabfrage));
+    } catch (const std::exception &e) {
+        ShowException(e);
+        ask = QStringLiteral("1");
+    }
     if (!KvrEinstellung::IsGuardOn(ask))
         return true;
     TfrmLogin frmLogin(dmDaten->dbMandant, this);

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QUrl>
 
@@ -320,6 +321,18 @@ TEST_F(MainWindowTest, LongOperationHoldsActionsAndCloseBox)
     EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), mrCancel);
+}
+
+TEST_F(MainWindowTest, AltF4EndsFromAnywhereInTheWindow)
+{
+    TfrmMain &f = Form();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QSignalSpy finished(&f, &QDialog::finished);
+    QTest::keyClick(f.Bewegdaten, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(finished.size(), 1);
 }
 
 TEST_F(MainWindowTest, ReconnectAfterRestoreOpensButNeverCreates)
