@@ -67,7 +67,9 @@ int ProgramStart(int argc, char **argv)
     ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
     FormRegistryKeyPrefix = QStringLiteral("Software\\QOR-Software\\QOR-Kolvarendaten\\Formular\\");
 
-    QApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
+    // No display name of its own: the desktop would add it to every window
+    // title ("Anmeldung — QOR-Kolvarendaten"); message boxes take the
+    // application name for their title all the same.
     LoadGermanQtTexts(app);
     CreateShortMessageModule();
     const auto freeShortMessages = qScopeGuard([] { FreeShortMessageModule(); });
