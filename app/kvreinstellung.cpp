@@ -89,10 +89,13 @@ bool ReadFlag(TIBValueList &store, Key key)
 
 qint64 ReadId(TIBValueList &store, Key key)
 {
+    return IdFromText(ReadString(store, key));
+}
+
+qint64 IdFromText(const QString &value)
+{
     qint64 id = 0;
-    if (!TryStrToInt64(ReadString(store, key), id))
-        return 0;
-    return id;
+    return TryStrToInt64(value, id) ? id : 0;
 }
 
 void WriteString(TIBValueList &store, Key key, const QString &value)

@@ -60,6 +60,7 @@ QString ReadString(TIBValueList &store, Key key);
 bool ReadFlag(TIBValueList &store, Key key);
 // A row ID setting; 0 when it is empty or no number.
 qint64 ReadId(TIBValueList &store, Key key);
+qint64 IdFromText(const QString &value);
 
 void WriteString(TIBValueList &store, Key key, const QString &value);
 void WriteFlag(TIBValueList &store, Key key, bool on);

@@ -60,9 +60,9 @@ TdmDaten::TdmDaten(QObject *owner)
     ibtrRead = new TIBTransaction(this);
 
     ibtrWrite->SetDefaultDatabase(dbMandant);
-    ibtrWrite->SetParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    SetWriteTransactionParams(*ibtrWrite);
     ibtrRead->SetDefaultDatabase(dbMandant);
-    ibtrRead->SetParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    SetReadTransactionParams(*ibtrRead);
 
     dbMandant->SetDefaultTransaction(ibtrWrite);
     dbMandant->SetAllowStreamedConnected(true);

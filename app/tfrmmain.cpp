@@ -5,6 +5,7 @@
 #include "app/tdmdaten.h"
 #include "app/tfrmlogin.h"
 #include "framework/basisfrm.h"
+#include "framework/db/qoributils.h"
 #include "framework/db/tibvaluelist.h"
 #include "framework/db/tqoribdb.h"
 #include "framework/qorformatsettings.h"
@@ -17,7 +18,6 @@
 #include "framework/tqorresimglist.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
-#include "platform/vcl/tcustominifile.h"
 #include "platform/win/shellopen.h"
 
 #include <QAction>
@@ -70,7 +70,7 @@ void ReadRowById(TQORIbDb *database, const QString &query, qint64 id, const std:
 {
     TIBTransaction transaction;
     transaction.SetDefaultDatabase(database);
-    transaction.SetParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    SetWriteTransactionParams(transaction);
     transaction.StartTransaction();
     TIBSQL sql;
     sql.SetDatabase(database);
@@ -82,13 +82,6 @@ void ReadRowById(TQORIbDb *database, const QString &query, qint64 id, const std:
         read(sql);
     sql.Close();
     transaction.Commit();
-}
-
-// The ID a setting names; 0 for none or no number.
-qint64 IdOf(const QString &text)
-{
-    qint64 id = 0;
-    return TryStrToInt64(text, id) ? id : 0;
 }
 
 TQORIbDb *OpenDatabase()
@@ -363,7 +356,7 @@ bool TfrmMain::Login()
     // A setting that cannot be read leaves the login on.
     QString ask;
     try {
-        ask = ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(KvrEinstellung::Passwortabfrage));
+        ask = ReadSetting(KvrEinstellung::Passwortabfrage);
     } catch (const std::exception &e) {
         ShowException(e);
         ask = QStringLiteral("1");
@@ -423,25 +416,29 @@ QString TfrmMain::ReadEinstellung(const QString &section, const QString &key) co
     return store.ReadString(section, key, QString());
 }
 
+QString TfrmMain::ReadSetting(KvrEinstellung::Key key) const
+{
+    return ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(key));
+}
+
 bool TfrmMain::LoadMandant()
 {
-    const QString text = ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(KvrEinstellung::Mandant));
-    FMandantID = IdOf(text);
+    const QString text = ReadSetting(KvrEinstellung::Mandant);
+    FMandantID = KvrEinstellung::IdFromText(text);
     UpdateActions();
     return !text.isEmpty();
 }
 
 bool TfrmMain::LoadAbrechnungsmonat()
 {
-    const QString text =
-        ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(KvrEinstellung::Abrechnungsmonat));
-    FAbrMonatID = IdOf(text);
+    const QString text = ReadSetting(KvrEinstellung::Abrechnungsmonat);
+    FAbrMonatID = KvrEinstellung::IdFromText(text);
     return !text.isEmpty();
 }
 
 QString TfrmMain::GetMandantCaption() const
 {
-    const qint64 id = IdOf(ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(KvrEinstellung::Mandant)));
+    const qint64 id = KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Mandant));
     TQORIbDb *database = OpenDatabase();
     QString caption = NoMandant;
     if (id == 0 || !database)
@@ -460,8 +457,7 @@ QString TfrmMain::GetMandantCaption() const
 
 QString TfrmMain::GetAbrMonatCaption() const
 {
-    const qint64 id =
-        IdOf(ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(KvrEinstellung::Abrechnungsmonat)));
+    const qint64 id = KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Abrechnungsmonat));
     TQORIbDb *database = OpenDatabase();
     QString caption = NoAbrMonat;
     if (id == 0 || !database)

@@ -16,6 +16,7 @@
 // Destroying the window frees the data module (dmDaten), after every window
 // that could still use the connection is gone.
 
+#include "app/kvreinstellung.h"
 #include "framework/tbasisform.h"
 
 #include <QDate>
@@ -155,6 +156,7 @@ private:
     void FormShow();
     void FormDestroy();
 
+    QString ReadSetting(KvrEinstellung::Key key) const;
     // LoadMandant, LoadAbrechnungsmonat and the status texts.
     void LoadCurrentSelection();
     void UpdateActions();
