@@ -4,12 +4,12 @@
 // and restore of the same database in the same run. Prints the times, their
 // ratios and the sizes; run by hand.
 
-#include "app/tdmdaten.h"
+#include "app/start/tdmdaten.h"
 #include "bench/benchtable.h"
-#include "framework/db/tqoribdb.h"
-#include "framework/iqormsgdlg.h"
-#include "framework/qorfolders.h"
-#include "framework/qormsgdlgtlb.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/messages/iqormsgdlg.h"
+#include "framework/core/qorfolders.h"
+#include "framework/messages/qormsgdlgtlb.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 

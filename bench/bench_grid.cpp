@@ -4,7 +4,7 @@
 // with Page Down (time per page, each page painted). Prints its figures; run
 // by hand.
 
-#include "framework/db/tqordbgridsort.h"
+#include "framework/db/grids/tqordbgridsort.h"
 #include "bench/benchtable.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibquery.h"

@@ -2,11 +2,11 @@
 // time to create one and build the whole client schema into it, as a first
 // start does. The ratio is what we watch. Prints its figures; run by hand.
 
-#include "app/applyformstyle.h"
-#include "app/tdmdaten.h"
-#include "framework/db/tqoribdb.h"
-#include "framework/qorfolders.h"
-#include "framework/tqorapplication.h"
+#include "app/start/applyformstyle.h"
+#include "app/start/tdmdaten.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/core/qorfolders.h"
+#include "framework/core/tqorapplication.h"
 #include "platform/ibx/tibdatabase.h"
 
 #include <QDir>

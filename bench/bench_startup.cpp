@@ -2,11 +2,11 @@
 // open, for a first start that creates the database and for later starts on
 // an existing one. Prints its figures; run by hand.
 
-#include "app/applyformstyle.h"
-#include "app/tdmdaten.h"
-#include "framework/db/tqoribdb.h"
-#include "framework/qorfolders.h"
-#include "framework/tqorapplication.h"
+#include "app/start/applyformstyle.h"
+#include "app/start/tdmdaten.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/core/qorfolders.h"
+#include "framework/core/tqorapplication.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,8 +12,8 @@
 // when scripted answers are left over: a message the test expected was not
 // shown. Create one per test, on the user-interface thread.
 
-#include "framework/iqormsgdlg.h"
-#include "framework/qormsgdlgtlb.h"
+#include "framework/messages/iqormsgdlg.h"
+#include "framework/messages/qormsgdlgtlb.h"
 
 #include <QString>
 

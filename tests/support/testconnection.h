@@ -1,8 +1,8 @@
 #pragma once
 // The program's database component on a test database.
 
-#include "framework/db/qoributils.h"
-#include "framework/db/tqoribdb.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/tibtransaction.h"
 #include "tests/support/testdatabase.h"
 

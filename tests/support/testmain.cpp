@@ -2,7 +2,7 @@
 // folders they write to are pointed into one private temporary folder, so a
 // test never touches the user's settings, data or lock files.
 
-#include "framework/tqorapplication.h"
+#include "framework/core/tqorapplication.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testenv.h"
 

@@ -1,0 +1,552 @@
+#include "app/mainwindow/tfrmmain.h"
+
+#include "app/start/applyformstyle.h"
+#include "app/start/kvreinstellung.h"
+#include "app/start/tdmdaten.h"
+#include "app/mainwindow/tfrmlogin.h"
+#include "framework/forms/basisfrm.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/settings/tibvaluelist.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/core/qorformatsettings.h"
+#include "framework/core/qormodalresult.h"
+#include "framework/messages/qormsgdlg.h"
+#include "framework/notify/qorshortmessagetlb.h"
+#include "framework/core/qorstrutils.h"
+#include "framework/images/tqorcopyresimglist.h"
+#include "framework/images/tqorgrayimagelist.h"
+#include "framework/images/tqorresimglist.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/win/shellopen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString NoMandant = QStringLiteral("kein Mandant ausgewählt");
+const QString NoAbrMonat = QStringLiteral("Abr.-Monat: kein Abrechnungsmonat");
+const QString ManualName = QStringLiteral("KolvarenDaten.pdf");
+
+// Image indexes of the action images.
+enum : int {
+    imgLohnarten,
+    imgPersonal,
+    imgImport,
+    imgExport,
+    imgBackup,
+    imgRestore,
+    imgMandant,
+    imgEinstellungen,
+    imgHelp,
+    imgInfo,
+    imgErfassungsliste,
+    imgKostenstelle,
+    imgKostentraeger,
+    imgDoor,
+    imgMonatswechsel,
+    imgNone = -1,
+};
+
+// Runs Query with the parameter ID in a short transaction of its own, so
+// that it sees what other workstations committed, and hands the first row
+// to Read; nothing happens without a row.
+void ReadRowById(TQORIbDb *database, const QString &query, qint64 id, const std::function<void(TIBSQL &)> &read)
+{
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(database);
+    SetWriteTransactionParams(transaction);
+    transaction.StartTransaction();
+    TIBSQL sql;
+    sql.SetDatabase(database);
+    sql.SetTransaction(&transaction);
+    sql.SetSQL(query);
+    sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+    sql.ExecQuery();
+    if (!sql.Eof())
+        read(sql);
+    sql.Close();
+    transaction.Commit();
+}
+
+TQORIbDb *OpenDatabase()
+{
+    return dmDaten && dmDaten->dbMandant->Connected() ? dmDaten->dbMandant : nullptr;
+}
+
+} // namespace
+
+TfrmMain::TLongOperation::TLongOperation(TfrmMain &form)
+    : FForm(form)
+{
+    if (FForm.FLongOperations++ == 0)
+        FForm.UpdateActions();
+}
+
+TfrmMain::TLongOperation::~TLongOperation()
+{
+    if (--FForm.FLongOperations == 0)
+        FForm.UpdateActions();
+}
+
+TfrmMain::TfrmMain(QWidget *owner)
+    : TBasisForm(owner)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("QOR-Kolvarendaten"));
+    SetPosition(poDefaultPosOnly);
+    setMinimumSize(750, 550);
+    resize(912, 516);
+    SetApplicationMainForm(this);
+
+    CreateImageLists();
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(Menuleiste);
+    layout->addWidget(Bewegdaten);
+    layout->addStretch(1);
+    layout->addWidget(Statusbar);
+
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+void TfrmMain::CreateImageLists()
+{
+    QorResImgListMain16 = new TQorResImgList(16, 16, this);
+    QorResImgListMain16->setObjectName(QStringLiteral("QorResImgListMain16"));
+    QorResImgListMain16->ResourceList().SetResourceStrings(
+        {QStringLiteral("BTNLOHNARTEN,1"), QStringLiteral("BTNPERSONALERFASSEN,1"), QStringLiteral("bmpImport"),
+         QStringLiteral("bmpExport"), QStringLiteral("bmpBackup"), QStringLiteral("bmpRestore"),
+         QStringLiteral("BTNMANDANTWECHSELN,1"), QStringLiteral("BTNEINSTELLUNGEN,1"), QStringLiteral("bmpHelp"),
+         QStringLiteral("bmpInfo"), QStringLiteral("BTNERFASSUNGSLISTE,1"), QStringLiteral("BTNKOSTENSTELLE,1"),
+         QStringLiteral("BTNKOSTENTRAEGER,1"), QStringLiteral("bmpDoor"), QStringLiteral("BTNMONATSWECHSEL,1")});
+
+    QorResImgListGrayMain16 = new TQORGrayImageList(this);
+    QorResImgListGrayMain16->setObjectName(QStringLiteral("QorResImgListGrayMain16"));
+    QorResImgListGrayMain16->SetLinkedImages(QorResImgListMain16);
+
+    QorResImgListMain24 = new TQorCopyResImgList(24, 24, this);
+    QorResImgListMain24->setObjectName(QStringLiteral("QorResImgListMain24"));
+    QorResImgListMain24->SetLinkedImages(QorResImgListMain16);
+
+    QorResImgListGrayMain24 = new TQORGrayImageList(this);
+    QorResImgListGrayMain24->setObjectName(QStringLiteral("QorResImgListGrayMain24"));
+    QorResImgListGrayMain24->SetLinkedImages(QorResImgListMain24);
+}
+
+QAction *TfrmMain::NewAction(const char *name, const QString &caption, const QString &hint, int image)
+{
+    auto *action = new QAction(caption, ActionListKVR);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    if (image != imgNone) {
+        // Menus take the 16-pixel images, the tool bar the 24-pixel ones;
+        // a disabled action shows the grey copy.
+        QIcon icon;
+        icon.addPixmap(QPixmap::fromImage(QorResImgListMain16->Image(image)), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(QorResImgListGrayMain16->Image(image)), QIcon::Disabled);
+        icon.addPixmap(QPixmap::fromImage(QorResImgListMain24->Image(image)), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(QorResImgListGrayMain24->Image(image)), QIcon::Disabled);
+        action->setIcon(icon);
+    }
+    // Shortcuts work wherever the focus is in the window.
+    addAction(action);
+    return action;
+}
+
+void TfrmMain::CreateActions()
+{
+    ActionListKVR = new QObject(this);
+    ActionListKVR->setObjectName(QStringLiteral("ActionListKVR"));
+
+    // Name, caption, hint and image of every action, in the order of the
+    // action list.
+    const struct
+    {
+        QAction *TfrmMain::*action;
+        const char *name;
+        const char *caption;
+        const char *hint;
+        int image;
+    } actions[] = {
+        {&TfrmMain::actMandantWechseln, "actMandantWechseln", "&Mandant wechseln...", "Mandant wechseln", imgMandant},
+        {&TfrmMain::actDatensicherung, "actDatensicherung", "Datensicherung...", "Datensicherung", imgBackup},
+        {&TfrmMain::actDatenruecksicherung, "actDatenruecksicherung", "Datenrücksicherung...", "Datenrücksicherung",
+         imgRestore},
+        {&TfrmMain::actBeenden, "actBeenden", "&Beenden", "Beenden", imgDoor},
+        {&TfrmMain::actLohnartErfassen, "actLohnartErfassen", "&Lohnarten erfassen...", "Lohnarten erfassen",
+         imgLohnarten},
+        {&TfrmMain::actKostenstellenErfassen, "actKostenstellenErfassen", "&Kostenstellen erfassen...",
+         "Kostenstellen erfassen", imgKostenstelle},
+        {&TfrmMain::actKostentraegerErfassen, "actKostentraegerErfassen", "Kosten&träger erfassen...",
+         "Kosten&träger erfassen", imgKostentraeger},
+        {&TfrmMain::actAbrechnungsMonatAnlegen, "actAbrechnungsMonatAnlegen", "&Abrechnungsmonat wechseln...",
+         "Abrechnungsmonat wechseln", imgMonatswechsel},
+        {&TfrmMain::actOrtErfassen, "actOrtErfassen", "Orte erfassen...", "Orte erfassen", imgNone},
+        {&TfrmMain::actPersonalErfassen, "actPersonalErfassen", "&Personal erfassen...", "Personal erfassen",
+         imgPersonal},
+        {&TfrmMain::actErfassungsliste, "actErfassungsliste", "Erfassungsliste...", "Erfassungsliste",
+         imgErfassungsliste},
+        {&TfrmMain::actEinstellung, "actEinstellung", "Einstellung...", "Einstellung", imgEinstellungen},
+        {&TfrmMain::Import, "Import", "&Import aus XML-Datei...", "Import aus XML-Datei", imgImport},
+        {&TfrmMain::actExport, "actExport", "&Export in XML-Datei...", "Export in XML-Datei", imgExport},
+        {&TfrmMain::actInhalt, "actInhalt", "Inhalt", "Inhalt", imgHelp},
+        {&TfrmMain::actDokumentaion, "actDokumentaion", "Dokumentaion", "Dokumentaion", imgNone},
+        {&TfrmMain::actInfo, "actInfo", "Info über QOR-Kolvarendaten", "Info über QOR-Kolvarendaten", imgInfo},
+    };
+    for (const auto &a : actions)
+        this->*a.action = NewAction(a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint), a.image);
+    actBeenden->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
+    connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
+    connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
+}
+
+void TfrmMain::CreateMenus()
+{
+    Menuleiste = new QMenuBar(this);
+    Menuleiste->setObjectName(QStringLiteral("Menuleiste"));
+    const auto subMenu = [this](const char *name, const QString &caption) {
+        QMenu *menu = Menuleiste->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    mnuDatei = subMenu("mnuDatei", QStringLiteral("&Datei"));
+    mnuDatei->addAction(actMandantWechseln);
+    mnuDatei->addSeparator();
+    mnuDatei->addAction(actDatensicherung);
+    mnuDatei->addAction(actDatenruecksicherung);
+    mnuDatei->addSeparator();
+    mnuDatei->addAction(actBeenden);
+
+    mnuStammdaten = subMenu("mnuStammdaten", QStringLiteral("&Stammdaten"));
+    mnuStammdaten->addAction(actLohnartErfassen);
+    mnuStammdaten->addSeparator();
+    mnuStammdaten->addAction(actKostenstellenErfassen);
+    mnuStammdaten->addAction(actKostentraegerErfassen);
+    mnuStammdaten->addSeparator();
+    mnuStammdaten->addAction(actAbrechnungsMonatAnlegen);
+    mnuStammdaten->addSeparator();
+    mnuStammdaten->addAction(actOrtErfassen);
+
+    mnuPersonaldaten = subMenu("mnuPersonaldaten", QStringLiteral("&Personaldaten"));
+    mnuPersonaldaten->addAction(actPersonalErfassen);
+
+    // Kept for the capture frame's own items; never shown.
+    mnuBewegdaten = subMenu("mnuBewegdaten", QStringLiteral("&Bewegdaten"));
+    mnuBewegdaten->menuAction()->setVisible(false);
+
+    mnuAuswerten = subMenu("mnuAuswerten", QStringLiteral("Aus&werten"));
+    mnuAuswerten->addAction(actErfassungsliste);
+
+    mnuExtras = subMenu("mnuExtras", QStringLiteral("&Extras"));
+    mnuExtras->addAction(actEinstellung);
+    mnuExtras->addSeparator();
+    mnuExtras->addAction(Import);
+    mnuExtras->addAction(actExport);
+
+    mnuHilfe = subMenu("mnuHilfe", QStringLiteral("&Hilfe"));
+    mnuHilfe->addAction(actInhalt);
+    mnuHilfe->addSeparator();
+    mnuHilfe->addAction(actDokumentaion);
+    mnuHilfe->addSeparator();
+    mnuHilfe->addAction(actInfo);
+}
+
+void TfrmMain::CreateToolBar()
+{
+    Bewegdaten = new QToolBar(QStringLiteral("Bewegdaten"), this);
+    Bewegdaten->setObjectName(QStringLiteral("Bewegdaten"));
+    Bewegdaten->setIconSize(QSize(24, 24));
+    Bewegdaten->setMovable(false);
+    Bewegdaten->setFloatable(false);
+
+    const auto button = [this](QAction *action, const QString &caption) {
+        Bewegdaten->addAction(action);
+        if (caption.isEmpty())
+            return;
+        action->setIconText(caption);
+        if (auto *tool = qobject_cast<QToolButton *>(Bewegdaten->widgetForAction(action)))
+            tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+    button(actMandantWechseln, QString());
+    button(actAbrechnungsMonatAnlegen, QString());
+    Bewegdaten->addSeparator();
+    button(actLohnartErfassen, QStringLiteral("Lohnarten"));
+    button(actPersonalErfassen, QStringLiteral("Personal"));
+    Bewegdaten->addSeparator();
+    button(Import, QStringLiteral("Import"));
+    button(actExport, QStringLiteral("Export"));
+}
+
+void TfrmMain::CreateStatusBar()
+{
+    Statusbar = new QStatusBar(this);
+    Statusbar->setObjectName(QStringLiteral("Statusbar"));
+
+    dxBarProgress = new QProgressBar(Statusbar);
+    dxBarProgress->setObjectName(QStringLiteral("dxBarProgress"));
+    dxBarProgress->setTextVisible(false);
+    dxBarProgress->setVisible(false);
+    Statusbar->addWidget(dxBarProgress, 1);
+
+    labMandant = new QLabel(NoMandant, Statusbar);
+    labMandant->setObjectName(QStringLiteral("labMandant"));
+    labMandant->setToolTip(NoMandant);
+    Statusbar->addWidget(labMandant);
+
+    labAbrMonat = new QLabel(Statusbar);
+    labAbrMonat->setObjectName(QStringLiteral("labAbrMonat"));
+    labAbrMonat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labAbrMonat->setFixedWidth(218);
+    Statusbar->addPermanentWidget(labAbrMonat);
+}
+
+void TfrmMain::FormCreate()
+{
+    if (ShortMessage) {
+        ShortMessage->SetImageSize(32);
+        ShortMessage->SetFontSize(9);
+        ShortMessage->SetFontName(UIFontName);
+        ShortMessage->SetActive(true);
+    }
+    QToolTip::setFont(QFont(UIFontName, 9));
+    QApplication::setEffectEnabled(Qt::UI_FadeTooltip);
+
+    // A database that fails here is reported; the window opens with no
+    // client selected.
+    try {
+        LoadCurrentSelection();
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
+}
+
+bool TfrmMain::Login()
+{
+    // A setting that cannot be read leaves the login on.
+    QString ask;
+    try {
+        ask = ReadSetting(KvrEinstellung::Passwortabfrage);
+    } catch (const std::exception &e) {
+        ShowException(e);
+        ask = QStringLiteral("1");
+    }
+    if (!KvrEinstellung::IsGuardOn(ask))
+        return true;
+    TfrmLogin frmLogin(dmDaten->dbMandant, this);
+    return frmLogin.exec() == mrOk;
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    TBasisForm::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    if (!ShortMessage)
+        return;
+    auto notice = std::make_unique<TQORShortMessage>();
+    notice->Caption = QStringLiteral("QOR-Kolvarendaten");
+    notice->Text = QStringLiteral("Version %1\nErfassung der monatlichen Bewegungsdaten Ihrer Mandanten. "
+                                  "Mandant und Abrechnungsmonat stehen unten in der Statusleiste.")
+                       .arg(QApplication::applicationVersion());
+    notice->ImageName = QStringLiteral("BTNLIZENZ_32");
+    notice->Width = 450;
+    notice->DisplayTime = 20;
+    notice->Kind = 2;
+    ShortMessage->Show(std::move(notice), false);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (FLongOperations > 0) {
+        event->ignore();
+        return;
+    }
+    TBasisForm::closeEvent(event);
+}
+
+void TfrmMain::FormDestroy()
+{
+    delete dmDaten;
+    dmDaten = nullptr;
+}
+
+QString TfrmMain::ReadEinstellung(const QString &section, const QString &key) const
+{
+    TQORIbDb *database = OpenDatabase();
+    if (!database)
+        return QString();
+    TIBValueList store(database);
+    return store.ReadString(section, key, QString());
+}
+
+QString TfrmMain::ReadSetting(KvrEinstellung::Key key) const
+{
+    return ReadEinstellung(KvrEinstellung::Section, KvrEinstellung::KeyName(key));
+}
+
+bool TfrmMain::LoadMandant()
+{
+    const QString text = ReadSetting(KvrEinstellung::Mandant);
+    FMandantID = KvrEinstellung::IdFromText(text);
+    UpdateActions();
+    return !text.isEmpty();
+}
+
+bool TfrmMain::LoadAbrechnungsmonat()
+{
+    const QString text = ReadSetting(KvrEinstellung::Abrechnungsmonat);
+    FAbrMonatID = KvrEinstellung::IdFromText(text);
+    return !text.isEmpty();
+}
+
+QString TfrmMain::GetMandantCaption() const
+{
+    const qint64 id = KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Mandant));
+    TQORIbDb *database = OpenDatabase();
+    QString caption = NoMandant;
+    if (id == 0 || !database)
+        return caption;
+    ReadRowById(database, QStringLiteral("select NAME, NUMMER, PLZ, ORT from KVR_MANDANTEN where ID = :ID"), id,
+                [&caption](TIBSQL &sql) {
+                    const QString plz = sql.FieldByName(QStringLiteral("PLZ")).AsString();
+                    const QString ort = sql.FieldByName(QStringLiteral("ORT")).AsString();
+                    caption = sql.FieldByName(QStringLiteral("NAME")).AsString() + QStringLiteral(" (")
+                              + sql.FieldByName(QStringLiteral("NUMMER")).AsString() + QLatin1Char(')');
+                    if (!plz.isEmpty() && !ort.isEmpty())
+                        caption += QStringLiteral(" - ") + plz + QLatin1Char(' ') + ort;
+                });
+    return caption;
+}
+
+QString TfrmMain::GetAbrMonatCaption() const
+{
+    const qint64 id = KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Abrechnungsmonat));
+    TQORIbDb *database = OpenDatabase();
+    QString caption = NoAbrMonat;
+    if (id == 0 || !database)
+        return caption;
+    ReadRowById(database, QStringLiteral("select ABRECHMONAT from KVR_MONAT where ID = :ID"), id,
+                [&caption](TIBSQL &sql) {
+                    const QDate month = sql.Field(0).AsDate();
+                    if (month.isValid())
+                        caption = QStringLiteral("Abr.-Monat: ") + FormatSettings().LongMonthNames[month.month() - 1]
+                                  + QLatin1Char(' ') + QString::number(month.year());
+                });
+    return caption;
+}
+
+bool TfrmMain::CheckMandantSelected() const
+{
+    if (FMandantID != 0)
+        return true;
+    InfoDlg(QStringLiteral("Bitte wählen Sie zuerst einen Mandanten aus"));
+    return false;
+}
+
+void TfrmMain::ShowImportProgress(int value)
+{
+    dxBarProgress->setValue(value);
+    dxBarProgress->setVisible(dxBarProgress->value() > 0);
+    QCoreApplication::processEvents();
+}
+
+QString TfrmMain::ProposedBackupFileName(const QDate &day)
+{
+    return QStringLiteral("KVR_Datensicherung_") + PadLeftZero(QString::number(day.year()), 4) + QLatin1Char('-')
+           + PadLeftZero(QString::number(day.month()), 2) + QLatin1Char('-')
+           + PadLeftZero(QString::number(day.day()), 2) + QStringLiteral(".bak");
+}
+
+void TfrmMain::ReconnectAfterRestore()
+{
+    if (dmDaten && !dmDaten->dbMandant->Connected() && !dmDaten->ReopenDatabase())
+        ErrorDlgDetails(QStringLiteral("Die Mandantendatenbank konnte nach der Rücksicherung nicht wieder geöffnet werden."),
+                        dmDaten->LastError());
+    LoadCurrentSelection();
+}
+
+void TfrmMain::LoadCurrentSelection()
+{
+    LoadMandant();
+    LoadAbrechnungsmonat();
+    const QString mandant = GetMandantCaption();
+    labMandant->setText(mandant);
+    labMandant->setToolTip(mandant);
+    labAbrMonat->setText(GetAbrMonatCaption());
+}
+
+void TfrmMain::UpdateActions()
+{
+    const bool idle = FLongOperations == 0;
+    for (QAction *action : ActionListKVR->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+        action->setEnabled(idle);
+    const bool client = idle && IsMandantSelected();
+    for (QAction *action : {actDatensicherung, actDatenruecksicherung, actLohnartErfassen, actKostenstellenErfassen,
+                            actKostentraegerErfassen, actPersonalErfassen, Import, actExport})
+        action->setEnabled(client);
+}
+
+void TfrmMain::actBeendenExecute()
+{
+    close();
+}
+
+void TfrmMain::actInhaltExecute()
+{
+    OpenManual();
+}
+
+void TfrmMain::actDokumentaionExecute()
+{
+    OpenManual();
+}
+
+void TfrmMain::OpenManual()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + ManualName;
+    if (!QFileInfo(path).isFile()) {
+        InfoDlg(QStringLiteral("Das Handbuch \"%1\" wurde nicht gefunden.").arg(path));
+        return;
+    }
+    if (!ShellOpen(QUrl::fromLocalFile(path)))
+        InfoDlg(QStringLiteral("Das Handbuch \"%1\" konnte nicht geöffnet werden: "
+                               "Für PDF-Dateien ist kein Programm eingerichtet.")
+                    .arg(path));
+}

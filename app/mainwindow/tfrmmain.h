@@ -1,0 +1,169 @@
+#pragma once
+// The main window "QOR-Kolvarendaten": menus, tool bar and status bar, the
+// current client and accounting month, and the actions of the program.
+//
+// The current client and month are row IDs copied from the settings
+// ("MANDANT", "ABRECHNUNGSMONAT"; 0 = none) by LoadMandant and
+// LoadAbrechnungsmonat; whoever changes the settings calls them again. The
+// client-bound actions (backup, restore, wage types, cost centres, cost
+// units, employees, import, export) are enabled only while a client is
+// selected.
+//
+// While a long operation runs (see TLongOperation) every action is disabled
+// and the close box is refused, so that a window that repaints meanwhile
+// starts nothing else.
+//
+// Destroying the window frees the data module (dmDaten), after every window
+// that could still use the connection is gone.
+
+#include "app/start/kvreinstellung.h"
+#include "framework/forms/tbasisform.h"
+
+#include <QDate>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QStatusBar;
+class QToolBar;
+class TQORGrayImageList;
+class TQorCopyResImgList;
+class TQorResImgList;
+
+class TfrmMain : public TBasisForm
+{
+    Q_OBJECT
+
+public:
+    // Holds the window's actions and close box for its lifetime; nests.
+    class TLongOperation
+    {
+    public:
+        explicit TLongOperation(TfrmMain &form);
+        ~TLongOperation();
+        TLongOperation(const TLongOperation &) = delete;
+        TLongOperation &operator=(const TLongOperation &) = delete;
+
+    private:
+        TfrmMain &FForm;
+    };
+
+    explicit TfrmMain(QWidget *owner = nullptr);
+    ~TfrmMain() override;
+
+    // The login of the first show, run before the window is shown at all:
+    // with "PASSWORTABFRAGE" on (anything but "0" or nothing) the password
+    // is asked. False when the user gave up: the program must end without
+    // showing anything.
+    bool Login();
+
+    // One value of the settings store; empty when it is missing or the
+    // database is not open.
+    QString ReadEinstellung(const QString &section, const QString &key) const;
+    // Copy "MANDANT" / "ABRECHNUNGSMONAT" into the current IDs (0 when the
+    // text is empty or no number); true when the text is not empty.
+    bool LoadMandant();
+    bool LoadAbrechnungsmonat();
+    qint64 MandantID() const { return FMandantID; }
+    qint64 AbrMonatID() const { return FAbrMonatID; }
+    bool IsMandantSelected() const { return FMandantID != 0; }
+    bool IsLongOperationRunning() const { return FLongOperations > 0; }
+
+    // The status texts of the current settings, read afresh.
+    QString GetMandantCaption() const;
+    QString GetAbrMonatCaption() const;
+
+    // The gate of the client-bound dialogs: false, after telling the user,
+    // while no client is selected.
+    bool CheckMandantSelected() const;
+
+    // The import's progress: shows the bar while Value is above 0 and lets
+    // the window repaint.
+    void ShowImportProgress(int value);
+
+    // The backup file name offered on Day: "KVR_Datensicherung_2014-03-05.bak".
+    static QString ProposedBackupFileName(const QDate &day);
+
+    // Reopens the client database after a restore left it closed. It never
+    // creates a database; a failure is shown with the server's message and
+    // leaves no client selected.
+    void ReconnectAfterRestore();
+
+    // Both help actions open the manual "KolvarenDaten.pdf" beside the
+    // program through the desktop; a missing manual is reported.
+    void actInhaltExecute();
+    void actDokumentaionExecute();
+    void actBeendenExecute();
+
+    // Menus and bars.
+    QMenuBar *Menuleiste;
+    QMenu *mnuDatei;
+    QMenu *mnuStammdaten;
+    QMenu *mnuPersonaldaten;
+    QMenu *mnuBewegdaten;
+    QMenu *mnuAuswerten;
+    QMenu *mnuExtras;
+    QMenu *mnuHilfe;
+    QToolBar *Bewegdaten;
+    QStatusBar *Statusbar;
+    QProgressBar *dxBarProgress;
+    QLabel *labMandant;
+    QLabel *labAbrMonat;
+
+    // The images of the actions, with their grey and 24-pixel copies.
+    TQorResImgList *QorResImgListMain16;
+    TQORGrayImageList *QorResImgListGrayMain16;
+    TQorCopyResImgList *QorResImgListMain24;
+    TQORGrayImageList *QorResImgListGrayMain24;
+
+    // ActionListKVR holds the actions.
+    QObject *ActionListKVR;
+    QAction *actMandantWechseln;
+    QAction *actDatensicherung;
+    QAction *actDatenruecksicherung;
+    QAction *actBeenden;
+    QAction *actLohnartErfassen;
+    QAction *actKostenstellenErfassen;
+    QAction *actKostentraegerErfassen;
+    QAction *actAbrechnungsMonatAnlegen;
+    QAction *actOrtErfassen;
+    QAction *actPersonalErfassen;
+    QAction *actErfassungsliste;
+    QAction *actEinstellung;
+    QAction *Import;
+    QAction *actExport;
+    QAction *actInhalt;
+    QAction *actDokumentaion;
+    QAction *actInfo;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateImageLists();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
+
+    void FormCreate();
+    // The start notice of the first show.
+    void FormShow();
+    void FormDestroy();
+
+    QString ReadSetting(KvrEinstellung::Key key) const;
+    // LoadMandant, LoadAbrechnungsmonat and the status texts.
+    void LoadCurrentSelection();
+    void UpdateActions();
+    void OpenManual();
+
+    qint64 FMandantID = 0;
+    qint64 FAbrMonatID = 0;
+    int FLongOperations = 0;
+    bool FShown = false;
+};

@@ -1,0 +1,197 @@
+#include "app/start/tdmdaten.h"
+
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/messages/iqormsgdlg.h"
+#include "framework/core/qorcrypt.h"
+#include "framework/core/qorfolders.h"
+#include "framework/messages/qormsgdlg.h"
+#include "framework/messages/qormsgdlgtlb.h"
+#include "framework/core/qorsysutils.h"
+#include "framework/core/tprogramconfig.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/exception.h"
+#include "platform/vcl/tinifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TdmDaten *dmDaten = nullptr;
+
+namespace {
+
+const QString SectionDatabase = QStringLiteral("Database");
+
+// "Datenbank konnte nicht gefunden werden!" with what the server said.
+void ShowNotFound(const QString &details)
+{
+    std::unique_ptr<IQORMsgDlg> dlg = MsgDlgFactory();
+    dlg->SetCaption(QStringLiteral("Informationen"));
+    dlg->SetText(QStringLiteral("Datenbank konnte nicht gefunden werden!"));
+    dlg->SetIcon(4);
+    if (!details.isEmpty()) {
+        dlg->SetDetails(details);
+        dlg->SetNonNativeDialog(1);
+    }
+    dlg->Execute();
+}
+
+// A script the program carries, line by line.
+QStringList ScriptLines(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Das Datenbankskript %1 fehlt im Programm.").arg(resource));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QLatin1Char('\r'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TdmDaten::TdmDaten(QObject *owner)
+    : QObject(owner)
+{
+    dbMandant = new TQORIbDb(this);
+    ibtrWrite = new TIBTransaction(this);
+    ibtrRead = new TIBTransaction(this);
+
+    ibtrWrite->SetDefaultDatabase(dbMandant);
+    SetWriteTransactionParams(*ibtrWrite);
+    ibtrRead->SetDefaultDatabase(dbMandant);
+    SetReadTransactionParams(*ibtrRead);
+
+    dbMandant->SetDefaultTransaction(ibtrWrite);
+    dbMandant->SetAllowStreamedConnected(true);
+    dbMandant->SetDatabaseNumber(3);
+    dbMandant->SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
+    dbMandant->SetDatabaseVersion(4);
+    dbMandant->SetSqlScript(ScriptLines(QStringLiteral(":/sql/mandant_sql.sql")));
+    dbMandant->SetUpdateScript(ScriptLines(QStringLiteral(":/sql/mandant_update.sql")));
+    dbMandant->SetProcScript(ScriptLines(QStringLiteral(":/sql/mandant_proc.sql")));
+    dbMandant->AfterConnect = [this](TIBDatabase *) { dbMandantAfterConnect(); };
+    dbMandant->BeforeDisconnect = [this](TIBDatabase *) { dbMandantBeforeDisconnect(); };
+
+    // As with every data module, a failure while it is being created is
+    // shown and the module lives on without a connection.
+    try {
+        DataModuleCreate();
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
+}
+
+TdmDaten::~TdmDaten()
+{
+    DataModuleDestroy();
+    if (dmDaten == this)
+        dmDaten = nullptr;
+}
+
+QString TdmDaten::SettingsFileName()
+{
+    return GetProgramDataDir() + QStringLiteral("QOR_kvr.ini");
+}
+
+QString TdmDaten::DefaultDatabaseName()
+{
+    return GetCompanyDataDir() + QStringLiteral("Daten/KVR_DATEN.FB3");
+}
+
+void TdmDaten::SetConnectParams(const QString &user, const QString &password)
+{
+    dbMandant->SetParams({QStringLiteral("user_name=") + user, QStringLiteral("password=") + password,
+                          QStringLiteral("lc_ctype=iSO8859_1")});
+}
+
+bool TdmDaten::ConnectDatabase()
+{
+    return OpenDatabase(true);
+}
+
+bool TdmDaten::ReopenDatabase()
+{
+    return OpenDatabase(false);
+}
+
+bool TdmDaten::OpenDatabase(bool createMissing)
+{
+    FLastError.clear();
+    QString user;
+    QString password;
+    {
+        const TIniFile ini(SettingsFileName());
+        dbMandant->SetDatabaseName(ini.ReadString(SectionDatabase, QStringLiteral("DatabaseName"), DefaultDatabaseName()));
+        user = ini.ReadString(SectionDatabase, QStringLiteral("User"), QStringLiteral("SYSDBA"));
+        password = ini.ReadString(SectionDatabase, QStringLiteral("Password"), QString());
+    }
+    if (!password.trimmed().isEmpty())
+        DecryptHexText(password);
+    else
+        password = TProgramConfig::Instance().DefaultDatabasePassword();
+
+    SetConnectParams(user, password);
+    try {
+        dbMandant->Open();
+        return true;
+    } catch (const Exception &e) {
+        FLastError = e.Message();
+    }
+    return createMissing && CreateMissingDatabase(user, password);
+}
+
+// Creates the database only when it is a local file that does not exist:
+// anything else that failed must not be answered with an empty database in
+// its place.
+bool TdmDaten::CreateMissingDatabase(const QString &user, const QString &password)
+{
+    if (dbMandant->Connected() || dbMandant->GetProtocol() != ProtocolLocal || QFileInfo::exists(dbMandant->DatabaseName()))
+        return false;
+
+    const QString folder = QFileInfo(dbMandant->DatabaseName()).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Exception(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(folder));
+
+    dbMandant->SetParams({QStringLiteral("USER ") + QuotedSQLStr(user), QStringLiteral("PASSWORD ") + QuotedSQLStr(password),
+                          QStringLiteral("PAGE_SIZE 4096 "), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1 ")});
+    dbMandant->CreateDatabase();
+    dbMandant->Close();
+
+    SetConnectParams(user, password);
+    try {
+        dbMandant->Open();
+        FLastError.clear();
+        return true;
+    } catch (const Exception &e) {
+        FLastError = e.Message();
+        return false;
+    }
+}
+
+void TdmDaten::DataModuleCreate()
+{
+    if (!ConnectDatabase())
+        ShowNotFound(FLastError);
+}
+
+void TdmDaten::DataModuleDestroy()
+{
+    if (ibtrWrite->InTransaction())
+        ibtrWrite->Rollback();
+    if (dbMandant->Connected())
+        dbMandant->Close();
+}
+
+void TdmDaten::dbMandantAfterConnect()
+{
+    ibtrRead->StartTransaction();
+}
+
+void TdmDaten::dbMandantBeforeDisconnect()
+{
+    if (ibtrRead->InTransaction())
+        ibtrRead->Commit();
+}

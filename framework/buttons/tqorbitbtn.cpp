@@ -1,0 +1,3 @@
+#include "framework/buttons/tqorbitbtn.h"
+
+TQORBitBtn::TQORBitBtn(QWidget *parent) : TTypedButton<TQORCustomBitBtn>(parent, true) {}

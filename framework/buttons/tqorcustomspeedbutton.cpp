@@ -1,0 +1,7 @@
+#include "framework/buttons/tqorcustomspeedbutton.h"
+
+TQORCustomSpeedButton::TQORCustomSpeedButton(QWidget *parent) : TGlyphButton<QToolButton>(parent)
+{
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+}

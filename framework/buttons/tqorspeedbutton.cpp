@@ -1,0 +1,3 @@
+#include "framework/buttons/tqorspeedbutton.h"
+
+TQORSpeedButton::TQORSpeedButton(QWidget *parent) : TTypedButton<TQORCustomSpeedButton>(parent, false) {}

@@ -1,0 +1,311 @@
+#pragma once
+// The connection component of every database the program opens.
+//
+// On every connect it checks the SQL dialect (EQORDBDialectError, raised
+// after the connection was closed again, so that nothing can be created over
+// a database of the wrong dialect) and, when DatabaseNumber is set, the kind
+// of database stored in generator DATABASE_NUMBER (EQORDBTypeError; a new
+// database is stamped with its kind on its first connect; when the check
+// itself fails, the connection is closed and the error raised). Then it
+// brings the schema up to date from the scripts of its own update holder.
+//
+// The generator operations commit the default transaction: use them only
+// where the owner has no open work in it (connect and update).
+
+#include "framework/db/schema/tqordbupdate.h"
+#include "platform/ibx/tibdatabase.h"
+
+#include <functional>
+#include <memory>
+
+class TIBCustomService;
+class TqorIBDatabaseInfo;
+class TQORProgressStatus;
+
+// One row of the server-type table: the name (also the text looked for in a
+// server's version text and the folder of its tools), the on-disk structure
+// version of its databases and the format version its backup tool writes.
+struct TServerType
+{
+    const char *Name;
+    double ODS;
+    int BackupFormat;
+};
+constexpr int ServerTypeCount = 7;
+extern const TServerType ServerTypes[ServerTypeCount];
+
+// Index in the server-type table of a server's version text; 0 when no name
+// of the table occurs in it.
+int GetServerTypeByName(const QString &versionText);
+
+enum TRestoreType { rt_Default, rt_8k };
+
+// A holder during one update run: its version and the range to run.
+struct TPendingUpdate
+{
+    TQORDBUpdate *Update;
+    qint64 CurrentVersion;
+    qint64 From;
+    qint64 To;
+};
+
+class TQORIbDb : public TIBDatabase
+{
+    Q_OBJECT
+public:
+    using TProcDBUpdate = std::function<void(TQORIbDb *database, bool &stopUpdate)>;
+    using TNotifyEvent = std::function<void(TQORIbDb *database)>;
+
+    // The product that reads and writes backups through this connection.
+    static constexpr int ProgrammNone = 11;
+    static constexpr int ProgrammKolvarendaten = 12;
+
+    explicit TQORIbDb(QObject *owner = nullptr);
+    ~TQORIbDb() override;
+
+    bool AllowStreamedConnected() const { return FAllowStreamedConnected; }
+    void SetAllowStreamedConnected(bool value) { FAllowStreamedConnected = value; }
+    // 1 program, 2 global, 3 client, 4 archive database; 0 checks nothing.
+    int DatabaseNumber() const { return FDatabaseNumber; }
+    void SetDatabaseNumber(int value) { FDatabaseNumber = value; }
+
+    QStringList &ProcScript() { return FUpdate->ProcScript(); }
+    void SetProcScript(const QStringList &lines) { FUpdate->SetProcScript(lines); }
+    QStringList &SqlScript() { return FUpdate->SqlScript(); }
+    void SetSqlScript(const QStringList &lines) { FUpdate->SetSqlScript(lines); }
+    QStringList &UpdateScript() { return FUpdate->UpdateScript(); }
+    void SetUpdateScript(const QStringList &lines) { FUpdate->SetUpdateScript(lines); }
+    QString GeneratorVersionName() const { return FUpdate->GeneratorVersionName(); }
+    void SetGeneratorVersionName(const QString &name) { FUpdate->SetGeneratorVersionName(name); }
+    int DatabaseVersion() const { return FUpdate->DatabaseVersion(); }
+    void SetDatabaseVersion(int version) { FUpdate->SetDatabaseVersion(version); }
+    TQORDBUpdate *OwnUpdate() const { return FUpdate.get(); }
+
+    int LogBackupCount() const { return FLogBackupCount; }
+    void SetLogBackupCount(int value) { FLogBackupCount = value; }
+    bool UpdateOnConnect() const { return FUpdateOnConnect; }
+    void SetUpdateOnConnect(bool value) { FUpdateOnConnect = value; }
+    bool CheckDBNameOnRestore() const { return FCheckDBNameOnRestore; }
+    void SetCheckDBNameOnRestore(bool value) { FCheckDBNameOnRestore = value; }
+    bool CheckServerVersionOnRestore() const { return FCheckServerVersionOnRestore; }
+    void SetCheckServerVersionOnRestore(bool value) { FCheckServerVersionOnRestore = value; }
+    bool ExceptionByUpdateError() const { return FExceptionByUpdateError; }
+    void SetExceptionByUpdateError(bool value) { FExceptionByUpdateError = value; }
+    bool DBRefreshByUpdate() const { return FDBRefreshByUpdate; }
+    void SetDBRefreshByUpdate(bool value) { FDBRefreshByUpdate = value; }
+    int Programm() const { return FProgramm; }
+    void SetProgramm(int value) { FProgramm = value; }
+    bool Support() const { return FSupport; }
+    void SetSupport(bool value) { FSupport = value; }
+    bool ShutDownBeforeUpdate() const { return FShutDownBeforeUpdate; }
+    void SetShutDownBeforeUpdate(bool value) { FShutDownBeforeUpdate = value; }
+
+    TProcDBUpdate OnBeforeDBUpdate;
+    TProcDBUpdate OnAfterDBCreate;
+    TNotifyEvent OnAfterDBUpdate;
+    TNotifyEvent OnUpdateManyUserError;
+    TNotifyEvent OnUpdateProgTooOldError;
+
+    // Work folder of backup and restore: the program's private folder below
+    // the temporary folder, read when the component is created.
+    QString TempDir() const { return FTempDir; }
+    void SetTempDir(const QString &dir) { FTempDir = dir; }
+    // Folder of the update log; always ends with a separator.
+    QString LogDir() const { return FLogDir; }
+    void SetLogDir(const QString &dir);
+    QString GbakPath() const { return FGbakPath; }
+    void SetGbakPath(const QString &path) { FGbakPath = path; }
+    QString GfixPath() const { return FGfixPath; }
+    void SetGfixPath(const QString &path) { FGfixPath = path; }
+    // Set while the component itself takes the database down and up again;
+    // connecting then skips the checks and the update.
+    bool Busy() const { return FBusy; }
+    void SetBusy(bool value) { FBusy = value; }
+
+    void Assign(const TIBDatabase &source);
+    void AssignTo(TIBDatabase &dest) const;
+
+    TqorIBDatabaseInfo *GetDatabaseInfo();
+    // The server's version text; empty when the services manager cannot be
+    // reached (asked again on the next call).
+    QString GetServerVersion();
+    bool ServerVersionAtLeast(int serverType);
+    int GetUserCount();
+    QString GetServerName() const;
+    int GetProtocol() const;
+    QString GetDatabasePath() const;
+    void ConfigureService(TIBCustomService &service) const;
+
+    bool GeneratorExists(const QString &name);
+    void CreateGenerator(const QString &name);
+    qint64 GetGeneratorValue(const QString &name);
+    void SetGeneratorValue(const QString &name, qint64 value);
+
+    void CheckDatabaseNumber();
+
+    // Holders of further schemas of this database; -1 when already listed.
+    int RegisterUpdate(TQORDBUpdate *update);
+    void UnregisterUpdate(int index);
+    void ClearUpdates();
+    int IndexOfUpdate(const TQORDBUpdate *update) const;
+
+    // Brings the schema of every registered holder and of the own one (last)
+    // to its DatabaseVersion; RepeatLast runs the last section again. False
+    // when the update was stopped.
+    bool UpdateDatabase(bool repeatLast);
+    // Runs the holders' scripts over their ranges, with the progress window
+    // and the log. False stops the caller.
+    bool RunUpdates(const QList<TPendingUpdate> &list);
+    // The log of the failing statements, in LogDir; nothing when empty.
+    void WriteUpdateLog(const QStringList &log);
+    // The name of the log: kind of database, its file name, ".log".
+    QString UpdateLogFileName() const;
+
+    // ---- Server tools and services, backup, restore and refresh ----
+    // A database on a server ("host:path") is backed up, restored, shut down
+    // and brought online with the server's tools gbak and gfix, started as
+    // child programs that get user and password only in their environment. A
+    // local database is held exclusively by the engine of this process, so
+    // the same work goes through the services manager of this process.
+    // Failures are reported through ReportError (framework/db/database/qoribtools.h),
+    // into Log when one is given; nothing is raised. Status (may be null)
+    // gets the step's text, a moving bar, then the outcome in item Step.
+
+    // Whether the database lies on a server rather than in a local file.
+    bool IsServerDatabase() const;
+    // GbakPath / GfixPath when not blank, else FindServerTool of ServerType.
+    QString GetGbakPath(int serverType) const;
+    QString GetGfixPath(int serverType) const;
+    // Backs the database up into the tool file FileName.
+    bool GbakBackup(const QString &FileName, QStringList *Log, int Step, TQORProgressStatus *Status);
+    // Restores the tool file FileName over the database, or with Verify into
+    // a test database that is dropped afterwards. A local restore is written
+    // to a new file beside the database, opened and validated, and only then
+    // put in the database's place: a failed or interrupted restore leaves the
+    // database as it was. ExtraOptions: further gbak switches; for a local
+    // database only "-NO_VALIDITY" is known.
+    bool GbakRestore(const QString &FileName, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                     const QString &ExtraOptions, bool Silent, bool Verify, QStringList *Log);
+    // 0 full shutdown, 1 single-user shutdown (both close the connection
+    // first), 2 online, 3 online for a single user. False on servers before
+    // Firebird 2.0 and when the step failed.
+    bool RunGfix(int Action);
+    // Backup and restore through the services manager of the database's
+    // server; FileName is a path on that server. An exception is added to Log
+    // as "Error: " + its message (without Log a backup raises it).
+    bool ServiceBackup(const QString &FileName, QStringList *Log);
+    bool ServiceRestore(const QString &FileName, QStringList *Log, bool Verify, bool Rt8k);
+    // The single-user switching around a schema update; the connection is
+    // open again afterwards.
+    bool ShutdownForUpdate(bool Force);
+    bool BringOnline(bool Force);
+    // Opens the database Name with this connection's settings and drops it;
+    // false on any failure.
+    bool DropDatabaseFile(const QString &Name);
+
+    // The program's backup file of the connected database, optionally proven
+    // by a test restore before it is packed.
+    bool Backup(const QString &FileName, int MediaType, int Step, TQORProgressStatus *Status, bool Validate,
+                int CompressionLevel, QStringList *Log, const QString &Password);
+    // Unpacks a backup file and restores it over the database (the caller
+    // has closed the connection). ValidateMode 0 restores, 1 only tests,
+    // 2 tests first. A database on a server is always tested before it is
+    // replaced.
+    bool Restore(const QString &FileName, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                 const QString &ExtraOptions, bool Silent, int ValidateMode, QStringList *Log,
+                 const QString &Password);
+    // Rebuilds the on-disk structure for the running server by a services
+    // backup and restore, with a progress form. The connection stays closed.
+    bool RefreshDatabase(bool Rt8k, QStringList *Log, bool Verify);
+    // Removes a file of the database server's file system through the
+    // server itself.
+    bool DeleteServerFile(const QString &FileName);
+
+    // ---- The program's backup file ----
+    // A backup file ("Datensicherungsdatei") is the backup tool's file,
+    // zlib-compressed behind an information header and cut into volumes
+    // that fit the chosen medium. Failures are reported through ReportError
+    // (framework/db/database/qoribtools.h), into Log when one is given; questions go
+    // through the message service; nothing is raised. Status may be null;
+    // Step is the first of the two progress items an operation uses.
+
+    // Media of PackBackup and GetMediaCapacity.
+    enum TBackupMedia { bmAutomatic = 0, bmCD = 1, bmFloppy = 2, bmDVD = 3 };
+
+    // Packs the tool file into the backup file FileName and its further
+    // volumes (FileName with ".002", ".003", ...). CompressionLevel 0 none,
+    // 1 fastest, 2 default, 3 best. Password (see CheckBackupPassword) is
+    // stored only enciphered, under the database name the tool recorded in
+    // ToolFile (the name every reader deciphers with; empty when ToolFile
+    // has no readable header); an empty one leaves the backup unprotected.
+    // Volumes are written under temporary names and take their names only
+    // when complete, so a cancel, an abort or a write failure leaves an
+    // earlier backup of the same name as it was. On a removable medium each
+    // volume is completed before the next medium is asked for; on other
+    // media all volumes are named together at the end.
+    bool PackBackup(const QString &ToolFile, const QString &FileName, int Step, TQORProgressStatus *Status,
+                    int CompressionLevel, QStringList *Log, const QString &Password, int MediaType);
+    // Reads the backup file FileName, checks it against this connection
+    // (kind of database, password, database name, server and product, as
+    // the settings ask) and writes the tool file ToolFile. ToolFile is
+    // replaced only when the whole compressed stream was read, its check sum
+    // matched and it ended exactly where the headers say; a damaged or
+    // truncated backup leaves no tool file. Silent asks no retry question.
+    bool UnpackBackup(const QString &FileName, const QString &ToolFile, int Step, TQORProgressStatus *Status,
+                      bool Silent, QStringList *Log, const QString &Password);
+    // Lines := the information lines of a backup file, or the reason why it
+    // cannot be read. Asks nothing but for further volumes.
+    void GetBackupFileInfo(const QString &FileName, QStringList &Lines, int Step, TQORProgressStatus *Status);
+    // Bytes one volume may take: the fixed size of CD, floppy disk or DVD,
+    // else the bytes available to the user at Path (-1 when unknown).
+    // Virtual so that tests can give other media.
+    virtual qint64 GetMediaCapacity(const QString &Path, int MediaType);
+    // Whether Path lies on a removable medium (IsRemovableMedium); virtual
+    // for the same reason.
+    virtual bool IsRemovableDrive(const QString &Path);
+
+protected:
+    void DoConnect() override;
+
+private:
+    // Runs Work in the default transaction, started when needed and
+    // committed afterwards.
+    template <typename Work>
+    auto InDefaultTransaction(Work &&work);
+    void WriteLogHeader(QStringList &log);
+
+    QList<TQORDBUpdate *> FUpdates;
+    std::unique_ptr<TQORDBUpdate> FUpdate;
+    std::unique_ptr<TqorIBDatabaseInfo> FDatabaseInfo;
+    bool FAllowStreamedConnected = false;
+    int FDatabaseNumber = 0;
+    int FLogBackupCount = 0;
+    bool FUpdateOnConnect = true;
+    bool FCheckDBNameOnRestore = true;
+    bool FCheckServerVersionOnRestore = true;
+    bool FExceptionByUpdateError = false;
+    bool FDBRefreshByUpdate = true;
+    int FProgramm = ProgrammNone;
+    bool FSupport = false;
+    bool FShutDownBeforeUpdate = false;
+    QString FTempDir;
+    QString FLogDir;
+    QString FGbakPath;
+    QString FGfixPath;
+    QString FServerVersion;
+    bool FBusy = false;
+    // Server tools and services, backup, restore and refresh
+    // The user name and password of the connection, for a tool's environment.
+    QString ParamValue(const QString &name) const;
+    // Restores the tool file FileName of a local database into a new file
+    // beside it, opens and validates that, then drops it (Verify) or renames
+    // it over the database. Raises Exception on failure; the database is
+    // untouched then. Options: restore flags (TIBRestoreService) besides
+    // "create"; VerboseLog (may be null) receives the restore's output.
+    void LocalRestore(const QString &FileName, bool Rt8k, quint32 Options, bool Verify, QStringList *VerboseLog);
+    // The structure refresh before an update run: false when it failed and
+    // the user chose to ignore that (support mode); raises
+    // EQORDBRefreshError otherwise.
+    bool RefreshBeforeUpdate(QStringList &log);
+    static int AskIgnoreRefreshError(const QString &message);
+};

@@ -1,0 +1,172 @@
+// TQORIbDb: backup, restore and the structure refresh.
+
+#include "framework/db/database/tqoribdb.h"
+
+#include "framework/db/database/qoribtools.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/backup/tformdbrefresh.h"
+#include "framework/db/database/tqoribdatabaseinfo.h"
+#include "framework/messages/qormsgdlg.h"
+#include "framework/core/qorsysutils.h"
+#include "platform/vcl/exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace {
+
+// The step log of a failed refresh step goes to Log under the step's text.
+void LogStep(const QString &stepText, QStringList *log, QStringList &stepLog)
+{
+    if (log) {
+        if (!log->isEmpty())
+            log->append(QString());
+        log->append(stepText);
+        log->append(QString());
+        log->append(stepLog);
+        log->append(QString());
+        log->append(QString());
+    }
+    stepLog.clear();
+}
+
+} // namespace
+
+bool TQORIbDb::Backup(const QString &FileName, int MediaType, int Step, TQORProgressStatus *Status, bool Validate,
+                      int CompressionLevel, QStringList *Log, const QString &Password)
+{
+    const QString work = CreateUniqueFile(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".tmp"));
+    if (work.isEmpty()) {
+        ReportError(QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden."), Log, false);
+        return false;
+    }
+    const auto removeWork = qScopeGuard([&] { QFile::remove(work); });
+    if (!GbakBackup(work, Log, Step, Status))
+        return false;
+    int next = Step + 1;
+    if (Validate) {
+        const TRestoreType type = GetDatabaseInfo()->PageSize() == 8192 ? rt_8k : rt_Default;
+        if (!GbakRestore(work, type, Step + 1, Status, QString(), false, true, Log))
+            return false;
+        next = Step + 2;
+    }
+    return PackBackup(work, FileName, next, Status, CompressionLevel, Log, Password, MediaType);
+}
+
+bool TQORIbDb::Restore(const QString &FileName, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                       const QString &ExtraOptions, bool Silent, int ValidateMode, QStringList *Log,
+                       const QString &Password)
+{
+    const QString work = CreateUniqueFile(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".tmp"));
+    if (work.isEmpty()) {
+        ReportError(QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden."), Log, Silent);
+        return false;
+    }
+    const auto removeWork = qScopeGuard([&] { QFile::remove(work); });
+    if (!UnpackBackup(FileName, work, Step, Status, Silent, Log, Password) || !QFileInfo::exists(work))
+        return false;
+
+    // gbak replaces a server's database in place: whatever it could not
+    // restore would be lost, so it is tried on a test database first. A local
+    // database is proven beside the old one before it takes its place.
+    const bool test = ValidateMode == 2 || (ValidateMode == 0 && IsServerDatabase());
+    int next = Step + 2;
+    if (test) {
+        if (!GbakRestore(work, RestoreType, Step + 2, Status, ExtraOptions, Silent, true, Log)) {
+            if (ExtraOptions != QLatin1String("-NO_VALIDITY"))
+                return false;
+            if (NoYesDlg(QStringLiteral("Während der Überprüfung ist ein Fehler aufgetreten, soll die Rücksicherung "
+                                        "dennoch durchgeführt werden?")))
+                return false;
+        }
+        // The item of the extra server test is that of the restore itself.
+        if (ValidateMode == 2)
+            next = Step + 3;
+    }
+    return GbakRestore(work, RestoreType, next, Status, ExtraOptions, Silent, ValidateMode == 1, Log);
+}
+
+bool TQORIbDb::RefreshDatabase(bool Rt8k, QStringList *Log, bool Verify)
+{
+    const QString refreshFile = ChangeFileExt(GetDatabasePath(), QStringLiteral(".TBK"));
+    QStringList stepLog;
+    const auto removeFile = qScopeGuard([&] { DeleteServerFile(refreshFile); });
+
+    TFormDBRefresh form;
+    form.SetDatabase(this);
+    form.show();
+    form.SetStep(1);
+
+    if (!ServiceBackup(refreshFile, &stepLog)) {
+        form.ShowFailed();
+        LogStep(QStringLiteral("Datenbank sichern..."), Log, stepLog);
+        return false;
+    }
+    Close();
+    if (Verify) {
+        form.SetStep(2);
+        if (!ServiceRestore(refreshFile, &stepLog, true, Rt8k)) {
+            form.ShowFailed();
+            LogStep(QStringLiteral("Sicherung prüfen..."), Log, stepLog);
+            return false;
+        }
+    }
+    form.SetStep(3);
+    if (!ServiceRestore(refreshFile, &stepLog, false, Rt8k)) {
+        form.ShowFailed();
+        LogStep(QStringLiteral("Datenbank rücksichern..."), Log, stepLog);
+        return false;
+    }
+    form.SetStep(0);
+    return true;
+}
+
+bool TQORIbDb::DeleteServerFile(const QString &FileName)
+{
+    if (!IsServerDatabase())
+        return QFile::remove(FileName) || !QFileInfo(FileName).exists();
+
+    // Only the server can remove a file of its own file system: a small
+    // database is restored over the file and then dropped.
+    TQORIbDb helper;
+    helper.Assign(*this);
+    helper.SetDatabaseNumber(0);
+    helper.SetUpdateOnConnect(false);
+    const QString user = ParamValue(QStringLiteral("user_name"));
+    const QString password = ParamValue(QStringLiteral("password"));
+    const QString charset = ParamValue(QStringLiteral("lc_ctype")).trimmed();
+    const QString role = ParamValue(QStringLiteral("sql_role_name"));
+    QStringList create = {QStringLiteral("USER ") + QuotedSQLStr(user), QStringLiteral("PASSWORD ") + QuotedSQLStr(password),
+                          QStringLiteral("PAGE_SIZE 4096")};
+    if (!charset.isEmpty())
+        create << QStringLiteral("DEFAULT CHARACTER SET ") + charset;
+    helper.SetParams(create);
+    helper.SetDatabaseName(ChangeFileExt(DatabaseName(), QStringLiteral(".TDB")));
+    try {
+        helper.CreateDatabase();
+        helper.Close();
+    } catch (const Exception &) {
+        return false;
+    }
+    QStringList connect = {QStringLiteral("user_name=") + user, QStringLiteral("password=") + password};
+    if (!charset.isEmpty())
+        connect << QStringLiteral("lc_ctype=") + charset;
+    if (!role.isEmpty())
+        connect << QStringLiteral("sql_role_name=") + role;
+    helper.SetParams(connect);
+
+    const QString temp = CreateTempFileName();
+    const auto removeTemp = qScopeGuard([&] {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+    });
+    const bool saved = !temp.isEmpty() && helper.GbakBackup(temp, nullptr, 0, nullptr);
+    helper.DropDatabaseFile(helper.DatabaseName());
+    if (!saved)
+        return false;
+    helper.SetDatabaseName(BuildConnectionString(quint8(GetProtocol()), GetServerName(), FileName));
+    if (helper.GbakRestore(temp, rt_Default, 0, nullptr, QString(), false, false, nullptr))
+        helper.DropDatabaseFile(helper.DatabaseName());
+    return true;
+}

@@ -1,0 +1,262 @@
+#include "framework/messages/tqortaskmessageform.h"
+
+#include "framework/messages/qormsgicons.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int IconSize = 32;
+
+struct TCommonButtonInfo
+{
+    IQORMsgDlg::TCommonButton Flag;
+    int Id;
+    const char *Caption;
+};
+
+// The standard buttons in display order.
+constexpr TCommonButtonInfo CommonButtonInfos[] = {
+    {IQORMsgDlg::cbOK, mrOk, "OK"},
+    {IQORMsgDlg::cbYes, mrYes, "Ja"},
+    {IQORMsgDlg::cbNo, mrNo, "Nein"},
+    {IQORMsgDlg::cbRetry, mrRetry, "Wiederholen"},
+    {IQORMsgDlg::cbCancel, mrCancel, "Abbrechen"},
+    {IQORMsgDlg::cbClose, mrClose, "Schließen"},
+};
+
+QString DisplayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// Instruction and content in the dialog's own fonts and colours; the
+// preferred face where it is installed, else the desktop's sans-serif font.
+QFont MessageFont(int pointSize)
+{
+    const QString preferred = QStringLiteral("Segoe UI");
+    QFont font = QFontDatabase::hasFamily(preferred) ? QFont(preferred)
+                                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QLabel *TextLabel(const QString &name, const QString &text, const QFont &font, const char *colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(DisplayText(text));
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour)));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+TQORTaskMessageForm::TQORTaskMessageForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+void TQORTaskMessageForm::SetIcon(quint8 icon)
+{
+    FIcon = MessageIconPixmap(icon, IconSize);
+}
+
+bool TQORTaskMessageForm::VerificationChecked() const
+{
+    return FVerification && FVerification->isChecked();
+}
+
+void TQORTaskMessageForm::SetFooter(const QString &value)
+{
+    FFooter = value;
+    if (FFooterLabel) {
+        FFooterLabel->setText(DisplayText(value));
+        FFooterLabel->parentWidget()->setVisible(!value.isEmpty());
+    }
+}
+
+QString TQORTaskMessageForm::ButtonName(int id)
+{
+    return QStringLiteral("Button%1").arg(id);
+}
+
+QPushButton *TQORTaskMessageForm::Button(int id) const
+{
+    const auto found = FButtons.find(id);
+    return found == FButtons.end() ? nullptr : found->second;
+}
+
+int TQORTaskMessageForm::Execute()
+{
+    Build();
+    Started();
+    return exec();
+}
+
+void TQORTaskMessageForm::Build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(BuildContent());
+    layout->addWidget(BuildButtonRow());
+
+    // The footer panel exists even when empty, so that a countdown can write
+    // into it later.
+    auto *footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("FooterPanel"));
+    footer->setFrameShape(QFrame::StyledPanel);
+    auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(12, 8, 12, 8);
+    FFooterLabel = TextLabel(QStringLiteral("Footer"), QString(), MessageFont(9), "#151C55", footer);
+    footerLayout->addWidget(FFooterLabel);
+    layout->addWidget(footer);
+    SetFooter(FFooter);
+}
+
+QWidget *TQORTaskMessageForm::BuildContent()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("ContentPanel"));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    if (!FIcon.isNull()) {
+        auto *icon = new QLabel(panel);
+        icon->setObjectName(QStringLiteral("Icon"));
+        icon->setPixmap(FIcon);
+        icon->setFixedSize(IconSize, IconSize);
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    row->addLayout(texts, 1);
+    if (!FInstruction.isEmpty())
+        texts->addWidget(TextLabel(QStringLiteral("Instruction"), FInstruction, MessageFont(12), "#003399", panel));
+
+    QLabel *content = TextLabel(QStringLiteral("Content"), FContent, MessageFont(9), "#151C55", panel);
+    content->setMinimumWidth(320);
+    content->setMaximumWidth(560);
+    if (FHyperlinkHandler) {
+        QString rich = FContent;
+        rich.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+        rich.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+        content->setTextFormat(Qt::RichText);
+        content->setText(rich);
+        content->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        connect(content, &QLabel::linkActivated, this, [this](const QString &link) { FHyperlinkHandler(this, link); });
+    }
+    texts->addWidget(content);
+
+    if (FInputControl) {
+        FInputControl->setParent(panel);
+        texts->addWidget(FInputControl, 0, Qt::AlignLeft);
+        FInputControl->setFocus();
+    }
+
+    if (!FExpandedText.isEmpty()) {
+        auto *toggle = new QPushButton(FCollapseControlText, panel);
+        toggle->setObjectName(QStringLiteral("ExpandButton"));
+        toggle->setAutoDefault(false);
+        toggle->setFlat(true);
+        toggle->setCheckable(true);
+        QLabel *details = TextLabel(QStringLiteral("ExpandedText"), FExpandedText, MessageFont(9), "#151C55", panel);
+        details->setMaximumWidth(560);
+        details->hide();
+        connect(toggle, &QPushButton::toggled, this, [this, toggle, details](bool shown) {
+            toggle->setText(shown ? FExpandControlText : FCollapseControlText);
+            details->setVisible(shown);
+        });
+        texts->addWidget(toggle, 0, Qt::AlignLeft);
+        texts->addWidget(details);
+    }
+    return panel;
+}
+
+QWidget *TQORTaskMessageForm::BuildButtonRow()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("ButtonPanel"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(12, 10, 12, 10);
+    if (!FVerificationText.isEmpty()) {
+        FVerification = new QCheckBox(FVerificationText, panel);
+        FVerification->setObjectName(QStringLiteral("Verification"));
+        row->addWidget(FVerification);
+    }
+    row->addStretch(1);
+
+    QPushButton *first = nullptr;
+    QPushButton *chosen = nullptr;
+    const auto addButton = [&](const QString &caption, int id) {
+        auto *button = new QPushButton(caption, panel);
+        button->setObjectName(ButtonName(id));
+        button->setAutoDefault(false);
+        button->setMinimumWidth(80);
+        connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+        row->addWidget(button);
+        FButtons[id] = button;
+        if (!first)
+            first = button;
+        if (id == FDefaultButton)
+            chosen = button;
+    };
+    for (qsizetype i = 0; i < FCustomButtons.size(); ++i)
+        addButton(FCustomButtons.at(i), mrCustom + int(i));
+    IQORMsgDlg::TCommonButtons common = FCommonButtons;
+    if (!common && FCustomButtons.isEmpty())
+        common = IQORMsgDlg::cbOK;
+    for (const TCommonButtonInfo &info : CommonButtonInfos) {
+        if (common.testFlag(info.Flag))
+            addButton(QString::fromUtf8(info.Caption), info.Id);
+    }
+
+    QPushButton *defaultButton = chosen ? chosen : first;
+    defaultButton->setDefault(true);
+    if (!FInputControl)
+        defaultButton->setFocus();
+    return panel;
+}
+
+bool TQORTaskMessageForm::CanClose() const
+{
+    return FAllowCancel || FButtons.count(mrCancel) != 0 || FButtons.size() == 1;
+}
+
+void TQORTaskMessageForm::reject()
+{
+    if (CanClose())
+        done(mrCancel);
+}
+
+void TQORTaskMessageForm::closeEvent(QCloseEvent *event)
+{
+    if (CanClose()) {
+        event->accept();
+        done(mrCancel);
+    } else {
+        event->ignore();
+    }
+}

@@ -1,0 +1,3 @@
+#include "framework/notify/qorshortmessagetlb.h"
+
+IQORShortMessage *ShortMessage = nullptr;

@@ -1,5 +1,0 @@
-#include "framework/qormsgdlgtlb.h"
-
-#include "framework/tqormsgdlgformular.h"
-
-TMsgDlgFactory MsgDlgFactory = NewMsgDlgFormular;

@@ -1,3 +1,0 @@
-#include "framework/qorshortmessagetlb.h"
-
-IQORShortMessage *ShortMessage = nullptr;

@@ -1,9 +1,0 @@
-#include "framework/tcustomresitem.h"
-
-#include "platform/vcl/exception.h"
-
-TCustomResItem::TCustomResItem(int GlyphBegin, int GlyphEnd) : FGlyphBegin(GlyphBegin), FGlyphEnd(GlyphEnd)
-{
-    if (GlyphBegin > GlyphEnd)
-        throw Exception(QStringLiteral("GlyphBegin darf nicht größer als GlyphEnd sein"));
-}

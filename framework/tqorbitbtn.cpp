@@ -1,3 +1,0 @@
-#include "framework/tqorbitbtn.h"
-
-TQORBitBtn::TQORBitBtn(QWidget *parent) : TTypedButton<TQORCustomBitBtn>(parent, true) {}

@@ -1,6 +1,0 @@
-#include "framework/tqorcustombitbtn.h"
-
-TQORCustomBitBtn::TQORCustomBitBtn(QWidget *parent) : TGlyphButton<QPushButton>(parent)
-{
-    setAutoDefault(false);
-}

@@ -1,7 +1,0 @@
-#include "framework/tqorcustomspeedbutton.h"
-
-TQORCustomSpeedButton::TQORCustomSpeedButton(QWidget *parent) : TGlyphButton<QToolButton>(parent)
-{
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setAutoRaise(true);
-}

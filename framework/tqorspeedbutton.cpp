@@ -1,3 +1,0 @@
-#include "framework/tqorspeedbutton.h"
-
-TQORSpeedButton::TQORSpeedButton(QWidget *parent) : TTypedButton<TQORCustomSpeedButton>(parent, false) {}

@@ -1,0 +1,298 @@
+// The tool runs for a database on a server: the external gbak and gfix of the
+// installed Firebird against a private server on the loopback address. The
+// tools are reached through small wrappers that record how they were
+// started (arguments and the variables for the tool) and then run the real
+// tool.
+
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribdb.h"
+#include "platform/ibx/eiberror.h"
+#include "platform/ibx/tibtransaction.h"
+#include "tests/support/scriptedmsgdlg.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testenv.h"
+#include "tests/support/testserver.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Password = QStringLiteral("kvr-tools-7");
+
+// One recorded start of a tool.
+struct ToolStart
+{
+    QStringList arguments;
+    QString user, password, firebird;
+};
+
+class ServerTools : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer::Instance(Password, {QStringLiteral("/usr/bin/gbak")});
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server->Installed())
+            GTEST_SKIP() << "no Firebird server or tools installed";
+        ASSERT_TRUE(server->Running()) << "the private test server did not start";
+        work = TestEnv::NewDir(QStringLiteral("tools"));
+        toolRoot = work + QStringLiteral("/fb");
+        WriteWrapper(QStringLiteral("gbak"));
+        WriteWrapper(QStringLiteral("gfix"));
+        db.SetParams(server->ConnectParams());
+        db.SetUpdateOnConnect(false);
+        db.SetGbakPath(toolRoot + QStringLiteral("/bin/gbak"));
+        db.SetGfixPath(toolRoot + QStringLiteral("/bin/gfix"));
+        db.SetDefaultTransaction(&tr);
+    }
+
+    // toolRoot/bin/NAME records its start, then runs the installed tool in
+    // the installed tool's own root.
+    void WriteWrapper(const QString &name)
+    {
+        const QString path = toolRoot + QStringLiteral("/bin/") + name;
+        const QString log = work + QLatin1Char('/') + name + QStringLiteral(".log");
+        TestEnv::WriteFile(path, QStringLiteral("#!/bin/sh\n"
+                                                "{ echo \"USER=$ISC_USER\"; echo \"PASSWORD=$ISC_PASSWORD\"; "
+                                                "echo \"FIREBIRD=$FIREBIRD\"; for a in \"$@\"; do echo \"ARG=$a\"; done; "
+                                                "echo END; } >> '%1'\n"
+                                                "FIREBIRD=/usr exec /usr/bin/%2 \"$@\"\n")
+                                     .arg(log, name)
+                                     .toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QList<ToolStart> Starts(const QString &name) const
+    {
+        QList<ToolStart> starts;
+        const QString text = QString::fromUtf8(TestEnv::ReadFile(work + QLatin1Char('/') + name + QStringLiteral(".log")));
+        ToolStart current;
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line == QLatin1String("END")) {
+                // "-z" only asks for the version.
+                if (current.arguments != QStringList{QStringLiteral("-z")})
+                    starts << current;
+                current = {};
+            } else if (line.startsWith(QLatin1String("ARG="))) {
+                current.arguments << line.mid(4);
+            } else if (line.startsWith(QLatin1String("USER="))) {
+                current.user = line.mid(5);
+            } else if (line.startsWith(QLatin1String("PASSWORD="))) {
+                current.password = line.mid(9);
+            } else if (line.startsWith(QLatin1String("FIREBIRD="))) {
+                current.firebird = line.mid(9);
+            }
+        }
+        return starts;
+    }
+
+    // Every recorded start got the credentials in its environment and
+    // never on its command line.
+    void ExpectNoPasswordOnCommandLines(const QString &name) const
+    {
+        const QList<ToolStart> starts = Starts(name);
+        for (const ToolStart &s : starts) {
+            SCOPED_TRACE(s.arguments.join(QLatin1Char(' ')).toStdString());
+            EXPECT_EQ(s.user, QStringLiteral("SYSDBA"));
+            EXPECT_EQ(s.password, Password);
+            EXPECT_EQ(s.firebird, toolRoot);
+            for (const QString &argument : s.arguments)
+                EXPECT_FALSE(argument.contains(Password));
+            EXPECT_FALSE(s.arguments.contains(QStringLiteral("-password"), Qt::CaseInsensitive));
+            EXPECT_FALSE(s.arguments.contains(QStringLiteral("-pas"), Qt::CaseInsensitive));
+        }
+        // ... and the own process never had them.
+        EXPECT_FALSE(qEnvironmentVariableIsSet("ISC_PASSWORD"));
+        EXPECT_FALSE(qEnvironmentVariableIsSet("ISC_USER"));
+    }
+
+    // A new database on the server with Rows rows in table T; its name.
+    QString ServerDatabase(int rows)
+    {
+        const QString name = server->NewDatabase();
+        DbTest::CreateRowsTable(name, rows, server->ConnectParams());
+        return name;
+    }
+
+    static void Exec(const QString &name, const QString &statement)
+    {
+        DbTest::Exec(name, statement, server->ConnectParams());
+    }
+
+    static qint64 Value(const QString &name, const QString &query)
+    {
+        return DbTest::Value(name, query, server->ConnectParams());
+    }
+
+    // The arguments with gbak's message file (after "-y") as "<output>",
+    // once it is known to be a file of its own in the work folder that is
+    // gone again.
+    QStringList WithOutput(QStringList arguments) const
+    {
+        const qsizetype y = arguments.indexOf(QStringLiteral("-y"));
+        if (y >= 0 && y + 1 < arguments.size()) {
+            const QFileInfo output(arguments[y + 1]);
+            EXPECT_EQ(output.absolutePath() + QLatin1Char('/'), db.TempDir());
+            EXPECT_TRUE(output.fileName().startsWith(QStringLiteral("IBBackup")));
+            EXPECT_TRUE(output.fileName().endsWith(QStringLiteral(".txt")));
+            EXPECT_FALSE(output.exists());
+            arguments[y + 1] = QStringLiteral("<output>");
+        }
+        return arguments;
+    }
+
+    static inline TestServer::Instance *server = nullptr;
+
+    QString work;
+    QString toolRoot;
+    TQORIbDb db;
+    TIBTransaction tr;
+};
+
+} // namespace
+
+TEST_F(ServerTools, BackupAndRestoreThroughGbakWithCredentialsOnlyInItsEnvironment)
+{
+    const QString name = ServerDatabase(30);
+    db.SetDatabaseName(name);
+    ASSERT_TRUE(db.IsServerDatabase());
+    db.Open();
+    const QString file = work + QStringLiteral("/IBBackup.tmp");
+    QStringList log;
+    ASSERT_TRUE(db.GbakBackup(file, &log, 0, nullptr)) << log.join(QLatin1Char('\n')).toStdString();
+    db.Close();
+    QList<ToolStart> starts = Starts(QStringLiteral("gbak"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(WithOutput(starts[0].arguments), (QStringList{QStringLiteral("-BACKUP_DATABASE"), name, file,
+                                                           QStringLiteral("-VERIFY"), QStringLiteral("-y"),
+                                                           QStringLiteral("<output>")}));
+
+    Exec(name, QStringLiteral("delete from T where ID > 3"));
+    // A test restore goes to the ".TBK" database and drops it again.
+    ASSERT_TRUE(db.GbakRestore(file, rt_Default, 0, nullptr, QString(), true, true, &log))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Value(name, QStringLiteral("select count(*) from T")), 3);
+    EXPECT_FALSE(QFileInfo::exists(TestServer::Instance::LocalPath(name).replace(QStringLiteral(".fdb"), QStringLiteral(".TBK"))));
+
+    ASSERT_TRUE(db.GbakRestore(file, rt_8k, 0, nullptr, QStringLiteral("-NO_VALIDITY"), true, false, &log))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Value(name, QStringLiteral("select count(*) from T")), 30);
+    EXPECT_EQ(Value(name, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")), 8192);
+
+    // A backup of this server's own format needs no repair of its metadata
+    // texts (the repair would garble every non-ASCII name).
+    starts = Starts(QStringLiteral("gbak"));
+    ASSERT_EQ(starts.size(), 3);
+    const QString output = QStringLiteral("<output>");
+    const QString test = name.left(name.size() - 4) + QStringLiteral(".TBK");
+    EXPECT_EQ(WithOutput(starts[1].arguments), (QStringList{QStringLiteral("-REPLACE_DATABASE"), file, test, QStringLiteral("-VERIFY"),
+                                               QStringLiteral("-y"), output}));
+    EXPECT_EQ(WithOutput(starts[2].arguments),
+              (QStringList{QStringLiteral("-REPLACE_DATABASE"), file, name, QStringLiteral("-PAGE_SIZE"), QStringLiteral("8192"),
+                           QStringLiteral("-VERIFY"), QStringLiteral("-y"), output, QStringLiteral("-NO_VALIDITY")}));
+    ExpectNoPasswordOnCommandLines(QStringLiteral("gbak"));
+}
+
+TEST_F(ServerTools, FailuresOfTheToolAreJudgedAndLogged)
+{
+    const QString name = ServerDatabase(1);
+    struct Case
+    {
+        const char *name;
+        QString gbak;
+        QString database;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing tool", work + QStringLiteral("/none/bin/gbak"), name,
+         QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte nicht gestartet werden.")},
+        {"missing database", QString(), name + QStringLiteral(".nix"),
+         QStringLiteral("Die Datenbank konnte nicht gesichert werden.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.gbak.isEmpty())
+            db.SetGbakPath(c.gbak);
+        db.SetDatabaseName(c.database);
+        QStringList log = {QStringLiteral("vorher")};
+        EXPECT_FALSE(db.GbakBackup(work + QStringLiteral("/x.tmp"), &log, 0, nullptr));
+        ASSERT_GE(log.size(), 2);
+        EXPECT_EQ(log.first(), QStringLiteral("vorher"));
+        EXPECT_EQ(log.last(), c.message);
+        db.SetGbakPath(toolRoot + QStringLiteral("/bin/gbak"));
+    }
+    ExpectNoPasswordOnCommandLines(QStringLiteral("gbak"));
+}
+
+TEST_F(ServerTools, RunGfixShutsTheServerDatabaseDownAndBringsItOnline)
+{
+    const QString name = ServerDatabase(1);
+    db.SetDatabaseName(name);
+    db.Open();
+    ASSERT_TRUE(db.RunGfix(0));
+    EXPECT_FALSE(db.Connected());
+    EXPECT_THROW(Value(name, QStringLiteral("select 1 from RDB$DATABASE")), EIBInterBaseError);
+    ASSERT_TRUE(db.RunGfix(2));
+    EXPECT_EQ(Value(name, QStringLiteral("select 1 from RDB$DATABASE")), 1);
+    // The server refuses to switch into the mode the database is in.
+    EXPECT_FALSE(db.RunGfix(2));
+
+    const QList<ToolStart> starts = Starts(QStringLiteral("gfix"));
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts[0].arguments, (QStringList{name, QStringLiteral("-shut"), QStringLiteral("full"),
+                                               QStringLiteral("-force"), QStringLiteral("0")}));
+    EXPECT_EQ(WithOutput(starts[1].arguments), (QStringList{name, QStringLiteral("-online"), QStringLiteral("normal")}));
+    ExpectNoPasswordOnCommandLines(QStringLiteral("gfix"));
+}
+
+TEST_F(ServerTools, BackupAndRestoreOfTheProgramsBackupFileTestsBeforeReplacing)
+{
+    const QString name = ServerDatabase(12);
+    db.SetDatabaseName(name);
+    db.Open();
+    const QString file = work + QStringLiteral("/daten.bak");
+    QStringList log;
+    ASSERT_TRUE(db.Backup(file, 0, 0, nullptr, true, 6, &log, QString())) << log.join(QLatin1Char('\n')).toStdString();
+    db.Close();
+    Exec(name, QStringLiteral("delete from T"));
+    ScriptedMsgDlg messages;
+    ASSERT_TRUE(db.Restore(file, rt_Default, 0, nullptr, QString(), true, 0, &log, QString()))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Value(name, QStringLiteral("select count(*) from T")), 12);
+    // backup, its test, then the test before replacing and the restore
+    const QList<ToolStart> starts = Starts(QStringLiteral("gbak"));
+    ASSERT_EQ(starts.size(), 4);
+    EXPECT_TRUE(starts[2].arguments.value(2).endsWith(QStringLiteral(".TBK")));
+    EXPECT_EQ(starts[3].arguments.value(2), name);
+    ExpectNoPasswordOnCommandLines(QStringLiteral("gbak"));
+}
+
+TEST_F(ServerTools, DeleteServerFileRemovesAFileThroughTheServer)
+{
+    const QString name = ServerDatabase(1);
+    db.SetDatabaseName(name);
+    const QString victim = QFileInfo(TestServer::Instance::LocalPath(name)).absolutePath() + QStringLiteral("/remote.TBK");
+    TestEnv::WriteFile(victim, "a backup file left on the server");
+    ScriptedMsgDlg messages;
+    EXPECT_TRUE(db.DeleteServerFile(victim));
+    for (const auto &m : messages.Messages())
+        ADD_FAILURE() << m.Text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    // Its helper database is gone as well.
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(TestServer::Instance::LocalPath(name)).absolutePath() + QStringLiteral("/remote.TDB")));
+    EXPECT_TRUE(QFileInfo::exists(TestServer::Instance::LocalPath(name)));
+    ExpectNoPasswordOnCommandLines(QStringLiteral("gbak"));
+}

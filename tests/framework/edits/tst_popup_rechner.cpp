@@ -1,0 +1,177 @@
+// The calculator pop-up opened from a calculator edit: keys and buttons,
+// the first Enter computes and the second writes back, and numbers that
+// are no finite value never reach the edit or the field.
+
+#include "framework/edits/tfrmrechner.h"
+#include "framework/edits/tdbeditex.h"
+#include "framework/edits/teditex.h"
+#include "platform/vcl/exception.h"
+#include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tfield.h"
+#include "platform/ibx/tibdataset.h"
+#include "tests/framework/edits/tst_editex_window.h"
+#include "tests/support/scriptedmsgdlg.h"
+#include "tests/support/testdatabase.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "framework/edits/teditbutton.h"
+
+#include <cmath>
+
+namespace {
+
+template <class Edit>
+TfrmRechner *OpenRechner(EditWindow<Edit> &w)
+{
+    w.edit->SetDropDownTyp(ddRechner);
+    w.Enter();
+    QTest::mouseClick(w.edit->EditButton(), Qt::LeftButton);
+    auto *form = w.edit->template findChild<TfrmRechner *>();
+    EXPECT_NE(form, nullptr);
+    EXPECT_TRUE(form && form->isVisible());
+    return form;
+}
+
+QString Operator(TfrmRechner *form)
+{
+    return form->findChild<QLabel *>(QStringLiteral("lblOperator"))->text();
+}
+
+} // namespace
+
+TEST(Rechner, KeysComputeAndTheSecondEnterWritesBack)
+{
+    const struct
+    {
+        const char *keys;
+        const char *display;
+    } cases[] = {
+        {"12+3", "15"},  {"12++3", "15"}, {"7*6", "42"},      {"1-4", "-3"},
+        {"10/4", "2,5"}, {"0,5*3", "1,5"}, {"12+3=*2", "30"}, {"2*3+1", "7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        EditWindow<TEditEx> w;
+        TfrmRechner *form = OpenRechner(w);
+        ASSERT_NE(form, nullptr);
+        QTest::keyClicks(form, QString::fromLatin1(c.keys));
+        QTest::keyClick(form, Qt::Key_Return);
+        EXPECT_EQ(form->Display(), QString::fromLatin1(c.display));
+        EXPECT_EQ(Operator(form), QStringLiteral("="));
+        EXPECT_TRUE(form->isVisible());
+        QPointer<TfrmRechner> alive(form);
+        QTest::keyClick(form, Qt::Key_Return);
+        EXPECT_EQ(w.edit->text(), QString::fromLatin1(c.display));
+        EXPECT_EQ(form->result(), 1);
+        RunDeferredDeletes();
+        EXPECT_TRUE(alive.isNull());
+    }
+}
+
+TEST(Rechner, AfterAResultADigitStartsANewNumberAndACommaAppends)
+{
+    EditWindow<TEditEx> w;
+    TfrmRechner *form = OpenRechner(w);
+    QTest::keyClicks(form, QStringLiteral("12+3="));
+    QTest::keyClicks(form, QStringLiteral("7"));
+    EXPECT_EQ(form->Display(), QStringLiteral("7"));
+    QTest::keyClicks(form, QStringLiteral("+1="));
+    QTest::keyClicks(form, QStringLiteral(","));
+    EXPECT_EQ(form->Display(), QStringLiteral("8,"));
+    form->reject();
+}
+
+TEST(Rechner, ButtonsWorkLikeKeys)
+{
+    EditWindow<TEditEx> w;
+    TfrmRechner *form = OpenRechner(w);
+    for (const char *caption : {"9", "8", "<-", "*", "4", "="})
+        ClickButton(form, QString::fromLatin1(caption));
+    EXPECT_EQ(form->Display(), QStringLiteral("36"));
+    ClickButton(form, QStringLiteral("C"));
+    EXPECT_EQ(form->Display(), QString());
+    EXPECT_EQ(Operator(form), QString());
+    EXPECT_EQ(form->Accumulator(), 0);
+    QTest::keyClicks(form, QStringLiteral("5"));
+    for (QPushButton *button : form->findChildren<QPushButton *>()) {
+        if (button->text() == u"Ergebnis übernehmen")
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(w.edit->text(), QStringLiteral("0")); // the result, not the display
+}
+
+TEST(Rechner, NonFiniteOrUnreadableNumbersAreRefusedAndTheValueKept)
+{
+    const struct
+    {
+        const char *keys;
+        const char *message;
+    } cases[] = {
+        {"8/0=", "Gleitkommadivision durch Null"},
+        {"8/0,0=", "Gleitkommadivision durch Null"},
+        {"1,2,3+", "'1,2,3' ist kein gültiger Gleitkommawert"},
+        {"8+=", nullptr}, // a second operator only changes the pending one
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        EditWindow<TEditEx> w;
+        w.edit->setText(QStringLiteral("alt"));
+        ScriptedMsgDlg messages;
+        TfrmRechner *form = OpenRechner(w);
+        QTest::keyClicks(form, QString::fromLatin1(c.keys));
+        if (c.message) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Last().Text(), QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+        }
+        EXPECT_TRUE(std::isfinite(form->Accumulator()));
+        form->WriteBack();
+        EXPECT_NE(w.edit->text(), QStringLiteral("inf"));
+        EXPECT_FALSE(w.edit->text().contains(QLatin1String("nan"), Qt::CaseInsensitive));
+        EXPECT_EQ(w.edit->text(), QString::number(form->Accumulator()).replace(u'.', u','));
+    }
+}
+
+TEST(Rechner, WritesTheFloatIntoTheFieldOfADataAwareEdit)
+{
+    DbTest::Session db(DbTest::NewDatabaseFile());
+    db.Exec(QStringLiteral("CREATE TABLE LOHN (ID INTEGER NOT NULL PRIMARY KEY, BETRAG DOUBLE PRECISION)"));
+    db.tr.CommitRetaining();
+    db.Exec(QStringLiteral("INSERT INTO LOHN VALUES (1, 1)"));
+    db.tr.CommitRetaining();
+    db.sql.Close();
+    TIBDataSet ds;
+    ds.SetDatabase(&db.db);
+    ds.SetTransaction(&db.tr);
+    ds.SetSelectSQL(QStringLiteral("SELECT * FROM LOHN"));
+    ds.SetModifySQL(QStringLiteral("UPDATE LOHN SET BETRAG = :BETRAG WHERE ID = :OLD_ID"));
+    TDataSource source;
+    source.SetDataSet(&ds);
+    ds.Open();
+
+    EditWindow<TDBEditEx> w;
+    w.edit->SetDataSource(&source);
+    w.edit->SetDataField(QStringLiteral("BETRAG"));
+    TfrmRechner *form = OpenRechner(w);
+    QTest::keyClicks(form, QStringLiteral("1/8"));
+    QTest::keyClick(form, Qt::Key_Return);
+    QTest::keyClick(form, Qt::Key_Return);
+    EXPECT_EQ(ds.State(), dsEdit);
+    EXPECT_EQ(w.edit->Field()->AsFloat(), 0.125);
+    ds.Post();
+    db.tr.CommitRetaining();
+    EXPECT_EQ(db.Int64(QStringLiteral("SELECT CAST(BETRAG * 1000 AS INTEGER) FROM LOHN")), 125);
+}
+
+TEST(Rechner, ASenderIsRequired)
+{
+    try {
+        ShowRechner(nullptr, nullptr);
+        FAIL() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Kalnder: Sender fehlt."));
+    }
+}

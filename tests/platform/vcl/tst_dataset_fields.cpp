@@ -1,0 +1,249 @@
+// Typed fields: conversions, exact decimals, display and edit texts, hooks
+// and the checks that guard a write.
+
+#include "platform/vcl/fieldformat.h"
+#include "platform/vcl/tbcdfield.h"
+#include "platform/vcl/tdatefield.h"
+#include "platform/vcl/tdatetimefield.h"
+#include "platform/vcl/tfloatfield.h"
+#include "platform/vcl/tintegerfield.h"
+#include "platform/vcl/tsmallintfield.h"
+#include "platform/vcl/tstringfield.h"
+#include "tests/platform/vcl/tst_dataset_memory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One row in edit state, with a field of every kind.
+struct Row
+{
+    Row()
+    {
+        ds.Defs = {{QStringLiteral("ID"), ftLargeint, 0, true},      {QStringLiteral("BETRAG"), ftBCD, 2, false},
+                   {QStringLiteral("MENGE"), ftSmallint, 0, false},  {QStringLiteral("ANZAHL"), ftInteger, 0, false},
+                   {QStringLiteral("NAME"), ftString, 10, false},    {QStringLiteral("DATUM"), ftDate, 0, false},
+                   {QStringLiteral("ZEIT"), ftDateTime, 0, false},   {QStringLiteral("F"), ftFloat, 0, false}};
+        ds.Source = {std::vector<TFieldValue>(8)};
+        ds.Source[0][0] = TFieldValue::FromInt(1);
+        ds.Open();
+        ds.Edit();
+    }
+    TField *F(const char *name) { return ds.FieldByName(QLatin1String(name)); }
+    TMemoryDataSet ds;
+};
+
+} // namespace
+
+TEST(DatasetFields, DefaultFieldClassesFollowTheDefinitions)
+{
+    Row r;
+    EXPECT_NE(dynamic_cast<TBCDField *>(r.F("BETRAG")), nullptr);
+    EXPECT_EQ(r.F("BETRAG")->Size(), 2);
+    EXPECT_NE(dynamic_cast<TSmallintField *>(r.F("MENGE")), nullptr);
+    EXPECT_NE(dynamic_cast<TStringField *>(r.F("NAME")), nullptr);
+    EXPECT_EQ(r.F("NAME")->Size(), 10);
+    EXPECT_TRUE(r.F("ID")->Required());
+    EXPECT_TRUE(r.F("ID")->IsDefaultField());
+    EXPECT_EQ(r.F("betrag"), r.F("BETRAG")); // names are case-insensitive
+    EXPECT_THROW(r.ds.FieldByName(QStringLiteral("FEHLT")), EDatabaseError);
+    EXPECT_EQ(r.ds.FindField(QStringLiteral("FEHLT")), nullptr);
+}
+
+TEST(DatasetFields, ExactDecimalsStayExact)
+{
+    Row r;
+    auto *betrag = static_cast<TBCDField *>(r.F("BETRAG"));
+    betrag->SetAsFloat(0.1 + 0.2);
+    EXPECT_EQ(betrag->AsScaled(), 30);
+    betrag->SetDisplayFormat(QStringLiteral("0.00"));
+    EXPECT_EQ(betrag->DisplayText(), QStringLiteral("0,30"));
+    EXPECT_EQ(betrag->AsString(), QStringLiteral("0,3"));
+
+    betrag->SetAsString(QStringLiteral("9999999999999,99"));
+    EXPECT_EQ(betrag->AsScaled(), 999999999999999);
+    EXPECT_EQ(betrag->DisplayText(), QStringLiteral("9999999999999,99"));
+    betrag->SetAsFloat(9999999999999.99);
+    EXPECT_EQ(betrag->AsScaled(), 999999999999999);
+    EXPECT_DOUBLE_EQ(betrag->AsFloat(), 9999999999999.99);
+}
+
+TEST(DatasetFields, DoublesRoundHalfAwayFromZeroByTheirDecimalForm)
+{
+    const struct { double value; qint64 scaled; } cases[] = {
+        {2.675, 268}, {-2.675, -268}, {0.125, 13}, {-0.125, -13}, {1.005, 101},
+        {0.004999, 0}, {123456.785, 12345679}, {1e-20, 0}, {-0.0, 0}, {1e15, 100000000000000000},
+    };
+    Row r;
+    auto *betrag = static_cast<TBCDField *>(r.F("BETRAG"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        betrag->SetAsFloat(c.value);
+        EXPECT_EQ(betrag->AsScaled(), c.scaled);
+    }
+    EXPECT_THROW(betrag->SetAsFloat(1e18), EDatabaseError);
+}
+
+TEST(DatasetFields, TypedNumbersAreReadWithTheDecimalComma)
+{
+    const struct { const char *text; bool ok; qint64 scaled; } cases[] = {
+        {"1,5", true, 150},     {"-0,005", true, -1}, {" 12 ", true, 1200}, {"+3,1", true, 310},
+        {"1.234,5", false, 0},  {"1,2,3", false, 0},  {"abc", false, 0},    {"1e3", false, 0},
+    };
+    Row r;
+    TField *betrag = r.F("BETRAG");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        betrag->Clear();
+        if (c.ok) {
+            betrag->SetEditText(QString::fromUtf8(c.text));
+            EXPECT_EQ(static_cast<TBCDField *>(betrag)->AsScaled(), c.scaled);
+        } else {
+            EXPECT_THROW(betrag->SetEditText(QString::fromUtf8(c.text)), EDatabaseError);
+            EXPECT_TRUE(betrag->IsNull());
+        }
+    }
+    betrag->SetEditText(QString());
+    EXPECT_TRUE(betrag->IsNull());
+}
+
+TEST(DatasetFields, DisplayPatterns)
+{
+    const struct { qint64 value; int scale; const char *pattern; const char *text; } cases[] = {
+        {123456789, 2, "#,##0.00", "1.234.567,89"},
+        {-123456789, 2, "#,##0.00", "-1.234.567,89"},
+        {5, 2, "0.00", "0,05"},
+        {-4, 2, "0.0", "0,0"},
+        {150, 2, "0.###", "1,5"},
+        {150, 2, "", "1,5"},
+        {1999, 3, "0.00", "2,00"},
+        {42, 0, "0.00", "42,00"},
+        {1000, 0, "#,##0", "1.000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const QString text = FieldFormat::FormatDecimal(c.value, c.scale, QString::fromLatin1(c.pattern));
+        EXPECT_EQ(text, QString::fromUtf8(c.text)); // a value that rounds to zero shows no sign
+    }
+}
+
+TEST(DatasetFields, IntegersCheckTheirRange)
+{
+    Row r;
+    r.F("MENGE")->SetAsInteger(32767);
+    EXPECT_THROW(r.F("MENGE")->SetAsInteger(40000), EDatabaseError);
+    EXPECT_EQ(r.F("MENGE")->AsInteger(), 32767);
+    EXPECT_THROW(r.F("ANZAHL")->SetAsLargeInt(qint64(1) << 40), EDatabaseError);
+    r.F("ANZAHL")->SetAsFloat(2.5);
+    EXPECT_EQ(r.F("ANZAHL")->AsInteger(), 3);
+    EXPECT_THROW(r.F("ANZAHL")->SetAsString(QStringLiteral("12a")), EDatabaseError);
+    r.F("ANZAHL")->SetAsBoolean(true);
+    EXPECT_EQ(r.F("ANZAHL")->AsInteger(), 1);
+    r.F("ANZAHL")->SetAsInteger(-1);
+    EXPECT_TRUE(r.F("ANZAHL")->AsBoolean());
+    EXPECT_EQ(r.F("ANZAHL")->AsVariant(), QVariant(qint64(-1)));
+    r.F("ANZAHL")->SetAsVariant(QVariant());
+    EXPECT_TRUE(r.F("ANZAHL")->IsNull());
+    EXPECT_EQ(r.F("ANZAHL")->AsInteger(), 0);
+    EXPECT_EQ(r.F("ANZAHL")->DisplayText(), QString());
+}
+
+TEST(DatasetFields, StringsKeepTheirLimitAndEmptyIsNull)
+{
+    Row r;
+    TField *name = r.F("NAME");
+    name->SetAsString(QStringLiteral("Müller ß€"));
+    EXPECT_EQ(name->AsString(), QStringLiteral("Müller ß€"));
+    EXPECT_THROW(name->SetAsString(QStringLiteral("elf Zeichen")), EDatabaseError);
+    EXPECT_EQ(name->AsString(), QStringLiteral("Müller ß€"));
+    name->SetAsString(QString());
+    EXPECT_TRUE(name->IsNull());
+    static_cast<TStringField *>(name)->SetEmptyAsNull(false);
+    name->SetAsString(QString());
+    EXPECT_FALSE(name->IsNull());
+}
+
+TEST(DatasetFields, DatesInTheGermanFormat)
+{
+    const struct { const char *text; bool ok; QDate date; } cases[] = {
+        {"16.12.2026", true, QDate(2026, 12, 16)}, {"1.2.26", true, QDate(2026, 2, 1)},
+        {"1.2.75", true, QDate(1975, 2, 1)},       {"31.02.2026", false, QDate()},
+        {"2026-12-16", false, QDate()},            {"16.12", false, QDate()},
+    };
+    Row r;
+    auto *datum = static_cast<TDateField *>(r.F("DATUM"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        datum->Clear();
+        if (c.ok) {
+            datum->SetEditText(QString::fromLatin1(c.text));
+            EXPECT_EQ(datum->AsDate(), c.date);
+        } else {
+            EXPECT_THROW(datum->SetEditText(QString::fromLatin1(c.text)), EDatabaseError);
+        }
+    }
+    datum->SetAsDate(QDate(2026, 3, 5));
+    EXPECT_EQ(datum->DisplayText(), QStringLiteral("05.03.2026"));
+    EXPECT_EQ(datum->AsVariant(), QVariant(QDate(2026, 3, 5)));
+    EXPECT_DOUBLE_EQ(datum->AsFloat(), double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5))));
+
+    auto *zeit = static_cast<TDateTimeField *>(r.F("ZEIT"));
+    zeit->SetEditText(QStringLiteral("05.03.2026 14:30"));
+    EXPECT_EQ(zeit->AsDateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(zeit->DisplayText(), QStringLiteral("05.03.2026 14:30:00"));
+    zeit->SetDisplayFormat(QStringLiteral("dd.MM.yy HH:mm"));
+    EXPECT_EQ(zeit->DisplayText(), QStringLiteral("05.03.26 14:30"));
+    zeit->SetAsDateTime(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(zeit->AsDateTime().time(), QTime(23, 59, 59, 999));
+}
+
+TEST(DatasetFields, FloatTexts)
+{
+    Row r;
+    TField *f = r.F("F");
+    f->SetEditText(QStringLiteral("-1234,5"));
+    EXPECT_DOUBLE_EQ(f->AsFloat(), -1234.5);
+    EXPECT_EQ(f->DisplayText(), QStringLiteral("-1234,5"));
+    static_cast<TFloatField *>(f)->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    EXPECT_EQ(f->DisplayText(), QStringLiteral("-1.234,50"));
+    EXPECT_EQ(f->EditText(), QStringLiteral("-1234,5"));
+    EXPECT_THROW(f->SetEditText(QStringLiteral("1.5")), EDatabaseError);
+}
+
+TEST(DatasetFields, TextHooksValidationAndChange)
+{
+    Row r;
+    TField *name = r.F("NAME");
+    name->OnGetText = [](TField *field, QString &text, bool displayText) {
+        text = displayText ? text.trimmed() : QLatin1Char('[') + text + QLatin1Char(']');
+    };
+    name->OnSetText = [](TField *field, const QString &text) { field->SetAsString(text.rightJustified(10)); };
+    name->SetEditText(QStringLiteral("42"));
+    EXPECT_EQ(name->AsString(), QStringLiteral("        42"));
+    EXPECT_EQ(name->DisplayText(), QStringLiteral("42"));
+    EXPECT_EQ(name->EditText(), QStringLiteral("[        42]"));
+
+    int changes = 0;
+    TField *menge = r.F("MENGE");
+    menge->OnChange = [&](TField *) { ++changes; };
+    menge->OnValidate = [](TField *field) {
+        if (field->AsInteger() < 0)
+            throw EDatabaseError(QStringLiteral("negativ"));
+    };
+    menge->SetAsInteger(5);
+    EXPECT_THROW(menge->SetAsInteger(-5), EDatabaseError);
+    EXPECT_EQ(menge->AsInteger(), 5);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(DatasetFields, WritesNeedEditStateAndAWritableField)
+{
+    Row r;
+    r.F("NAME")->SetReadOnly(true);
+    EXPECT_THROW(r.F("NAME")->SetAsString(QStringLiteral("x")), EDatabaseError);
+    r.ds.Cancel();
+    EXPECT_THROW(r.F("MENGE")->SetAsInteger(1), EDatabaseError);
+    EXPECT_EQ(r.F("MENGE")->AsInteger(), 0);
+    r.ds.Close();
+    EXPECT_TRUE(r.ds.Fields().isEmpty()); // default fields go with the close
+}

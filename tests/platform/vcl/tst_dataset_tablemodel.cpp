@@ -1,0 +1,156 @@
+// The table model over a data source, shown in a real QTableView.
+
+#include "platform/vcl/tbcdfield.h"
+#include "platform/vcl/tdatasettablemodel.h"
+#include "platform/vcl/tdatasource.h"
+#include "tests/platform/vcl/tst_dataset_memory.h"
+
+#include <QApplication>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Grid
+{
+    explicit Grid(int rows)
+    {
+        FillNumbered(ds, rows);
+        source.SetDataSet(&ds);
+        model.SetDataSource(&source);
+        model.SetFetchBatch(50);
+        ds.Open();
+        static_cast<TBCDField *>(ds.FieldByName(QStringLiteral("BETRAG")))->SetDisplayFormat(QStringLiteral("#,##0.00"));
+        ds.FieldByName(QStringLiteral("BETRAG"))->SetDisplayLabel(QStringLiteral("Betrag"));
+        model.BindView(&view);
+        view.resize(400, 300);
+        view.show();
+        QApplication::processEvents();
+    }
+    QString Text(int row, int column) const { return model.index(row, column).data().toString(); }
+
+    TMemoryDataSet ds;
+    TDataSource source;
+    TDataSetTableModel model;
+    QTableView view;
+};
+
+} // namespace
+
+TEST(DatasetTableModel, RowsColumnsAndTexts)
+{
+    Grid g(3);
+    g.ds.FetchAll();
+    EXPECT_EQ(g.model.rowCount(), 3);
+    EXPECT_EQ(g.model.columnCount(), 3);
+    EXPECT_EQ(g.model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Betrag"));
+    EXPECT_EQ(g.model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("NAME"));
+    EXPECT_EQ(g.Text(1, 1), QStringLiteral("Name2"));
+    EXPECT_EQ(g.Text(2, 2), QStringLiteral("4,50"));
+    EXPECT_EQ(g.model.index(2, 2).data(Qt::EditRole).toString(), QStringLiteral("4,5"));
+    EXPECT_TRUE(g.model.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_EQ(g.ds.RecNo(), 1); // reading rows does not move the cursor
+
+    g.ds.FieldByName(QStringLiteral("ID"))->SetVisible(false);
+    EXPECT_EQ(g.model.columnCount(), 2);
+    EXPECT_EQ(g.Text(0, 0), QStringLiteral("Name1"));
+    g.ds.Close();
+    EXPECT_EQ(g.model.rowCount(), 0);
+    EXPECT_EQ(g.model.columnCount(), 0);
+}
+
+TEST(DatasetTableModel, FetchesOnDemand)
+{
+    Grid g(100000);
+    EXPECT_LT(g.ds.Fetched, 1000);
+    EXPECT_EQ(g.model.rowCount(), g.ds.BufferedCount());
+    EXPECT_TRUE(g.model.canFetchMore(QModelIndex()));
+    const int before = g.model.rowCount();
+    g.model.fetchMore(QModelIndex());
+    EXPECT_EQ(g.model.rowCount(), before + 50);
+    EXPECT_FALSE(g.ds.Locate(QStringLiteral("ID"), -1)); // fetches everything on the way
+    EXPECT_EQ(g.model.rowCount(), 100000);
+    g.ds.Last();
+    EXPECT_FALSE(g.model.canFetchMore(QModelIndex()));
+    EXPECT_EQ(g.view.currentIndex().row(), 99999);
+}
+
+TEST(DatasetTableModel, CurrentRowFollowsTheCursorBothWays)
+{
+    Grid g(10);
+    g.ds.FetchAll();
+    g.ds.MoveBy(4);
+    EXPECT_EQ(g.view.currentIndex().row(), 4);
+    EXPECT_EQ(g.model.CurrentRow(), 4);
+    g.view.setCurrentIndex(g.model.index(7, 1));
+    EXPECT_EQ(g.ds.RecNo(), 8);
+    EXPECT_EQ(g.ds.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Name8"));
+}
+
+TEST(DatasetTableModel, EditsThroughTheModelAndPostsOnLeavingTheRow)
+{
+    Grid g(5);
+    g.ds.FetchAll();
+    ASSERT_TRUE(g.model.flags(g.model.index(1, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(g.model.setData(g.model.index(1, 2), QStringLiteral("12,345")));
+    EXPECT_EQ(g.ds.State(), dsEdit);
+    EXPECT_EQ(g.ds.RecNo(), 2);
+    EXPECT_EQ(g.Text(1, 2), QStringLiteral("12,35"));
+    g.view.setCurrentIndex(g.model.index(3, 1));
+    EXPECT_EQ(g.ds.State(), dsBrowse);
+    EXPECT_EQ(g.ds.Written, QStringList{"post 2"});
+
+    // A refused value goes to the error handler; nothing changes.
+    QString error;
+    g.model.OnError = [&](const Exception &e) { error = e.Message(); };
+    EXPECT_FALSE(g.model.setData(g.model.index(3, 2), QStringLiteral("zwölf")));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A post that fails when leaving the row keeps the view on it.
+    g.ds.Cancel();
+    g.ds.FailPost = QStringLiteral("abgelehnt");
+    EXPECT_TRUE(g.model.setData(g.model.index(3, 1), QStringLiteral("neu")));
+    g.view.setCurrentIndex(g.model.index(0, 1));
+    EXPECT_EQ(error, QStringLiteral("abgelehnt"));
+    EXPECT_EQ(g.ds.State(), dsEdit);
+    EXPECT_EQ(g.view.currentIndex().row(), 3);
+}
+
+TEST(DatasetTableModel, InsertedAndDeletedRowsAppearInTheView)
+{
+    Grid g(3);
+    g.ds.FetchAll();
+    g.ds.Append();
+    EXPECT_EQ(g.model.rowCount(), 4);
+    EXPECT_EQ(g.view.currentIndex().row(), 3);
+    g.ds.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+    EXPECT_EQ(g.Text(3, 0), QStringLiteral("9"));
+    g.ds.Cancel();
+    EXPECT_EQ(g.model.rowCount(), 3);
+    g.ds.First();
+    g.ds.Delete();
+    EXPECT_EQ(g.model.rowCount(), 2);
+    EXPECT_EQ(g.Text(0, 1), QStringLiteral("Name2"));
+}
+
+TEST(DatasetTableModel, FilterAndDisabledControls)
+{
+    Grid g(20);
+    g.ds.FetchAll();
+    EXPECT_EQ(g.model.rowCount(), 20);
+    g.ds.OnFilterRecord = [](TDataSet *d, bool &accept) {
+        accept = d->FieldByName(QStringLiteral("ID"))->AsInteger() % 5 == 0;
+    };
+    g.ds.DisableControls();
+    g.ds.SetFiltered(true);
+    g.ds.Last();
+    EXPECT_EQ(g.model.rowCount(), 20); // nothing heard yet
+    g.ds.EnableControls();
+    EXPECT_EQ(g.model.rowCount(), 4);
+    EXPECT_EQ(g.Text(1, 1), QStringLiteral("Name10"));
+    EXPECT_EQ(g.view.currentIndex().row(), 3);
+    g.ds.SetFiltered(false);
+    EXPECT_EQ(g.model.rowCount(), 20);
+    EXPECT_EQ(g.Text(1, 1), QStringLiteral("Name2"));
+}
