@@ -185,6 +185,46 @@ TEST_F(ProgramStart, TheSessionsEndDuringTheLoginEndsTheProgram)
     EXPECT_EQ(first.exitCode(), 0);
 }
 
+// A start reads two files besides the database: the settings file and the
+// program configuration beside the program. Neither is written, also not
+// when the settings file holds Windows text, comments and sections the
+// program does not know.
+TEST_F(ProgramStart, StartsLeaveTheSettingsFileAndTheConfigurationAsTheyWere)
+{
+    QDir().mkpath(QFileInfo(IniPath()).absolutePath());
+    const QByteArray ini = "; von Hand angelegt\r\n[Database]\r\nDatabaseName=" + DbPath().toUtf8()
+                           + "\r\nUser=SYSDBA\r\n\r\n[BackupRestore]\r\nLastDir=/home/j\xfcrgen/Sicherung\r\n"
+                             "[Fremd]\nSchl\xfcssel = Wert \n";
+    TestEnv::WriteFile(IniPath(), ini);
+    const QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/kolvarendaten.conf");
+    const QByteArray configBytes = TestEnv::ReadFile(config);
+    ASSERT_FALSE(configBytes.isEmpty());
+    const QDateTime iniStamp = QFileInfo(IniPath()).lastModified();
+    const QDateTime configStamp = QFileInfo(config).lastModified();
+
+    for (const char *start : {"first start, creates the database", "second start, opens it"}) {
+        SCOPED_TRACE(start);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(Program(), {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        QDeadlineTimer deadline(30000);
+        while (!QFileInfo::exists(DbPath()) && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_TRUE(WaitUntilIdle(program, deadline));
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), 0);
+
+        EXPECT_EQ(TestEnv::ReadFile(IniPath()), ini);
+        EXPECT_EQ(QFileInfo(IniPath()).lastModified(), iniStamp);
+        EXPECT_EQ(TestEnv::ReadFile(config), configBytes);
+        EXPECT_EQ(QFileInfo(config).lastModified(), configStamp);
+    }
+    EXPECT_EQ(QDir(QFileInfo(IniPath()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("QOR_kvr.ini")})
+        << "no copy or work file beside it";
+}
+
 // The session's end while the start shows "Datenbank konnte nicht gefunden
 // werden!" answers the box and ends the program, without waiting for a user
 // who has gone.
