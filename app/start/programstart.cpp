@@ -83,8 +83,15 @@ int ProgramStart(int argc, char **argv)
     std::unique_ptr<TfrmMain> frmMain;
     QObject::connect(&termination, &TTerminationRequest::Requested, &app, [&] {
         canceller.Start();
-        if (frmMain)
-            frmMain->close();
+        // Queued behind the answers, so that every open dialog has its
+        // Cancel before the main window ends the event loops.
+        QMetaObject::invokeMethod(
+            &app,
+            [&] {
+                if (frmMain)
+                    frmMain->close();
+            },
+            Qt::QueuedConnection);
     });
 
     // A data module that cannot even be made (no private work folder) is
