@@ -1,5 +1,6 @@
 #include "platform/win/tterminationrequest.h"
 
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -17,6 +18,14 @@ sigset_t TerminationSignals()
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
     return set;
+}
+
+// The signals RunUnheld caught, one bit each.
+volatile sig_atomic_t caught = 0;
+
+void Catch(int signal)
+{
+    caught = caught | (signal == SIGTERM ? 1 : 2);
 }
 
 } // namespace
@@ -54,6 +63,34 @@ void TTerminationRequest::ReleaseInChild()
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void TTerminationRequest::RunUnheld(const std::function<void()> &launch)
+{
+    // A caught signal's handler does not survive exec: the child starts with
+    // the default ones.
+    struct sigaction action {};
+    action.sa_handler = Catch;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldTerm {};
+    struct sigaction oldInt {};
+    ::sigaction(SIGTERM, &action, &oldTerm);
+    ::sigaction(SIGINT, &action, &oldInt);
+    const sigset_t set = TerminationSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    const auto hold = qScopeGuard([&] {
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        ::sigaction(SIGTERM, &oldTerm, nullptr);
+        ::sigaction(SIGINT, &oldInt, nullptr);
+        // Pending for this thread again, where the descriptor finds them.
+        const sig_atomic_t signals = caught;
+        caught = 0;
+        if (signals & 1)
+            ::raise(SIGTERM);
+        if (signals & 2)
+            ::raise(SIGINT);
+    });
+    launch();
 }
 
 void TTerminationRequest::Drain()

@@ -13,9 +13,12 @@
 // event loop, also the one of a message box. One object at a time.
 //
 // Child processes must not inherit the block: ReleaseInChild undoes it
-// between fork and exec.
+// between fork and exec; RunUnheld serves where a library starts the
+// program and offers no hook in between.
 
 #include <QObject>
+
+#include <functional>
 
 class QSocketNotifier;
 
@@ -32,6 +35,10 @@ public:
     // For a forked child before it runs another program: unblocks every
     // signal. Only async-signal-safe calls.
     static void ReleaseInChild();
+    // Runs Launch on the user-interface thread with both signals unblocked
+    // there, so that what it starts does not inherit the block. A signal
+    // that comes meanwhile is caught and held again afterwards.
+    static void RunUnheld(const std::function<void()> &launch);
 
     // A request came in (Requested was emitted).
     bool Received() const { return FReceived; }

@@ -168,3 +168,33 @@ TEST(WinProcess, ChildDoesNotInheritTheHeldTerminationSignals)
     EXPECT_EQ(process->readAllStandardOutput().trimmed(), QByteArray("SigBlk:\t0000000000000000"))
         << "a tool started by the program ends on the session's end";
 }
+
+// Where a library starts the program, the block is lifted around the call;
+// a request that comes meanwhile is not lost.
+TEST(WinProcess, ALaunchWithoutHookAlsoLeavesTheSignalsToTheChild)
+{
+    sigset_t previous;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &previous);
+    TTerminationRequest::Hold();
+    QByteArray mask;
+    TTerminationRequest::RunUnheld([&] {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("grep SigBlk /proc/self/status")});
+        process.waitForFinished(10000);
+        mask = process.readAllStandardOutput().trimmed();
+        ::raise(SIGTERM);
+    });
+    sigset_t pending;
+    ::sigpending(&pending);
+    const bool held = sigismember(&pending, SIGTERM) == 1;
+    if (held) {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        const timespec now {};
+        ::sigtimedwait(&term, nullptr, &now);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    EXPECT_EQ(mask, QByteArray("SigBlk:\t0000000000000000"));
+    EXPECT_TRUE(held) << "the request waits for the program";
+}
