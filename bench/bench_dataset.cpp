@@ -4,6 +4,7 @@
 // statement loop. Prints its figures; run by hand.
 
 #include "bench/benchtable.h"
+#include "framework/db/database/qoributils.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibquery.h"
 #include "platform/ibx/tibsql.h"
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
 
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
-        tr.SetParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        SetReadTransactionParams(tr);
         tr.StartTransaction();
 
         int bareRows = 0;

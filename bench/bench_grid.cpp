@@ -6,6 +6,7 @@
 
 #include "framework/db/grids/tqordbgridsort.h"
 #include "bench/benchtable.h"
+#include "framework/db/database/qoributils.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibquery.h"
 #include "platform/ibx/tibsql.h"
@@ -53,7 +54,7 @@ int main(int argc, char **argv)
 
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
-        tr.SetParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        SetReadTransactionParams(tr);
         tr.StartTransaction();
         TIBQuery query;
         query.SetDatabase(&db);

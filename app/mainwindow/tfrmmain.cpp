@@ -17,7 +17,6 @@
 #include "framework/images/tqorgrayimagelist.h"
 #include "framework/images/tqorresimglist.h"
 #include "platform/ibx/tibsql.h"
-#include "platform/ibx/tibtransaction.h"
 #include "platform/win/shellopen.h"
 
 #include <QAction>
@@ -68,20 +67,13 @@ enum : int {
 // to Read; nothing happens without a row.
 void ReadRowById(TQORIbDb *database, const QString &query, qint64 id, const std::function<void(TIBSQL &)> &read)
 {
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(database);
-    SetWriteTransactionParams(transaction);
-    transaction.StartTransaction();
-    TIBSQL sql;
-    sql.SetDatabase(database);
-    sql.SetTransaction(&transaction);
-    sql.SetSQL(query);
-    sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-    sql.ExecQuery();
-    if (!sql.Eof())
-        read(sql);
-    sql.Close();
-    transaction.Commit();
+    RunInShortTransaction(database, SetWriteTransactionParams, [&](TIBSQL &sql) {
+        sql.SetSQL(query);
+        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+        sql.ExecQuery();
+        if (!sql.Eof())
+            read(sql);
+    });
 }
 
 TQORIbDb *OpenDatabase()

@@ -2,7 +2,6 @@
 
 #include "app/start/applyformstyle.h"
 #include "app/start/tdmdaten.h"
-#include "app/mainwindow/tfrmlogin.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/core/qorfolders.h"
@@ -10,6 +9,7 @@
 #include "framework/core/qorsysutils.h"
 #include "framework/notify/tdmqorshortmessage.h"
 #include "framework/core/tqorapplication.h"
+#include "framework/forms/tmodaldialogcanceller.h"
 #include "platform/win/tsingleinstance.h"
 #include "platform/win/tterminationrequest.h"
 
@@ -49,7 +49,7 @@ void LoadGermanQtTexts(QApplication &app)
 
 int ProgramStart(int argc, char **argv)
 {
-    TTerminationRequest::HoldUntilInstalled();
+    TTerminationRequest::Hold();
     TQORApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QOR-Software"));
     QApplication::setApplicationName(QStringLiteral("QOR-Kolvarendaten"));
@@ -74,6 +74,26 @@ int ProgramStart(int argc, char **argv)
     CreateShortMessageModule();
     const auto freeShortMessages = qScopeGuard([] { FreeShortMessageModule(); });
 
+    // The session's end answers every open question with Cancel and closes
+    // the program like its close box, or like "Beenden" while the login is
+    // open; nothing that was not saved is written. It is heard from now on,
+    // also while a message box of the start waits.
+    TTerminationRequest termination;
+    TModalDialogCanceller canceller;
+    std::unique_ptr<TfrmMain> frmMain;
+    QObject::connect(&termination, &TTerminationRequest::Requested, &app, [&] {
+        canceller.Start();
+        // Queued behind the answers, so that every open dialog has its
+        // Cancel before the main window ends the event loops.
+        QMetaObject::invokeMethod(
+            &app,
+            [&] {
+                if (frmMain)
+                    frmMain->close();
+            },
+            Qt::QueuedConnection);
+    });
+
     // A data module that cannot even be made (no private work folder) is
     // shown like any failure of its creation; the program runs on without it.
     try {
@@ -82,22 +102,17 @@ int ProgramStart(int argc, char **argv)
     } catch (const std::exception &e) {
         ShowException(e);
     }
+    if (termination.Received()) {
+        delete dmDaten;
+        dmDaten = nullptr;
+        return 0;
+    }
 
     // The main window frees the data module when it is destroyed.
-    auto frmMain = std::make_unique<TfrmMain>();
-
-    // The session's end closes the program like its close box, or like
-    // "Beenden" while the login is open; a request that came during the
-    // start is delivered now.
-    TTerminationRequest termination;
-    QObject::connect(&termination, &TTerminationRequest::Requested, frmMain.get(), [form = frmMain.get()] {
-        if (auto *login = form->findChild<TfrmLogin *>())
-            login->reject();
-        form->close();
-    });
+    frmMain = std::make_unique<TfrmMain>();
 
     // A refused login ends the program before anything is shown.
-    if (!frmMain->Login())
+    if (termination.Received() || !frmMain->Login())
         return 0;
     // Closing the main window ends the program, whatever notices are still up.
     QObject::connect(frmMain.get(), &QDialog::finished, &app, &QCoreApplication::quit);

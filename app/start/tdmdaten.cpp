@@ -50,6 +50,21 @@ QStringList ScriptLines(const QString &resource)
     return text.split(QLatin1Char('\n'));
 }
 
+// Why a local database name must not be opened, or empty when it may: a
+// relative path would depend on the folder the program was started in, and
+// a link to a missing file would let the creation write where the link
+// points.
+QString RefusedLocalName(const QString &name)
+{
+    const QFileInfo info(name);
+    if (info.isRelative())
+        return QStringLiteral("Der Datenbankname \"%1\" ist kein vollständiger Pfad.").arg(name);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("Die Datenbankdatei \"%1\" ist eine Verknüpfung auf die fehlende Datei \"%2\".")
+            .arg(name, info.symLinkTarget());
+    return QString();
+}
+
 } // namespace
 
 TdmDaten::TdmDaten(QObject *owner)
@@ -132,6 +147,12 @@ bool TdmDaten::OpenDatabase(bool createMissing)
         DecryptHexText(password);
     else
         password = TProgramConfig::Instance().DefaultDatabasePassword();
+
+    if (dbMandant->GetProtocol() == ProtocolLocal) {
+        FLastError = RefusedLocalName(dbMandant->DatabaseName());
+        if (!FLastError.isEmpty())
+            return false;
+    }
 
     SetConnectParams(user, password);
     try {

@@ -7,7 +7,8 @@
 // database. Only a local database file that does not exist yet is created
 // (with its folder); a wrong password, an unreachable server or a damaged
 // file is reported with the server's message and nothing is created or
-// overwritten. Destroying it rolls back unsaved work and closes the
+// overwritten. A local name that is no absolute path, or a link to a missing
+// file, is refused the same way without being opened. Destroying it rolls back unsaved work and closes the
 // connection.
 
 #include <QObject>

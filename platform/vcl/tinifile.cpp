@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -133,6 +134,20 @@ void checkIdent(const QString &ident)
     Ansi::Encode(ident);
 }
 
+// A file that is valid UTF-8 was written by a Linux editor, with or without
+// the byte-order mark; anything else by the Windows program or a Windows
+// editor. Text in plain ASCII reads the same either way.
+QString DecodeFile(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return Ansi::Decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace
 
 TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) {}
@@ -145,7 +160,7 @@ QStringList TIniFile::Load() const
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht gelesen werden (%2).")
                             .arg(FFileName, file.errorString()));
-    QStringList lines = Ansi::Decode(file.readAll()).split(u'\n');
+    QStringList lines = DecodeFile(file.readAll()).split(u'\n');
     for (QString &line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);

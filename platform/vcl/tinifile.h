@@ -11,7 +11,9 @@
 // - Lines whose first non-blank character is ";" are comments.
 // - The first section of a name and the first key of a name in it count;
 //   DeleteKey and EraseSection remove every occurrence.
-// - The file is Windows-1252 text; either line end is read, CRLF is written.
+// - A file that is valid UTF-8 (with or without a byte-order mark) is read
+//   as UTF-8, any other as Windows-1252; either line end is read. Writing
+//   always gives Windows-1252 text with CRLF, as the Windows program did.
 //
 // Every call reads the file as it is on disk now; every change rewrites it
 // at once, so there is nothing to flush. A missing file reads as empty; the

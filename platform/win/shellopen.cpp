@@ -1,5 +1,7 @@
 #include "platform/win/shellopen.h"
 
+#include "platform/win/tterminationrequest.h"
+
 #include <QDesktopServices>
 
 namespace {
@@ -16,7 +18,11 @@ bool ShellOpen(const QUrl &url)
 {
     if (Opener())
         return Opener()(url);
-    return QDesktopServices::openUrl(url);
+    // The desktop starts the viewer as our child: it must end on the
+    // session's end like any program.
+    bool taken = false;
+    TTerminationRequest::RunUnheld([&] { taken = QDesktopServices::openUrl(url); });
+    return taken;
 }
 
 void SetShellOpener(TShellOpener opener)

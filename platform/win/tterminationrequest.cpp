@@ -1,15 +1,15 @@
 #include "platform/win/tterminationrequest.h"
 
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
-#include <fcntl.h>
+#include <csignal>
+
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
-
-// The write end is all a signal handler may touch.
-int pipeFds[2] = {-1, -1};
 
 sigset_t TerminationSignals()
 {
@@ -20,10 +20,12 @@ sigset_t TerminationSignals()
     return set;
 }
 
-void OnSignal(int)
+// The signals RunUnheld caught, one bit each.
+volatile sig_atomic_t caught = 0;
+
+void Catch(int signal)
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], &byte, 1);
+    caught = caught | (signal == SIGTERM ? 1 : 2);
 }
 
 } // namespace
@@ -31,46 +33,74 @@ void OnSignal(int)
 TTerminationRequest::TTerminationRequest(QObject *parent)
     : QObject(parent)
 {
-    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+    // Without the block the descriptor would miss what a handler takes.
+    Hold();
+    const sigset_t set = TerminationSignals();
+    FDescriptor = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (FDescriptor < 0)
         return;
-    FNotifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+    FNotifier = new QSocketNotifier(FDescriptor, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TTerminationRequest::Drain);
-
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &FOldTerm);
-    ::sigaction(SIGINT, &action, &FOldInt);
-
-    // Only this thread takes the signals; the engine's threads keep them
-    // blocked.
-    sigset_t set = TerminationSignals();
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-void TTerminationRequest::HoldUntilInstalled()
-{
-    sigset_t set = TerminationSignals();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 TTerminationRequest::~TTerminationRequest()
 {
-    if (!FNotifier)
-        return;
-    ::sigaction(SIGTERM, &FOldTerm, nullptr);
-    ::sigaction(SIGINT, &FOldInt, nullptr);
+    // The signals stay blocked: one that comes while the program ends is
+    // held until the process is gone.
     delete FNotifier;
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    pipeFds[0] = pipeFds[1] = -1;
+    if (FDescriptor >= 0)
+        ::close(FDescriptor);
+}
+
+void TTerminationRequest::Hold()
+{
+    const sigset_t set = TerminationSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void TTerminationRequest::ReleaseInChild()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void TTerminationRequest::RunUnheld(const std::function<void()> &launch)
+{
+    // A caught signal's handler does not survive exec: the child starts with
+    // the default ones.
+    struct sigaction action {};
+    action.sa_handler = Catch;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldTerm {};
+    struct sigaction oldInt {};
+    ::sigaction(SIGTERM, &action, &oldTerm);
+    ::sigaction(SIGINT, &action, &oldInt);
+    const sigset_t set = TerminationSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    const auto hold = qScopeGuard([&] {
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        ::sigaction(SIGTERM, &oldTerm, nullptr);
+        ::sigaction(SIGINT, &oldInt, nullptr);
+        // Pending for this thread again, where the descriptor finds them.
+        const sig_atomic_t signals = caught;
+        caught = 0;
+        if (signals & 1)
+            ::raise(SIGTERM);
+        if (signals & 2)
+            ::raise(SIGINT);
+    });
+    launch();
 }
 
 void TTerminationRequest::Drain()
 {
-    char buffer[64];
-    while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {
-    }
+    signalfd_siginfo info;
+    bool any = false;
+    while (::read(FDescriptor, &info, sizeof info) == ssize_t(sizeof info))
+        any = true;
+    if (!any)
+        return;
+    FReceived = true;
     Q_EMIT Requested();
 }

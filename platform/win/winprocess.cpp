@@ -1,5 +1,7 @@
 #include "platform/win/winprocess.h"
 
+#include "platform/win/tterminationrequest.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -74,6 +76,9 @@ std::unique_ptr<QProcess> Start(const QString &program, const QStringList &argum
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
     }
+    // The tools must end on the session's end like any program, though
+    // this one holds those signals back.
+    process->setChildProcessModifier(&TTerminationRequest::ReleaseInChild);
     process->start(program, arguments, QIODevice::ReadWrite);
     if (!process->waitForStarted(-1))
         return nullptr;

@@ -169,15 +169,8 @@ qint64 GenID(TIBSQL &sql, const QString &name, int step)
 
 qint64 GenIDNewTransaction(TIBDatabase *database, const QString &name, int step)
 {
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(database);
-    SetReadTransactionParams(transaction);
-    TIBSQL sql;
-    sql.SetDatabase(database);
-    sql.SetTransaction(&transaction);
-    transaction.StartTransaction();
-    const qint64 value = GenID(sql, name, step);
-    transaction.Commit();
+    qint64 value = 0;
+    RunInShortTransaction(database, SetReadTransactionParams, [&](TIBSQL &sql) { value = GenID(sql, name, step); });
     return value;
 }
 
@@ -194,6 +187,23 @@ void SetReadTransactionParams(TIBTransaction &transaction)
 void SetWriteTransactionParams(TIBTransaction &transaction)
 {
     transaction.SetParams({QStringLiteral("nowait"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+}
+
+void RunInShortTransaction(TIBDatabase *database, void (*preset)(TIBTransaction &),
+                           const std::function<void(TIBSQL &)> &work)
+{
+    // Declared before the statement, so that the statement lets go of it
+    // first; leaving by an exception destroys it active, which rolls back.
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(database);
+    preset(transaction);
+    transaction.StartTransaction();
+    TIBSQL sql;
+    sql.SetDatabase(database);
+    sql.SetTransaction(&transaction);
+    work(sql);
+    sql.Close();
+    transaction.Commit();
 }
 
 bool IsReadOnlyTransaction(const TIBTransaction &transaction)

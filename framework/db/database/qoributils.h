@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class TIBDatabase;
 class TIBSQL;
 class TIBTransaction;
@@ -38,6 +40,13 @@ qint64 GetNextID(TIBDatabase *database);
 void SetReadTransactionParams(TIBTransaction &transaction);
 void SetWriteTransactionParams(TIBTransaction &transaction);
 bool IsReadOnlyTransaction(const TIBTransaction &transaction);
+
+// Runs Work with a statement on Database in a short transaction of its own,
+// whose parameters Preset sets (one of the two presets above): committed
+// when Work returns; when Work throws, the transaction rolls back and the
+// exception goes on to the caller.
+void RunInShortTransaction(TIBDatabase *database, void (*preset)(TIBTransaction &),
+                           const std::function<void(TIBSQL &)> &work);
 
 QString QuotedSQLStr(const QString &text);
 // A name as the engine stores it: blanks around it removed; in dialect 1

@@ -12,7 +12,7 @@
 #include "platform/ibx/ibdropdatabase.h"
 #include "platform/ibx/tibbackupservice.h"
 #include "platform/ibx/tibsql.h"
-#include "platform/ibx/tibtransaction.h"
+#include "framework/db/database/qoributils.h"
 #include "platform/ibx/tibvalidationservice.h"
 #include "platform/vcl/exception.h"
 #include "platform/win/winprocess.h"
@@ -296,19 +296,14 @@ void TQORIbDb::LocalRestore(const QString &FileName, bool Rt8k, quint32 Options,
         probe.SetParams(Params());
         probe.SetSQLDialect(SQLDialect());
         probe.Open();
-        TIBTransaction transaction;
-        transaction.SetDefaultDatabase(&probe);
-        transaction.StartTransaction();
-        TIBSQL query;
-        query.SetDatabase(&probe);
-        query.SetTransaction(&transaction);
-        // The restore brings its database online as its very last step; one
-        // that stopped early (a backup cut short) stays shut down.
-        query.SetSQL(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
-        query.ExecQuery();
-        const int mode = query.Field(0).AsInteger();
-        query.Close();
-        transaction.Commit();
+        int mode = 0;
+        RunInShortTransaction(&probe, SetReadTransactionParams, [&](TIBSQL &query) {
+            // The restore brings its database online as its very last step;
+            // one that stopped early (a backup cut short) stays shut down.
+            query.SetSQL(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
+            query.ExecQuery();
+            mode = query.Field(0).AsInteger();
+        });
         probe.Close();
         if (mode != 0)
             throw Exception(QStringLiteral("Die Rücksicherung wurde nicht vollständig abgeschlossen."));

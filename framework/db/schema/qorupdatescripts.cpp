@@ -404,16 +404,8 @@ QStringList ReadColumn(TIBSQL &sql, const QString &text, const QString &name)
 template <typename Work>
 QString ReadSystemTables(TQORIbDb &database, Work &&work)
 {
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    SetReadTransactionParams(transaction);
-    transaction.StartTransaction();
-    TIBSQL sql;
-    sql.SetDatabase(&database);
-    sql.SetTransaction(&transaction);
-    QString text = work(sql);
-    sql.Close();
-    transaction.Commit();
+    QString text;
+    RunInShortTransaction(&database, SetReadTransactionParams, [&](TIBSQL &sql) { text = work(sql); });
     return text;
 }
 
@@ -538,14 +530,7 @@ void DeleteDependencies(TQORIbDb &database, const QString &name, QStringList &li
         int Type;
     };
     std::vector<Dependent> dependents;
-    {
-        TIBTransaction read;
-        read.SetDefaultDatabase(&database);
-        SetReadTransactionParams(read);
-        read.StartTransaction();
-        TIBSQL sql;
-        sql.SetDatabase(&database);
-        sql.SetTransaction(&read);
+    RunInShortTransaction(&database, SetReadTransactionParams, [&](TIBSQL &sql) {
         // The engine's own check-constraint triggers are not ours to drop.
         sql.SetSQL(QStringLiteral(
             "select distinct RDB$DEPENDENT_NAME as NAME, RDB$DEPENDENT_TYPE as TYP, "
@@ -556,9 +541,7 @@ void DeleteDependencies(TQORIbDb &database, const QString &name, QStringList &li
         sql.ParamByName(QStringLiteral("NAME")).SetAsString(name);
         for (sql.ExecQuery(); !sql.Eof(); sql.Next())
             dependents.push_back({sql.Field(0).AsString().trimmed(), sql.Field(1).AsInteger()});
-        sql.Close();
-        read.Commit();
-    }
+    });
 
     const int dialect = database.DBSQLDialect();
     for (const Dependent &dependent : dependents) {
@@ -586,22 +569,14 @@ void DeleteDependencies(TQORIbDb &database, const QString &name, QStringList &li
         if (std::none_of(list.cbegin(), list.cend(), [&](const QString &entry) { return FirstLine(entry) == firstLine; }))
             list.prepend(ddl);
 
-        TIBTransaction drop;
-        drop.SetDefaultDatabase(&database);
-        SetWriteTransactionParams(drop);
         try {
-            drop.StartTransaction();
-            TIBSQL sql;
-            sql.SetDatabase(&database);
-            sql.SetTransaction(&drop);
-            sql.SetSQL(QStringLiteral("DROP %1 %2").arg(QLatin1String(kind), QuotedIdentifier(dependent.Name, dialect)));
-            sql.ExecQuery();
-            drop.Commit();
+            RunInShortTransaction(&database, SetWriteTransactionParams, [&](TIBSQL &sql) {
+                sql.SetSQL(QStringLiteral("DROP %1 %2").arg(QLatin1String(kind), QuotedIdentifier(dependent.Name, dialect)));
+                sql.ExecQuery();
+            });
         } catch (const Exception &) {
             // An object that stays is re-created over itself later and
             // fails there visibly; the drop itself reports nothing.
-            if (drop.InTransaction())
-                drop.Rollback();
         }
     }
 }

@@ -67,8 +67,7 @@ TIBValueList::TIBValueList(TQORIbDb *database)
 {
     FTransaction->setObjectName(QStringLiteral("TR_ValueList"));
     FTransaction->SetDefaultDatabase(database);
-    FTransaction->SetParams({QStringLiteral("nowait"), QStringLiteral("read_committed"),
-                             QStringLiteral("rec_version")});
+    SetWriteTransactionParams(*FTransaction);
     FTransaction->StartTransaction();
     FSectionLen = ColumnLength(QStringLiteral("SECTION"));
     FIdentLen = ColumnLength(QStringLiteral("IDENT"));

@@ -13,6 +13,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tinifile.h"
+#include "tests/app/start/tst_schema_database.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"
@@ -184,6 +185,79 @@ TEST_F(DmDatenTest, AnUnreachableServerCreatesNothing)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_FALSE(messages.Last().Details().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dataDir + QStringLiteral("/x.fdb")));
+}
+
+// A Linux editor writes the settings file as UTF-8, with or without the
+// byte-order mark: the program still opens the database the file names.
+TEST_F(DmDatenTest, ASettingsFileInUtf8NamesTheExistingDatabase)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray head;
+    };
+    const Case cases[] = {{"without mark", QByteArray()}, {"with byte-order mark", "\xef\xbb\xbf"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString path = dataDir + QStringLiteral("/Müller.fdb");
+        ASSERT_TRUE(QFile::copy(SchemaTest::NewClientDatabase(), path));
+        QDir().mkpath(QFileInfo(IniPath()).absolutePath());
+        TestEnv::WriteFile(IniPath(), c.head + "[Database]\nDatabaseName=" + path.toUtf8() + "\n");
+
+        ScriptedMsgDlg messages;
+        TdmDaten dm;
+        EXPECT_TRUE(dm.dbMandant->Connected()) << dm.LastError().toStdString();
+        EXPECT_EQ(dm.dbMandant->DatabaseName(), path);
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_FALSE(QFileInfo::exists(DefaultDbPath())) << "no new, empty database beside it";
+    }
+}
+
+// A name that depends on the working folder, or a link to a missing file,
+// would let the start create a database where nobody looks for it.
+TEST_F(DmDatenTest, ARelativeNameOrADanglingLinkIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QString databaseName;
+        QString expected;
+    };
+    const QString work = TestEnv::NewDir(QStringLiteral("work"));
+    const QString link = TestEnv::NewDir(QStringLiteral("link")) + QStringLiteral("/KVR_DATEN.FB3");
+    const QString target = TestEnv::NewDir(QStringLiteral("target")) + QStringLiteral("/fehlt.fdb");
+    ASSERT_TRUE(QFile::link(target, link));
+    const Case cases[] = {
+        {"relative path", QStringLiteral("Daten/KVR_DATEN.FB3"),
+         QStringLiteral("Der Datenbankname \"Daten/KVR_DATEN.FB3\" ist kein vollständiger Pfad.")},
+        {"bare file name", QStringLiteral("KVR_DATEN.FB3"),
+         QStringLiteral("Der Datenbankname \"KVR_DATEN.FB3\" ist kein vollständiger Pfad.")},
+        {"dangling link", link,
+         QStringLiteral("Die Datenbankdatei \"%1\" ist eine Verknüpfung auf die fehlende Datei \"%2\".").arg(link, target)},
+    };
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        WriteSetting(QStringLiteral("DatabaseName"), c.databaseName);
+
+        ScriptedMsgDlg messages;
+        {
+            TdmDaten dm;
+            EXPECT_FALSE(dm.dbMandant->Connected());
+            EXPECT_EQ(dm.LastError(), c.expected);
+            EXPECT_FALSE(dm.ReopenDatabase());
+        }
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(), NotFound);
+        EXPECT_EQ(messages.Last().Details(), c.expected);
+        EXPECT_TRUE(QDir(work).isEmpty()) << "nothing below the working folder";
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(QFileInfo::exists(DefaultDbPath()));
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST_F(DmDatenTest, PasswordFromTheSettingsFile)

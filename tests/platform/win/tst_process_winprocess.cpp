@@ -1,5 +1,7 @@
 #include "platform/win/winprocess.h"
 
+#include "platform/win/tterminationrequest.h"
+
 #include "tests/support/testenv.h"
 
 #include <QApplication>
@@ -11,6 +13,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <pthread.h>
 
 namespace {
 
@@ -146,4 +152,49 @@ TEST(WinProcess, WaitBlocksOutsideTheUserInterfaceThread)
     thread->wait();
     EXPECT_TRUE(ended);
     EXPECT_EQ(exitCode, 5);
+}
+
+TEST(WinProcess, ChildDoesNotInheritTheHeldTerminationSignals)
+{
+    sigset_t previous;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &previous);
+    TTerminationRequest::Hold();
+    auto process = WinProcess::Start(QStringLiteral("/bin/sh"),
+                                     {QStringLiteral("-c"), QStringLiteral("grep SigBlk /proc/self/status")}, nullptr, true);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_TRUE(process);
+    int exitCode = -1;
+    EXPECT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    EXPECT_EQ(process->readAllStandardOutput().trimmed(), QByteArray("SigBlk:\t0000000000000000"))
+        << "a tool started by the program ends on the session's end";
+}
+
+// Where a library starts the program, the block is lifted around the call;
+// a request that comes meanwhile is not lost.
+TEST(WinProcess, ALaunchWithoutHookAlsoLeavesTheSignalsToTheChild)
+{
+    sigset_t previous;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &previous);
+    TTerminationRequest::Hold();
+    QByteArray mask;
+    TTerminationRequest::RunUnheld([&] {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("grep SigBlk /proc/self/status")});
+        process.waitForFinished(10000);
+        mask = process.readAllStandardOutput().trimmed();
+        ::raise(SIGTERM);
+    });
+    sigset_t pending;
+    ::sigpending(&pending);
+    const bool held = sigismember(&pending, SIGTERM) == 1;
+    if (held) {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        const timespec now {};
+        ::sigtimedwait(&term, nullptr, &now);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    EXPECT_EQ(mask, QByteArray("SigBlk:\t0000000000000000"));
+    EXPECT_TRUE(held) << "the request waits for the program";
 }

@@ -3,6 +3,7 @@
 #include "framework/db/database/qoributils.h"
 #include "framework/messages/iqormsgdlg.h"
 #include "platform/ibx/eiberror.h"
+#include "platform/vcl/exception.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/scriptedmsgdlg.h"
 
@@ -194,6 +195,57 @@ TEST_F(QorIbUtilsDb, GetNextIDWithoutGeneratorFails)
               QStringLiteral("Fehler bei SQL Befehl IBReadInt64\r\nSELECT GEN_ID(NEXTID, 1) FROM RDB$DATABASE"));
     // Its own transaction is gone: the connection closes without complaint.
     s.tr.Commit();
+    s.db.Close();
+    EXPECT_FALSE(s.db.Connected());
+}
+
+TEST_F(QorIbUtilsDb, ShortTransactionCommitsOrRollsBackWhatItsWorkDid)
+{
+    s.Exec(QStringLiteral("create table T (ID bigint)"));
+    s.tr.Commit();
+
+    struct Case
+    {
+        const char *name;
+        void (*preset)(TIBTransaction &);
+        bool fails; // the work throws after its insert
+        bool stored;
+        const char *raised;
+    };
+    const Case cases[] = {
+        {"write, returns", SetWriteTransactionParams, false, true, nullptr},
+        {"write, throws", SetWriteTransactionParams, true, false, "Exception"},
+        {"read-only", SetReadTransactionParams, false, false, "EIBInterBaseError"},
+    };
+    qint64 id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        QString raised;
+        bool ran = false;
+        try {
+            RunInShortTransaction(&s.db, c.preset, [&](TIBSQL &sql) {
+                ran = true;
+                EXPECT_EQ(IsReadOnlyTransaction(*sql.Transaction()), c.preset == SetReadTransactionParams);
+                sql.SetSQL(QStringLiteral("insert into T values (:ID)"));
+                sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+                sql.ExecQuery();
+                if (c.fails)
+                    throw Exception(QStringLiteral("abgebrochen"));
+            });
+        } catch (const EIBInterBaseError &) {
+            raised = QStringLiteral("EIBInterBaseError");
+        } catch (const Exception &e) {
+            raised = QStringLiteral("Exception");
+            EXPECT_EQ(e.Message(), QStringLiteral("abgebrochen"));
+        }
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(raised, QString::fromLatin1(c.raised));
+        s.tr.StartTransaction();
+        EXPECT_EQ(s.Int64(QStringLiteral("select count(*) from T where ID = %1").arg(id)), c.stored ? 1 : 0);
+        s.tr.Commit();
+    }
+    // Nothing was left open: the connection closes without complaint.
     s.db.Close();
     EXPECT_FALSE(s.db.Connected());
 }
