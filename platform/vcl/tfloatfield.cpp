@@ -98,6 +98,21 @@ void TFloatField::SetAsVariant(const QVariant &value)
         SetAsFloat(value.toDouble());
 }
 
+bool TFloatField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    bool ok = false;
+    double d = 0;
+    if (key.typeId() == QMetaType::QString) {
+        QString text = key.toString().trimmed();
+        text.replace(FieldFormat::Get().DecimalSeparator, QLatin1Char('.'));
+        d = text.toDouble(&ok);
+    } else {
+        d = key.toDouble(&ok);
+    }
+    *out = TFieldValue::FromFloat(d);
+    return ok;
+}
+
 QString TFloatField::FormatNumber(const QString &pattern) const
 {
     const double v = GetAsFloat();

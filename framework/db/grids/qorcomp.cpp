@@ -29,16 +29,8 @@ bool IsDateTimeField(const TField &field)
 // A date, optionally followed by a time of day, in the program's formats.
 std::optional<QDateTime> ReadDateTime(const QString &text)
 {
-    const QStringList parts = text.simplified().split(QLatin1Char(' '));
-    if (parts.isEmpty() || parts.size() > 2)
-        return std::nullopt;
-    QDate date;
-    if (!FieldFormat::ParseDate(parts[0], &date))
-        return std::nullopt;
-    QTime time(0, 0);
-    if (parts.size() == 2 && !FieldFormat::ParseTime(parts[1], &time))
-        return std::nullopt;
-    return QDateTime(date, time);
+    QDateTime value;
+    return FieldFormat::ParseDateTime(text, &value) ? std::optional<QDateTime>(value) : std::nullopt;
 }
 
 std::optional<int> ReadYear(const QString &text)

@@ -10,6 +10,7 @@
 #include "platform/vcl/tsmallintfield.h"
 #include "platform/vcl/tstringfield.h"
 #include "tests/platform/vcl/tst_dataset_memory.h"
+#include "tests/support/fixedtoday.h"
 
 #include <gtest/gtest.h>
 
@@ -165,10 +166,14 @@ TEST(DatasetFields, StringsKeepTheirLimitAndEmptyIsNull)
 
 TEST(DatasetFields, DatesInTheGermanFormat)
 {
+    // Two-digit years fall into the hundred years from today's year minus 50.
+    const FixedToday today(QDate(2026, 12, 16));
     const struct { const char *text; bool ok; QDate date; } cases[] = {
         {"16.12.2026", true, QDate(2026, 12, 16)}, {"1.2.26", true, QDate(2026, 2, 1)},
-        {"1.2.75", true, QDate(1975, 2, 1)},       {"31.02.2026", false, QDate()},
+        {"1.2.75", true, QDate(2075, 2, 1)},       {"1.2.76", true, QDate(1976, 2, 1)},
+        {" 1 . 2 . 2026 .", true, QDate(2026, 2, 1)}, {"31.02.2026", false, QDate()},
         {"2026-12-16", false, QDate()},            {"16.12", false, QDate()},
+        {"+1.2.2026", false, QDate()},             {"1.2.2026 x", false, QDate()},
     };
     Row r;
     auto *datum = static_cast<TDateField *>(r.F("DATUM"));
