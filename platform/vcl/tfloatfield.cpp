@@ -15,6 +15,22 @@ QString PlainNumber(double value)
     return text;
 }
 
+// A finite number written with the decimal separator of the formats, no
+// thousand groups.
+bool ReadNumber(const QString &text, double *value)
+{
+    const TFieldFormat &f = FieldFormat::Get();
+    QString plain = text.trimmed();
+    if (f.DecimalSeparator != QLatin1Char('.')) {
+        if (f.ThousandSeparator == QLatin1Char('.') && plain.contains(QLatin1Char('.')))
+            return false;
+        plain.replace(f.DecimalSeparator, QLatin1Char('.'));
+    }
+    bool ok = false;
+    *value = plain.toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
 } // namespace
 
 TFloatField::TFloatField(TDataSet *dataSet, const QString &fieldName)
@@ -34,16 +50,8 @@ void TFloatField::SetAsString(const QString &value)
         Clear();
         return;
     }
-    const TFieldFormat &f = FieldFormat::Get();
-    QString plain = text;
-    if (f.DecimalSeparator != QLatin1Char('.')) {
-        if (f.ThousandSeparator == QLatin1Char('.') && plain.contains(QLatin1Char('.')))
-            ConversionError(text, QStringLiteral("Zahlenwert"));
-        plain.replace(f.DecimalSeparator, QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    if (!ReadNumber(text, &v))
         ConversionError(text, QStringLiteral("Zahlenwert"));
     SetAsFloat(v);
 }
@@ -102,13 +110,10 @@ bool TFloatField::ToStored(const QVariant &key, TFieldValue *out) const
 {
     bool ok = false;
     double d = 0;
-    if (key.typeId() == QMetaType::QString) {
-        QString text = key.toString().trimmed();
-        text.replace(FieldFormat::Get().DecimalSeparator, QLatin1Char('.'));
-        d = text.toDouble(&ok);
-    } else {
+    if (key.typeId() == QMetaType::QString)
+        ok = ReadNumber(key.toString(), &d);
+    else
         d = key.toDouble(&ok);
-    }
     *out = TFieldValue::FromFloat(d);
     return ok;
 }
