@@ -294,6 +294,23 @@ bool ParseDecimal(const QString &input, int scale, qint64 *value)
     return RoundDigits(digits, pointPos, scale, negative, value);
 }
 
+bool ParseFloat(const QString &text, double *value)
+{
+    const TFieldFormat &f = Get();
+    QString plain = text.trimmed();
+    if (f.DecimalSeparator != QLatin1Char('.')) {
+        if (f.ThousandSeparator == QLatin1Char('.') && plain.contains(QLatin1Char('.')))
+            return false;
+        plain.replace(f.DecimalSeparator, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
 QDate DayZero()
 {
     return QDate(1899, 12, 30);

@@ -84,6 +84,11 @@ qint64 RoundToScale(double value, int scale, const QString &name);
 // groups; rounds half away from zero to Scale. False when it is no number.
 bool ParseDecimal(const QString &text, int scale, qint64 *value);
 
+// A finite double written with the decimal separator of Get() (also "."
+// when that is not the thousand separator), optional sign and exponent, no
+// thousand groups. False when it is no such number.
+bool ParseFloat(const QString &text, double *value);
+
 // ---- Dates and times ----------------------------------------------------------
 
 // Milliseconds of a day, and day 0 of the day-count form (days since

@@ -15,22 +15,6 @@ QString PlainNumber(double value)
     return text;
 }
 
-// A finite number written with the decimal separator of the formats, no
-// thousand groups.
-bool ReadNumber(const QString &text, double *value)
-{
-    const TFieldFormat &f = FieldFormat::Get();
-    QString plain = text.trimmed();
-    if (f.DecimalSeparator != QLatin1Char('.')) {
-        if (f.ThousandSeparator == QLatin1Char('.') && plain.contains(QLatin1Char('.')))
-            return false;
-        plain.replace(f.DecimalSeparator, QLatin1Char('.'));
-    }
-    bool ok = false;
-    *value = plain.toDouble(&ok);
-    return ok && std::isfinite(*value);
-}
-
 } // namespace
 
 TFloatField::TFloatField(TDataSet *dataSet, const QString &fieldName)
@@ -51,7 +35,7 @@ void TFloatField::SetAsString(const QString &value)
         return;
     }
     double v = 0;
-    if (!ReadNumber(text, &v))
+    if (!FieldFormat::ParseFloat(text, &v))
         ConversionError(text, QStringLiteral("Zahlenwert"));
     SetAsFloat(v);
 }
@@ -111,7 +95,7 @@ bool TFloatField::ToStored(const QVariant &key, TFieldValue *out) const
     bool ok = false;
     double d = 0;
     if (key.typeId() == QMetaType::QString)
-        ok = ReadNumber(key.toString(), &d);
+        ok = FieldFormat::ParseFloat(key.toString(), &d);
     else
         d = key.toDouble(&ok);
     *out = TFieldValue::FromFloat(d);
