@@ -96,7 +96,8 @@ bool ParseFloat(const QString &text, double *value);
 constexpr qint64 MsPerDay = 86400000;
 QDate DayZero();
 double DateTimeToDays(const QDateTime &value);
-// Days before day 0 count back to the day and forward from its midnight.
+// The whole days are rounded down and the rest is the time of day, so -1.25
+// is 28 December 1899, 18:00.
 QDateTime DaysToDateTime(double days);
 
 // The stored form of a moment: Julian day * MsPerDay plus the milliseconds

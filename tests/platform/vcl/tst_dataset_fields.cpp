@@ -260,6 +260,28 @@ TEST(DatasetFields, SearchKeysInTheFieldsStoredForm)
     }
 }
 
+TEST(DatasetFields, DayCountsOfMoments)
+{
+    const struct
+    {
+        double days;
+        QDateTime moment;
+    } cases[] = {
+        {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {0.5, QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 28), QTime(18, 0))},
+        {46086.75, QDateTime(QDate(2026, 3, 5), QTime(18, 0))},
+    };
+    Row r;
+    TField *zeit = r.F("ZEIT");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.days);
+        zeit->SetAsFloat(c.days);
+        EXPECT_EQ(zeit->AsDateTime(), c.moment);
+        EXPECT_DOUBLE_EQ(zeit->AsFloat(), c.days);
+    }
+}
+
 TEST(DatasetFields, FloatTexts)
 {
     Row r;
