@@ -318,14 +318,23 @@ QDate DayZero()
 
 double DateTimeToDays(const QDateTime &value)
 {
-    return double(DayZero().daysTo(value.date())) + value.time().msecsSinceStartOfDay() / double(MsPerDay);
+    const qint64 days = DayZero().daysTo(value.date());
+    const double fraction = value.time().msecsSinceStartOfDay() / double(MsPerDay);
+    return days < 0 ? double(days) - fraction : double(days) + fraction;
 }
 
 QDateTime DaysToDateTime(double days)
 {
-    const double whole = std::floor(days);
-    const qint64 ms = std::llround((days - whole) * double(MsPerDay));
-    return QDateTime(DayZero().addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
+    const double whole = std::trunc(days);
+    qint64 ms = std::llround(std::fabs(days - whole) * double(MsPerDay));
+    QDate date = DayZero().addDays(qint64(whole));
+    // The time of day is set as it is, not added to midnight, so that a
+    // change to or from summer time on that day does not move it.
+    if (ms >= MsPerDay) {
+        date = date.addDays(1);
+        ms -= MsPerDay;
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 qint64 DateTimeToStamp(const QDateTime &value)

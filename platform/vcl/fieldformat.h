@@ -96,8 +96,8 @@ bool ParseFloat(const QString &text, double *value);
 constexpr qint64 MsPerDay = 86400000;
 QDate DayZero();
 double DateTimeToDays(const QDateTime &value);
-// The whole days are rounded down and the rest is the time of day, so -1.25
-// is 28 December 1899, 18:00.
+// Before day 0 the whole days count back and the fraction still counts
+// forward from midnight: -1.25 is 29 December 1899, 06:00.
 QDateTime DaysToDateTime(double days);
 
 // The stored form of a moment: Julian day * MsPerDay plus the milliseconds

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 // One row in edit state, with a field of every kind.
@@ -260,8 +262,32 @@ TEST(DatasetFields, SearchKeysInTheFieldsStoredForm)
     }
 }
 
+// German local time, so that the day summer time begins has only 23 hours.
+class GermanLocalTime
+{
+public:
+    GermanLocalTime() : FSaved(qgetenv("TZ")), FWasSet(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    ~GermanLocalTime()
+    {
+        if (FWasSet)
+            qputenv("TZ", FSaved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray FSaved;
+    bool FWasSet;
+};
+
 TEST(DatasetFields, DayCountsOfMoments)
 {
+    const GermanLocalTime german;
     const struct
     {
         double days;
@@ -269,8 +295,11 @@ TEST(DatasetFields, DayCountsOfMoments)
     } cases[] = {
         {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
         {0.5, QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
-        {-1.25, QDateTime(QDate(1899, 12, 28), QTime(18, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
+        {-2.0, QDateTime(QDate(1899, 12, 28), QTime(0, 0))},
         {46086.75, QDateTime(QDate(2026, 3, 5), QTime(18, 0))},
+        // The day summer time begins in Germany.
+        {46110.5, QDateTime(QDate(2026, 3, 29), QTime(12, 0))},
     };
     Row r;
     TField *zeit = r.F("ZEIT");
