@@ -66,12 +66,6 @@ QString HexToBytes(const QString &s)
 
 namespace {
 
-std::function<QDate()> &todayFunction()
-{
-    static std::function<QDate()> function;
-    return function;
-}
-
 // The class library's reading of a decimal number: leading blanks, an
 // optional sign, digits and nothing after them. Anything else reads as 0,
 // which no calendar accepts as a day or month.
@@ -95,81 +89,6 @@ int readDecimal(QStringView text)
     return negative ? -value : value;
 }
 
-// Two-digit years (and one-digit ones) fall into the hundred years that
-// begin fifty years before today's year: in 2026, 76 is 1976 and 75 is 2075.
-int windowedYear(int year)
-{
-    const int base = Today().year() - 50;
-    int result = year + base / 100 * 100;
-    if (result < base)
-        result += 100;
-    return result;
-}
-
-enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
-
-// The order of the parts is that of the short date format.
-DateOrder dateOrder(const QString &format)
-{
-    for (QChar ch : format) {
-        switch (ch.toLower().unicode()) {
-        case u'd':
-            return DateOrder::DayMonthYear;
-        case u'm':
-            return DateOrder::MonthDayYear;
-        case u'y':
-            return DateOrder::YearMonthDay;
-        default:
-            break;
-        }
-    }
-    return DateOrder::DayMonthYear;
-}
-
-class DateScanner
-{
-public:
-    explicit DateScanner(QStringView text) : FText(text) {}
-
-    // Up to four digits after optional blanks; Length is the count of digits.
-    bool Number(int &value, int &length)
-    {
-        Blanks();
-        const qsizetype start = FPos;
-        value = 0;
-        while (FPos < FText.size() && FText.at(FPos) >= u'0' && FText.at(FPos) <= u'9' && value < 1000)
-            value = value * 10 + (FText.at(FPos++).unicode() - u'0');
-        length = int(FPos - start);
-        return length > 0;
-    }
-
-    bool Char(QChar ch)
-    {
-        Blanks();
-        if (FPos < FText.size() && FText.at(FPos) == ch) {
-            ++FPos;
-            return true;
-        }
-        return false;
-    }
-
-    bool AtEnd()
-    {
-        Blanks();
-        return FPos == FText.size();
-    }
-
-private:
-    void Blanks()
-    {
-        while (FPos < FText.size() && FText.at(FPos) == u' ')
-            ++FPos;
-    }
-
-    QStringView FText;
-    qsizetype FPos = 0;
-};
-
 bool makeDate(int year, int month, int day, QDate &date)
 {
     if (year < 1 || year > 9999)
@@ -181,50 +100,16 @@ bool makeDate(int year, int month, int day, QDate &date)
     return true;
 }
 
-// Three numbers between date separators in the order of the short date
-// format, as the class library's locale date conversion reads them; blanks
-// around the parts and one separator after the year are allowed.
-bool tryStrToDate(const QString &text, QDate &date)
-{
-    const TFormatSettings &settings = FormatSettings();
-    DateScanner scanner(text);
-    int n1, n2, n3, l1, l2, l3;
-    if (!scanner.Number(n1, l1) || !scanner.Char(settings.DateSeparator) || !scanner.Number(n2, l2)
-        || !scanner.Char(settings.DateSeparator) || !scanner.Number(n3, l3))
-        return false;
-    scanner.Char(settings.DateSeparator);
-    if (!scanner.AtEnd())
-        return false;
-
-    int day = n1, month = n2, year = n3, yearLength = l3;
-    switch (dateOrder(settings.ShortDateFormat)) {
-    case DateOrder::DayMonthYear:
-        break;
-    case DateOrder::MonthDayYear:
-        std::swap(day, month);
-        break;
-    case DateOrder::YearMonthDay:
-        year = n1;
-        yearLength = l1;
-        day = n3;
-        break;
-    }
-    if (yearLength <= 2)
-        year = windowedYear(year);
-    return makeDate(year, month, day, date);
-}
-
 } // namespace
 
 QDate Today()
 {
-    const auto &function = todayFunction();
-    return function ? function() : QDate::currentDate();
+    return FieldFormat::Today();
 }
 
 void SetTodayFunction(std::function<QDate()> today)
 {
-    todayFunction() = std::move(today);
+    FieldFormat::SetTodayFunction(std::move(today));
 }
 
 bool TryInputToDate(const QString &s, QChar altSeparator, QDate &date, const QDate &refDate)
@@ -245,7 +130,7 @@ bool TryInputToDate(const QString &s, QChar altSeparator, QDate &date, const QDa
             text += year;
         else if (second < 0)
             text += separator + year;
-        return tryStrToDate(text, date);
+        return FieldFormat::ParseDate(text, &date);
     }
 
     switch (text.size()) {
@@ -259,7 +144,7 @@ bool TryInputToDate(const QString &s, QChar altSeparator, QDate &date, const QDa
     case 8:
         text.insert(2, separator);
         text.insert(5, separator);
-        return tryStrToDate(text, date);
+        return FieldFormat::ParseDate(text, &date);
     default:
         return false;
     }

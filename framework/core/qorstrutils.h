@@ -33,8 +33,9 @@ QString BytesToHex(const QString &s);
 // incomplete or not hexadecimal, keeping what was read before.
 QString HexToBytes(const QString &s);
 
-// Today's date as the date input sees it: the system clock, unless a test
-// installed its own clock. An empty function puts the system clock back.
+// Today's date as every date reading sees it (FieldFormat::Today): the
+// system clock, unless a test installed its own source. An empty function
+// puts the system clock back.
 QDate Today();
 void SetTodayFunction(std::function<QDate()> today);
 
@@ -42,9 +43,10 @@ void SetTodayFunction(std::function<QDate()> today);
 // separator and date order of FormatSettings(). AltSeparator counts as the
 // date separator. Accepted: "5" (day of RefDate's month), "0504" (day and
 // month), "050426" and "05042026", "5.", "5.4.", "5.4", "5.4.26",
-// "5.4.2026". A year of one or two digits falls into the hundred years that
-// begin fifty years before Today()'s year (in 2026: 76 is 1976, 75 is 2075),
-// whatever RefDate is. Date is set only when the result is true; nothing
+// "5.4.2026". The completed text is read as fields read a date
+// (FieldFormat::ParseDate): a year of one or two digits falls into the
+// hundred years that begin fifty years before Today()'s year (in 2026: 76 is
+// 1976, 75 is 2075), whatever RefDate is. Date is set only when the result is true; nothing
 // throws.
 bool TryInputToDate(const QString &s, QChar altSeparator, QDate &date, const QDate &refDate);
 

@@ -1,10 +1,10 @@
 #include "framework/edits/tdbeditex.h"
 
-#include "framework/core/qorformatsettings.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/edits/teditbutton.h"
 #include "platform/vcl/eabort.h"
+#include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tdataset.h"
 #include "platform/vcl/tfield.h"
 
@@ -90,7 +90,7 @@ bool TDBEditEx::CheckInput()
         if (!TryDateInput(text(), date))
             return false;
         if (TDataSet *dataSet = FBinding->Link()->DataSet(); dataSet && dataSet->Editing())
-            setText(date.toString(FormatSettings().ShortDateFormat));
+            setText(FieldFormat::FormatDate(date));
     }
     if (!OnFind)
         return true;
@@ -133,7 +133,7 @@ void TDBEditEx::CloseSearchList()
 void TDBEditEx::EnterDateByLetter(const QDate &date)
 {
     if (FBinding->BeginEdit())
-        Field()->SetEditText(date.toString(FormatSettings().ShortDateFormat));
+        Field()->SetEditText(FieldFormat::FormatDate(date));
 }
 
 void TDBEditEx::keyPressEvent(QKeyEvent *event)

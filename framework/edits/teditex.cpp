@@ -10,6 +10,7 @@
 #include "framework/edits/tfrmziffern.h"
 #include "framework/edits/tlistboxme.h"
 #include "platform/win/shellopen.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -318,7 +319,7 @@ bool TEditEx::FilterCalendarKey(QKeyEvent *event)
 
 void TEditEx::EnterDateByLetter(const QDate &date)
 {
-    setText(date.toString(FormatSettings().ShortDateFormat));
+    setText(FieldFormat::FormatDate(date));
 }
 
 void TEditEx::TextChanged()
@@ -341,7 +342,7 @@ bool TEditEx::CheckInput()
             // A text that is no date is not kept, whatever OnFind would say.
             return false;
         }
-        setText(date.toString(FormatSettings().ShortDateFormat));
+        setText(FieldFormat::FormatDate(date));
     }
     bool accepted = true;
     if (text() != FEntryText && OnFind) {

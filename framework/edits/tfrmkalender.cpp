@@ -3,6 +3,7 @@
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qorstrutils.h"
 #include "platform/vcl/exception.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -25,16 +26,11 @@ const char *const MonthNames[12] = {"Januar", "Februar", "März",      "April", 
 constexpr int MinYear = 1900;
 constexpr int MaxYear = 3000;
 
-// The short date format's text read back, also with single-digit day and month.
+// The edit's text read as a field reads a date; invalid when it is none.
 QDate ReadDate(const QString &text)
 {
-    const QString format = FormatSettings().ShortDateFormat;
-    QDate date = QDate::fromString(text.trimmed(), format);
-    if (!date.isValid()) {
-        QString lenient = format;
-        lenient.replace(QLatin1String("dd"), QLatin1String("d")).replace(QLatin1String("MM"), QLatin1String("M"));
-        date = QDate::fromString(text.trimmed(), lenient);
-    }
+    QDate date;
+    FieldFormat::ParseDate(text, &date);
     return date;
 }
 
@@ -206,7 +202,7 @@ void TfrmKalender::SetMonth(int month)
 
 void TfrmKalender::WriteBack()
 {
-    WriteBackText(CalendarDate().toString(FormatSettings().ShortDateFormat));
+    WriteBackText(FieldFormat::FormatDate(CalendarDate()));
 }
 
 void TfrmKalender::showEvent(QShowEvent *event)

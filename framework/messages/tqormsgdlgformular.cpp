@@ -8,6 +8,7 @@
 #include "framework/edits/tqornumedit.h"
 #include "framework/messages/tqortaskdialog.h"
 #include "platform/vcl/exception.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +21,6 @@ namespace {
 
 const QString DefaultExpandControlText = QStringLiteral("Details ausblenden");
 const QString DefaultCollapseControlText = QStringLiteral("Dateils einblenden");
-const QString DateFormat = QStringLiteral("dd.MM.yyyy");
 
 std::unique_ptr<TQORTaskMessageForm> NewTaskForm(int countDown, bool autoClose)
 {
@@ -137,11 +137,12 @@ int TQORMsgDlgFormular::ShowInputDialog()
     case ikDate: {
         auto *edit = new QDateEdit;
         edit->setObjectName(QStringLiteral("InputDate"));
-        edit->setDisplayFormat(DateFormat);
+        edit->setDisplayFormat(FieldFormat::Get().ShortDateFormat);
         edit->setCalendarPopup(true);
-        const QDate date = QDate::fromString(InputText(), DateFormat);
-        edit->setDate(date.isValid() ? date : QDate::currentDate());
-        readBack = [edit] { return edit->date().toString(DateFormat); };
+        QDate date = FieldFormat::Today();
+        FieldFormat::ParseDate(InputText(), &date);
+        edit->setDate(date);
+        readBack = [edit] { return FieldFormat::FormatDate(edit->date()); };
         control = edit;
         break;
     }

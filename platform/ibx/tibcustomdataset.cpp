@@ -5,11 +5,11 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
+#include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tfield.h"
 
 namespace {
 
-constexpr qint64 MsPerDay = 86400000;
 constexpr int CharSetUnicodeFss = 3;
 constexpr int CharSetUtf8 = 4;
 
@@ -80,10 +80,8 @@ TFieldValue FromColumn(const TIBXSQLVAR &column, const TField *field)
         return TFieldValue::FromInt(column.AsDate().toJulianDay());
     case ftTime:
         return TFieldValue::FromInt(column.AsTime().msecsSinceStartOfDay());
-    case ftDateTime: {
-        const QDateTime dt = column.AsDateTime();
-        return TFieldValue::FromInt(dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay());
-    }
+    case ftDateTime:
+        return TFieldValue::FromInt(FieldFormat::DateTimeToStamp(column.AsDateTime()));
     default:
         return TFieldValue::FromText(column.AsString());
     }
@@ -113,11 +111,9 @@ void ToParam(TIBXSQLVAR &param, const TField *field, const TFieldValue &value)
     case ftTime:
         param.SetAsTime(QTime::fromMSecsSinceStartOfDay(int(value.Int)));
         break;
-    case ftDateTime: {
-        const qint64 day = value.Int / MsPerDay;
-        param.SetAsDateTime(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(value.Int - day * MsPerDay))));
+    case ftDateTime:
+        param.SetAsDateTime(FieldFormat::StampToDateTime(value.Int));
         break;
-    }
     default:
         param.SetAsString(value.Text);
         break;

@@ -2,8 +2,11 @@
 
 #include "platform/vcl/exception.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace FieldFormat {
 
@@ -34,6 +37,78 @@ TFieldFormat &Current()
     static TFieldFormat format;
     return format;
 }
+
+std::function<QDate()> &TodayFunction()
+{
+    static std::function<QDate()> function;
+    return function;
+}
+
+enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+
+// The order of the parts is that of the short date format.
+DateOrder DateOrderOf(const QString &format)
+{
+    for (QChar ch : format) {
+        switch (ch.toLower().unicode()) {
+        case u'd':
+            return DateOrder::DayMonthYear;
+        case u'm':
+            return DateOrder::MonthDayYear;
+        case u'y':
+            return DateOrder::YearMonthDay;
+        default:
+            break;
+        }
+    }
+    return DateOrder::DayMonthYear;
+}
+
+// Reads the parts of a date as the class library's locale date conversion
+// does: numbers of up to four digits, blanks (only blanks) around them.
+class DateScanner
+{
+public:
+    explicit DateScanner(QStringView text) : FText(text) {}
+
+    // Up to four digits after optional blanks; Length is the count of digits.
+    bool Number(int &value, int &length)
+    {
+        Blanks();
+        const qsizetype start = FPos;
+        value = 0;
+        while (FPos < FText.size() && FText.at(FPos) >= u'0' && FText.at(FPos) <= u'9' && value < 1000)
+            value = value * 10 + (FText.at(FPos++).unicode() - u'0');
+        length = int(FPos - start);
+        return length > 0;
+    }
+
+    bool Char(QChar ch)
+    {
+        Blanks();
+        if (FPos < FText.size() && FText.at(FPos) == ch) {
+            ++FPos;
+            return true;
+        }
+        return false;
+    }
+
+    bool AtEnd()
+    {
+        Blanks();
+        return FPos == FText.size();
+    }
+
+private:
+    void Blanks()
+    {
+        while (FPos < FText.size() && FText.at(FPos) == u' ')
+            ++FPos;
+    }
+
+    QStringView FText;
+    qsizetype FPos = 0;
+};
 
 QString Grouped(const QString &digits, QChar separator)
 {
@@ -82,6 +157,34 @@ const TFieldFormat &Get()
 void Set(const TFieldFormat &format)
 {
     Current() = format;
+}
+
+QDate Today()
+{
+    const auto &function = TodayFunction();
+    return function ? function() : QDate::currentDate();
+}
+
+void SetTodayFunction(std::function<QDate()> today)
+{
+    TodayFunction() = std::move(today);
+}
+
+bool IsIntegerVariant(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString FormatDecimal(qint64 value, int scale, const QString &pattern)
@@ -191,45 +294,102 @@ bool ParseDecimal(const QString &input, int scale, qint64 *value)
     return RoundDigits(digits, pointPos, scale, negative, value);
 }
 
-QString FormatDate(const QDate &date)
+bool ParseFloat(const QString &text, double *value)
 {
-    return date.isValid() ? date.toString(Get().DateFormat) : QString();
+    const TFieldFormat &f = Get();
+    QString plain = text.trimmed();
+    if (f.DecimalSeparator != QLatin1Char('.')) {
+        if (f.ThousandSeparator == QLatin1Char('.') && plain.contains(QLatin1Char('.')))
+            return false;
+        plain.replace(f.DecimalSeparator, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
 }
 
-bool ParseDate(const QString &input, QDate *date)
+QDate DayZero()
 {
-    const QString format = Get().DateFormat;
-    QChar separator = QLatin1Char('.');
-    QString order; // the letters d, M, y in the order of the format
-    for (QChar ch : format) {
-        if (ch == QLatin1Char('d') || ch == QLatin1Char('M') || ch == QLatin1Char('y')) {
-            if (!order.contains(ch))
-                order += ch;
-        } else {
-            separator = ch;
-        }
+    return QDate(1899, 12, 30);
+}
+
+double DateTimeToDays(const QDateTime &value)
+{
+    const qint64 days = DayZero().daysTo(value.date());
+    const double fraction = value.time().msecsSinceStartOfDay() / double(MsPerDay);
+    return days < 0 ? double(days) - fraction : double(days) + fraction;
+}
+
+QDateTime DaysToDateTime(double days)
+{
+    const double whole = std::trunc(days);
+    qint64 ms = std::llround(std::fabs(days - whole) * double(MsPerDay));
+    QDate date = DayZero().addDays(qint64(whole));
+    // The time of day is set as it is, not added to midnight, so that a
+    // change to or from summer time on that day does not move it.
+    if (ms >= MsPerDay) {
+        date = date.addDays(1);
+        ms -= MsPerDay;
     }
-    const QStringList parts = input.trimmed().split(separator);
-    if (parts.size() != 3 || order.size() != 3)
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+qint64 DateTimeToStamp(const QDateTime &value)
+{
+    return value.date().toJulianDay() * MsPerDay + value.time().msecsSinceStartOfDay();
+}
+
+QDateTime StampToDateTime(qint64 stamp)
+{
+    const qint64 day = stamp >= 0 ? stamp / MsPerDay : -((-stamp + MsPerDay - 1) / MsPerDay);
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(stamp - day * MsPerDay)));
+}
+
+int WindowedYear(int year)
+{
+    const int base = Today().year() - 50;
+    int result = year + base / 100 * 100;
+    if (result < base)
+        result += 100;
+    return result;
+}
+
+bool ParseDate(const QString &text, QDate *date)
+{
+    const TFieldFormat &f = Get();
+    DateScanner scanner(text);
+    int n1, n2, n3, l1, l2, l3;
+    if (!scanner.Number(n1, l1) || !scanner.Char(f.DateSeparator) || !scanner.Number(n2, l2)
+        || !scanner.Char(f.DateSeparator) || !scanner.Number(n3, l3))
         return false;
-    int day = 0, month = 0, year = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QString part = parts.at(i).trimmed();
-        bool ok = false;
-        const int n = part.toInt(&ok);
-        if (!ok || part.isEmpty() || part.size() > (order.at(i) == QLatin1Char('y') ? 4 : 2))
-            return false;
-        if (order.at(i) == QLatin1Char('d'))
-            day = n;
-        else if (order.at(i) == QLatin1Char('M'))
-            month = n;
-        else
-            year = part.size() <= 2 ? (n < 50 ? 2000 + n : 1900 + n) : n;
+    scanner.Char(f.DateSeparator);
+    if (!scanner.AtEnd())
+        return false;
+
+    int day = n1, month = n2, year = n3, yearLength = l3;
+    switch (DateOrderOf(f.ShortDateFormat)) {
+    case DateOrder::DayMonthYear:
+        break;
+    case DateOrder::MonthDayYear:
+        std::swap(day, month);
+        break;
+    case DateOrder::YearMonthDay:
+        year = n1;
+        yearLength = l1;
+        day = n3;
+        break;
     }
-    const QDate d(year, month, day);
-    if (!d.isValid())
+    if (yearLength <= 2)
+        year = WindowedYear(year);
+    if (year < 1 || year > 9999)
         return false;
-    *date = d;
+    const QDate result(year, month, day);
+    if (!result.isValid())
+        return false;
+    *date = result;
     return true;
 }
 
@@ -250,6 +410,25 @@ bool ParseTime(const QString &input, QTime *time)
         return false;
     *time = t;
     return true;
+}
+
+bool ParseDateTime(const QString &text, QDateTime *value)
+{
+    const QString simple = text.simplified();
+    const int blank = int(simple.indexOf(QLatin1Char(' ')));
+    QDate date;
+    QTime time(0, 0);
+    if (!ParseDate(blank < 0 ? simple : simple.left(blank), &date))
+        return false;
+    if (blank >= 0 && !ParseTime(simple.mid(blank + 1), &time))
+        return false;
+    *value = QDateTime(date, time);
+    return true;
+}
+
+QString FormatDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(Get().ShortDateFormat) : QString();
 }
 
 } // namespace FieldFormat

@@ -87,15 +87,30 @@ void TBCDField::SetAsVariant(const QVariant &value)
         Clear();
         return;
     }
-    switch (value.typeId()) {
-    case QMetaType::QString: SetAsString(value.toString()); break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: SetAsLargeInt(value.toLongLong()); break;
-    default: SetAsFloat(value.toDouble()); break;
+    if (value.typeId() == QMetaType::QString)
+        SetAsString(value.toString());
+    else if (FieldFormat::IsIntegerVariant(value))
+        SetAsLargeInt(value.toLongLong());
+    else
+        SetAsFloat(value.toDouble());
+}
+
+bool TBCDField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    bool ok = false;
+    qint64 v = 0;
+    if (FieldFormat::IsIntegerVariant(key)) {
+        v = key.toLongLong() * FieldFormat::Pow10(Size());
+        ok = true;
+    } else if (key.typeId() == QMetaType::QString) {
+        ok = FieldFormat::ParseDecimal(key.toString(), Size(), &v);
+    } else {
+        const double d = key.toDouble(&ok);
+        if (ok)
+            v = FieldFormat::RoundToScale(d, Size(), DisplayName());
     }
+    *out = TFieldValue::FromInt(v);
+    return ok;
 }
 
 QString TBCDField::FormatNumber(const QString &pattern) const

@@ -26,6 +26,7 @@ public:
     void SetAsFloat(double value) override;
     QVariant GetAsVariant() const override;
     void SetAsVariant(const QVariant &value) override;
+    bool ToStored(const QVariant &key, TFieldValue *out) const override;
 
 protected:
     QString FormatNumber(const QString &pattern) const override;

@@ -2,7 +2,6 @@
 
 #include "platform/vcl/eabort.h"
 #include "platform/vcl/exception.h"
-#include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tbcdfield.h"
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tdatefield.h"
@@ -14,116 +13,8 @@
 #include "platform/vcl/ttimefield.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-constexpr qint64 MsPerDay = 86400000;
-
-qint64 Pow10(int n)
-{
-    qint64 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
-bool IsIntegerVariant(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A search key in the stored form of Field's type; false when the key is
-// no value of that type (it then matches no row).
-bool ToStored(const TField *field, const QVariant &key, TFieldValue *out)
-{
-    bool ok = false;
-    switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint: {
-        qint64 v = 0;
-        if (key.typeId() == QMetaType::Bool) {
-            v = key.toBool() ? 1 : 0;
-            ok = true;
-        } else if (key.typeId() == QMetaType::Double) {
-            const double d = key.toDouble();
-            ok = d == std::floor(d);
-            v = qint64(d);
-        } else {
-            v = key.toString().trimmed().toLongLong(&ok);
-        }
-        *out = TFieldValue::FromInt(v);
-        return ok;
-    }
-    case ftBCD: {
-        qint64 v = 0;
-        if (IsIntegerVariant(key)) {
-            v = key.toLongLong() * Pow10(field->Size());
-            ok = true;
-        } else if (key.typeId() == QMetaType::QString) {
-            ok = FieldFormat::ParseDecimal(key.toString(), field->Size(), &v);
-        } else {
-            const double d = key.toDouble(&ok);
-            if (ok)
-                v = FieldFormat::RoundToScale(d, field->Size(), field->DisplayName());
-        }
-        *out = TFieldValue::FromInt(v);
-        return ok;
-    }
-    case ftFloat: {
-        double d = 0;
-        if (key.typeId() == QMetaType::QString) {
-            QString text = key.toString().trimmed();
-            text.replace(FieldFormat::Get().DecimalSeparator, QLatin1Char('.'));
-            d = text.toDouble(&ok);
-        } else {
-            d = key.toDouble(&ok);
-        }
-        *out = TFieldValue::FromFloat(d);
-        return ok;
-    }
-    case ftDate: {
-        QDate date = key.typeId() == QMetaType::QDateTime ? key.toDateTime().date() : key.toDate();
-        if (key.typeId() == QMetaType::QString)
-            FieldFormat::ParseDate(key.toString(), &date);
-        *out = TFieldValue::FromInt(date.toJulianDay());
-        return date.isValid();
-    }
-    case ftTime: {
-        QTime time = key.typeId() == QMetaType::QDateTime ? key.toDateTime().time() : key.toTime();
-        if (key.typeId() == QMetaType::QString)
-            FieldFormat::ParseTime(key.toString(), &time);
-        *out = TFieldValue::FromInt(time.msecsSinceStartOfDay());
-        return time.isValid();
-    }
-    case ftDateTime: {
-        QDateTime dt = key.toDateTime();
-        if (key.typeId() == QMetaType::QDate)
-            dt = QDateTime(key.toDate(), QTime(0, 0));
-        if (key.typeId() == QMetaType::QString) {
-            QDate date;
-            if (FieldFormat::ParseDate(key.toString(), &date))
-                dt = QDateTime(date, QTime(0, 0));
-        }
-        *out = TFieldValue::FromInt(dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay());
-        return dt.isValid();
-    }
-    default:
-        *out = TFieldValue::FromText(key.toString());
-        return true;
-    }
-}
 
 QString FieldNotFound(const QString &dataSet, const QString &field)
 {
@@ -143,7 +34,7 @@ bool KeyMatches(const TField *field, const TFieldValue &value, const QVariant &k
         return options.testFlag(loPartialKey) ? value.Text.startsWith(wanted, cs) : value.Text.compare(wanted, cs) == 0;
     }
     TFieldValue stored;
-    return ToStored(field, key, &stored) && stored == value;
+    return field->ToStored(key, &stored) && stored == value;
 }
 
 } // namespace

@@ -26,6 +26,16 @@ QVariant TDateField::GetAsVariant() const
     return IsNull() ? QVariant() : QVariant(AsDate());
 }
 
+bool TDateField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    QDateTime dt;
+    QDate date = key.typeId() == QMetaType::QDateTime ? key.toDateTime().date() : key.toDate();
+    if (key.typeId() == QMetaType::QString && Parse(key.toString(), &dt))
+        date = dt.date();
+    *out = TFieldValue::FromInt(date.toJulianDay());
+    return date.isValid();
+}
+
 bool TDateField::Parse(const QString &text, QDateTime *value) const
 {
     QDate date;

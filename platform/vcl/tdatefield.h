@@ -13,6 +13,7 @@ public:
     QDate AsDate() const;
     void SetAsDate(const QDate &value);
     QVariant GetAsVariant() const override;
+    bool ToStored(const QVariant &key, TFieldValue *out) const override;
 
 protected:
     bool Parse(const QString &text, QDateTime *value) const override;

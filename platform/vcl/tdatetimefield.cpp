@@ -6,14 +6,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr qint64 MsPerDay = 86400000;
-// 30 December 1899, day 0 of the day-count form.
-const qint64 DayZero = QDate(1899, 12, 30).toJulianDay();
-
-} // namespace
-
 TDateTimeField::TDateTimeField(TDataSet *dataSet, const QString &fieldName)
     : TDateTimeField(ftDateTime, dataSet, fieldName)
 {
@@ -33,13 +25,12 @@ void TDateTimeField::SetDisplayFormat(const QString &pattern)
 
 TFieldValue TDateTimeField::Encode(const QDateTime &value) const
 {
-    return TFieldValue::FromInt(value.date().toJulianDay() * MsPerDay + value.time().msecsSinceStartOfDay());
+    return TFieldValue::FromInt(FieldFormat::DateTimeToStamp(value));
 }
 
 QDateTime TDateTimeField::Decode(const TFieldValue &value) const
 {
-    const qint64 day = value.Int >= 0 ? value.Int / MsPerDay : -((-value.Int + MsPerDay - 1) / MsPerDay);
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(value.Int - day * MsPerDay)));
+    return FieldFormat::StampToDateTime(value.Int);
 }
 
 QString TDateTimeField::FormatValue(const QDateTime &value, bool) const
@@ -49,16 +40,7 @@ QString TDateTimeField::FormatValue(const QDateTime &value, bool) const
 
 bool TDateTimeField::Parse(const QString &text, QDateTime *value) const
 {
-    const QString trimmed = text.trimmed();
-    const int blank = int(trimmed.indexOf(QLatin1Char(' ')));
-    QDate date;
-    QTime time(0, 0);
-    if (!FieldFormat::ParseDate(blank < 0 ? trimmed : trimmed.left(blank), &date))
-        return false;
-    if (blank >= 0 && !FieldFormat::ParseTime(trimmed.mid(blank + 1), &time))
-        return false;
-    *value = QDateTime(date, time);
-    return true;
+    return FieldFormat::ParseDateTime(text, value);
 }
 
 QString TDateTimeField::GetText(bool displayText) const
@@ -95,17 +77,14 @@ double TDateTimeField::GetAsFloat() const
     const TFieldValue v = Value();
     if (v.IsNull())
         return 0;
-    const QDateTime dt = Decode(v);
-    return double(dt.date().toJulianDay() - DayZero) + dt.time().msecsSinceStartOfDay() / double(MsPerDay);
+    return FieldFormat::DateTimeToDays(Decode(v));
 }
 
 void TDateTimeField::SetAsFloat(double value)
 {
     if (!std::isfinite(value))
         ConversionError(QString::number(value), QStringLiteral("Datumswert"));
-    const double days = std::floor(value);
-    const int ms = int(std::llround((value - days) * double(MsPerDay)));
-    SetAsDateTime(QDateTime(QDate::fromJulianDay(DayZero + qint64(days)), QTime(0, 0)).addMSecs(ms));
+    SetAsDateTime(FieldFormat::DaysToDateTime(value));
 }
 
 QDateTime TDateTimeField::GetAsDateTime() const
@@ -137,8 +116,17 @@ void TDateTimeField::SetAsVariant(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QDateTime: SetAsDateTime(value.toDateTime()); break;
     case QMetaType::QDate: SetAsDateTime(QDateTime(value.toDate(), QTime(0, 0))); break;
-    case QMetaType::QTime: SetAsDateTime(QDateTime(QDate(1899, 12, 30), value.toTime())); break;
+    case QMetaType::QTime: SetAsDateTime(QDateTime(FieldFormat::DayZero(), value.toTime())); break;
     case QMetaType::QString: SetAsString(value.toString()); break;
     default: SetAsFloat(value.toDouble()); break;
     }
+}
+
+bool TDateTimeField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    QDateTime dt;
+    if (key.typeId() != QMetaType::QString || !Parse(key.toString(), &dt))
+        dt = key.typeId() == QMetaType::QDate ? QDateTime(key.toDate(), QTime(0, 0)) : key.toDateTime();
+    *out = Encode(dt);
+    return dt.isValid();
 }

@@ -21,6 +21,7 @@ public:
     void SetAsDateTime(const QDateTime &value) override;
     QVariant GetAsVariant() const override;
     void SetAsVariant(const QVariant &value) override;
+    bool ToStored(const QVariant &key, TFieldValue *out) const override;
 
 protected:
     TDateTimeField(TFieldType type, TDataSet *dataSet, const QString &fieldName);

@@ -83,6 +83,12 @@ TFieldValue TField::Value() const
     return FDataSet ? FDataSet->GetFieldValue(this) : TFieldValue();
 }
 
+bool TField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    *out = TFieldValue::FromText(key.toString());
+    return true;
+}
+
 void TField::SetValue(const TFieldValue &value)
 {
     if (!FDataSet)

@@ -116,6 +116,10 @@ public:
 
     // The stored value, as the dataset keeps it (see TFieldValue).
     TFieldValue Value() const;
+    // A search key (Locate, Lookup) in the stored form of this field's type,
+    // read as the field reads what is assigned to it; false when the key is
+    // no value of that type (it then matches no row). Nothing is written.
+    virtual bool ToStored(const QVariant &key, TFieldValue *out) const;
     // Checks and stores a value: edit state, read-only, OnValidate (which may
     // throw to refuse it), then OnChange and the dataset's notification.
     void SetValue(const TFieldValue &value);

@@ -34,16 +34,8 @@ void TFloatField::SetAsString(const QString &value)
         Clear();
         return;
     }
-    const TFieldFormat &f = FieldFormat::Get();
-    QString plain = text;
-    if (f.DecimalSeparator != QLatin1Char('.')) {
-        if (f.ThousandSeparator == QLatin1Char('.') && plain.contains(QLatin1Char('.')))
-            ConversionError(text, QStringLiteral("Zahlenwert"));
-        plain.replace(f.DecimalSeparator, QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    if (!FieldFormat::ParseFloat(text, &v))
         ConversionError(text, QStringLiteral("Zahlenwert"));
     SetAsFloat(v);
 }
@@ -96,6 +88,18 @@ void TFloatField::SetAsVariant(const QVariant &value)
         SetAsString(value.toString());
     else
         SetAsFloat(value.toDouble());
+}
+
+bool TFloatField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    bool ok = false;
+    double d = 0;
+    if (key.typeId() == QMetaType::QString)
+        ok = FieldFormat::ParseFloat(key.toString(), &d);
+    else
+        d = key.toDouble(&ok);
+    *out = TFieldValue::FromFloat(d);
+    return ok;
 }
 
 QString TFloatField::FormatNumber(const QString &pattern) const

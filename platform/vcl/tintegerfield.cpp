@@ -115,6 +115,25 @@ void TIntegerField::SetAsVariant(const QVariant &value)
     }
 }
 
+bool TIntegerField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    bool ok = false;
+    qint64 v = 0;
+    if (key.typeId() == QMetaType::Bool) {
+        v = key.toBool() ? 1 : 0;
+        ok = true;
+    } else if (key.typeId() == QMetaType::Double) {
+        // A whole number within 64 bits only; 2^63 itself is out.
+        const double d = key.toDouble();
+        ok = d == std::floor(d) && std::fabs(d) < 9223372036854775808.0;
+        v = ok ? qint64(d) : 0;
+    } else {
+        v = key.toString().trimmed().toLongLong(&ok);
+    }
+    *out = TFieldValue::FromInt(v);
+    return ok;
+}
+
 QString TIntegerField::FormatNumber(const QString &pattern) const
 {
     return FieldFormat::FormatDecimal(GetAsLargeInt(), 0, pattern);

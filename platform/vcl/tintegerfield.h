@@ -22,6 +22,7 @@ public:
     void SetAsBoolean(bool value) override;
     QVariant GetAsVariant() const override;
     void SetAsVariant(const QVariant &value) override;
+    bool ToStored(const QVariant &key, TFieldValue *out) const override;
 
 protected:
     TIntegerField(TFieldType type, qint64 minValue, qint64 maxValue, TDataSet *dataSet, const QString &fieldName);

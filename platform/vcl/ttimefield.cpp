@@ -26,12 +26,22 @@ QVariant TTimeField::GetAsVariant() const
     return IsNull() ? QVariant() : QVariant(AsTime());
 }
 
+bool TTimeField::ToStored(const QVariant &key, TFieldValue *out) const
+{
+    QDateTime dt;
+    QTime time = key.typeId() == QMetaType::QDateTime ? key.toDateTime().time() : key.toTime();
+    if (key.typeId() == QMetaType::QString && Parse(key.toString(), &dt))
+        time = dt.time();
+    *out = TFieldValue::FromInt(time.msecsSinceStartOfDay());
+    return time.isValid();
+}
+
 bool TTimeField::Parse(const QString &text, QDateTime *value) const
 {
     QTime time;
     if (!FieldFormat::ParseTime(text, &time))
         return false;
-    *value = QDateTime(QDate(1899, 12, 30), time);
+    *value = QDateTime(FieldFormat::DayZero(), time);
     return true;
 }
 
@@ -42,7 +52,7 @@ TFieldValue TTimeField::Encode(const QDateTime &value) const
 
 QDateTime TTimeField::Decode(const TFieldValue &value) const
 {
-    return QDateTime(QDate(1899, 12, 30), QTime::fromMSecsSinceStartOfDay(int(value.Int)));
+    return QDateTime(FieldFormat::DayZero(), QTime::fromMSecsSinceStartOfDay(int(value.Int)));
 }
 
 QString TTimeField::FormatValue(const QDateTime &value, bool) const

@@ -13,6 +13,7 @@ public:
     QTime AsTime() const;
     void SetAsTime(const QTime &value);
     QVariant GetAsVariant() const override;
+    bool ToStored(const QVariant &key, TFieldValue *out) const override;
 
 protected:
     bool Parse(const QString &text, QDateTime *value) const override;

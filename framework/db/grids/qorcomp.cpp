@@ -7,7 +7,6 @@
 #include <QCollator>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -29,16 +28,8 @@ bool IsDateTimeField(const TField &field)
 // A date, optionally followed by a time of day, in the program's formats.
 std::optional<QDateTime> ReadDateTime(const QString &text)
 {
-    const QStringList parts = text.simplified().split(QLatin1Char(' '));
-    if (parts.isEmpty() || parts.size() > 2)
-        return std::nullopt;
-    QDate date;
-    if (!FieldFormat::ParseDate(parts[0], &date))
-        return std::nullopt;
-    QTime time(0, 0);
-    if (parts.size() == 2 && !FieldFormat::ParseTime(parts[1], &time))
-        return std::nullopt;
-    return QDateTime(date, time);
+    QDateTime value;
+    return FieldFormat::ParseDateTime(text, &value) ? std::optional<QDateTime>(value) : std::nullopt;
 }
 
 std::optional<int> ReadYear(const QString &text)
@@ -50,21 +41,11 @@ std::optional<int> ReadYear(const QString &text)
     return year;
 }
 
-// A number with the program's decimal separator (or ".", when that does not
-// group thousands), no thousand groups.
+// A number as a float field reads it.
 std::optional<double> ReadNumber(const QString &text)
 {
-    const TFieldFormat &format = FieldFormat::Get();
-    QString t = text.trimmed();
-    t.replace(format.DecimalSeparator, QLatin1Char('.'));
-    if (format.ThousandSeparator == QLatin1Char('.') && text.contains(QLatin1Char('.')))
-        return std::nullopt;
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    double value = 0;
+    return FieldFormat::ParseFloat(text, &value) ? std::optional<double>(value) : std::nullopt;
 }
 
 bool SameNumber(double a, double b)

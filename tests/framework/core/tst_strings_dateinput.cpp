@@ -178,6 +178,29 @@ TEST_F(DateInputTest, FollowsSwappedFormatSettings)
     EXPECT_EQ(date, QDate(2026, 4, 5));
 }
 
+// Fields and the framework read the same instance: a swapped format reaches
+// both at once, whichever side swaps it.
+TEST_F(DateInputTest, FieldsShareTheFormatObject)
+{
+    EXPECT_EQ(&FormatSettings(), &FieldFormat::Get());
+    TFormatSettings us = GermanFormatSettings();
+    us.DateSeparator = QLatin1Char('/');
+    us.ShortDateFormat = QStringLiteral("MM/dd/yyyy");
+    us.DecimalSeparator = QLatin1Char('.');
+    us.ThousandSeparator = QLatin1Char(',');
+    SetFormatSettings(us);
+    QDate date;
+    EXPECT_TRUE(FieldFormat::ParseDate(QStringLiteral("4/5/75"), &date));
+    EXPECT_EQ(date, QDate(2075, 4, 5));
+    EXPECT_EQ(FieldFormat::FormatDate(QDate(2026, 4, 5)), QStringLiteral("04/05/2026"));
+    EXPECT_EQ(FieldFormat::FormatDecimal(123456, 2, QStringLiteral("#,##0.00")), QStringLiteral("1,234.56"));
+
+    TFieldFormat german;
+    FieldFormat::Set(german);
+    EXPECT_EQ(FormatSettings().DecimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("dd.MM.yyyy"));
+}
+
 TEST(FormatSettingsTest, GermanByDefault)
 {
     const TFormatSettings &s = FormatSettings();

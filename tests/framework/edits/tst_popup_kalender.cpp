@@ -51,7 +51,8 @@ TEST_F(KalenderTest, OpensAtTheEditsDateOrToday)
     {
         const char *text;
         QDate date;
-    } cases[] = {{"24.12.2025", QDate(2025, 12, 24)}, {"1.2.2024", QDate(2024, 2, 1)}, {"kein Datum", QDate(2026, 3, 15)}};
+    } cases[] = {{"24.12.2025", QDate(2025, 12, 24)}, {"1.2.2024", QDate(2024, 2, 1)},
+                 {"1.2.76", QDate(1976, 2, 1)},         {"kein Datum", QDate(2026, 3, 15)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         TfrmKalender *form = Open(QString::fromUtf8(c.text));

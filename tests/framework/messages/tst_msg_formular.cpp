@@ -9,6 +9,7 @@
 #include "framework/messages/tqortaskmessageform.h"
 #include "platform/vcl/exception.h"
 #include "tests/framework/messages/tst_msg_helpers.h"
+#include "tests/support/fixedtoday.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -334,6 +335,23 @@ TEST(MsgDlgFormularTest, DateAndListInputsReturnTheChosenText)
             Button(form, mrOk)->click();
         });
         EXPECT_EQ(Str(dlg.InputText()), "02.01.2027");
+    }
+    // The text given is read as fields read a date; none gives today.
+    const FixedToday today(QDate(2026, 3, 15));
+    const struct
+    {
+        const char *text;
+        QDate shown;
+    } given[] = {{"1.2.76", QDate(1976, 2, 1)}, {"1.2.75", QDate(2075, 2, 1)}, {"kein Datum", QDate(2026, 3, 15)}};
+    for (const auto &c : given) {
+        SCOPED_TRACE(c.text);
+        TQORMsgDlgFormular dlg;
+        dlg.SetInputKind(IQORMsgDlg::ikDate);
+        dlg.SetInputText(QString::fromLatin1(c.text));
+        Show(dlg, [&](Form *form) {
+            EXPECT_EQ(form->findChild<QDateEdit *>(QStringLiteral("InputDate"))->date(), c.shown);
+            Button(form, mrCancel)->click();
+        });
     }
     for (quint8 kind : {IQORMsgDlg::ikFixedList, IQORMsgDlg::ikEditableList}) {
         SCOPED_TRACE(kind);

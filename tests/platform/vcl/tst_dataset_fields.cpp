@@ -9,9 +9,13 @@
 #include "platform/vcl/tintegerfield.h"
 #include "platform/vcl/tsmallintfield.h"
 #include "platform/vcl/tstringfield.h"
+#include "platform/vcl/ttimefield.h"
 #include "tests/platform/vcl/tst_dataset_memory.h"
+#include "tests/support/fixedtoday.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -165,10 +169,14 @@ TEST(DatasetFields, StringsKeepTheirLimitAndEmptyIsNull)
 
 TEST(DatasetFields, DatesInTheGermanFormat)
 {
+    // Two-digit years fall into the hundred years from today's year minus 50.
+    const FixedToday today(QDate(2026, 12, 16));
     const struct { const char *text; bool ok; QDate date; } cases[] = {
         {"16.12.2026", true, QDate(2026, 12, 16)}, {"1.2.26", true, QDate(2026, 2, 1)},
-        {"1.2.75", true, QDate(1975, 2, 1)},       {"31.02.2026", false, QDate()},
+        {"1.2.75", true, QDate(2075, 2, 1)},       {"1.2.76", true, QDate(1976, 2, 1)},
+        {" 1 . 2 . 2026 .", true, QDate(2026, 2, 1)}, {"31.02.2026", false, QDate()},
         {"2026-12-16", false, QDate()},            {"16.12", false, QDate()},
+        {"+1.2.2026", false, QDate()},             {"1.2.2026 x", false, QDate()},
     };
     Row r;
     auto *datum = static_cast<TDateField *>(r.F("DATUM"));
@@ -195,6 +203,112 @@ TEST(DatasetFields, DatesInTheGermanFormat)
     EXPECT_EQ(zeit->DisplayText(), QStringLiteral("05.03.26 14:30"));
     zeit->SetAsDateTime(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59, 999)));
     EXPECT_EQ(zeit->AsDateTime().time(), QTime(23, 59, 59, 999));
+}
+
+// A search key becomes the stored form of the field's own type, read the way
+// the field reads what is assigned to it; a key of no such value matches
+// nothing.
+TEST(DatasetFields, SearchKeysInTheFieldsStoredForm)
+{
+    const FixedToday today(QDate(2026, 12, 16));
+    Row r;
+    TTimeField uhrzeit;
+    const qint64 day = QDate(2026, 4, 5).toJulianDay();
+    const TFieldValue none;
+    const struct
+    {
+        const char *name;
+        TField *field;
+        QVariant key;
+        TFieldValue stored; // null: the key is refused
+    } cases[] = {
+        {"integer", r.F("ANZAHL"), 12, TFieldValue::FromInt(12)},
+        {"integer text", r.F("ANZAHL"), QStringLiteral(" 12 "), TFieldValue::FromInt(12)},
+        {"integer true", r.F("ANZAHL"), true, TFieldValue::FromInt(1)},
+        {"integer whole double", r.F("ID"), 7.0, TFieldValue::FromInt(7)},
+        {"integer fraction", r.F("ID"), 7.5, none},
+        {"integer beyond 64 bits", r.F("ID"), 1e19, none},
+        {"integer no number", r.F("MENGE"), QStringLiteral("x"), none},
+        {"decimal integer", r.F("BETRAG"), 3, TFieldValue::FromInt(300)},
+        {"decimal byte", r.F("BETRAG"), QVariant::fromValue<uchar>(3), TFieldValue::FromInt(300)},
+        {"decimal text", r.F("BETRAG"), QStringLiteral("37,505"), TFieldValue::FromInt(3751)},
+        {"decimal double", r.F("BETRAG"), 2.675, TFieldValue::FromInt(268)},
+        {"decimal no number", r.F("BETRAG"), QStringLiteral("1.234,5"), none},
+        {"float text", r.F("F"), QStringLiteral("4,5"), TFieldValue::FromFloat(4.5)},
+        {"float no number", r.F("F"), QStringLiteral("vier"), none},
+        {"float with a point", r.F("F"), QStringLiteral("4.5"), none}, // as typed into the field
+        {"date", r.F("DATUM"), QDate(2026, 4, 5), TFieldValue::FromInt(day)},
+        {"date of a moment", r.F("DATUM"), QDateTime(QDate(2026, 4, 5), QTime(9, 0)), TFieldValue::FromInt(day)},
+        {"date text", r.F("DATUM"), QStringLiteral("5.4.26"), TFieldValue::FromInt(day)},
+        {"date text windowed", r.F("DATUM"), QStringLiteral("5.4.76"), TFieldValue::FromInt(QDate(1976, 4, 5).toJulianDay())},
+        {"date ISO text", r.F("DATUM"), QStringLiteral("2026-04-05"), TFieldValue::FromInt(day)},
+        {"date no date", r.F("DATUM"), QStringLiteral("31.4.2026"), none},
+        {"moment text", r.F("ZEIT"), QStringLiteral("5.4.2026 10:30"),
+         TFieldValue::FromInt(day * FieldFormat::MsPerDay + QTime(10, 30).msecsSinceStartOfDay())},
+        {"moment of a date", r.F("ZEIT"), QDate(2026, 4, 5), TFieldValue::FromInt(day * FieldFormat::MsPerDay)},
+        {"moment no date", r.F("ZEIT"), QStringLiteral("5.4."), none},
+        {"time text", &uhrzeit, QStringLiteral("10:30"), TFieldValue::FromInt(QTime(10, 30).msecsSinceStartOfDay())},
+        {"time", &uhrzeit, QTime(8, 0), TFieldValue::FromInt(QTime(8, 0).msecsSinceStartOfDay())},
+        {"time no time", &uhrzeit, QStringLiteral("25:00"), none},
+        {"text", r.F("NAME"), QStringLiteral("Müller"), TFieldValue::FromText(QStringLiteral("Müller"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFieldValue stored;
+        EXPECT_EQ(c.field->ToStored(c.key, &stored), !c.stored.IsNull());
+        if (!c.stored.IsNull()) {
+            EXPECT_TRUE(stored == c.stored) << stored.Int << " " << stored.Float << " " << stored.Text.toStdString();
+        }
+    }
+}
+
+// German local time, so that the day summer time begins has only 23 hours.
+class GermanLocalTime
+{
+public:
+    GermanLocalTime() : FSaved(qgetenv("TZ")), FWasSet(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    ~GermanLocalTime()
+    {
+        if (FWasSet)
+            qputenv("TZ", FSaved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray FSaved;
+    bool FWasSet;
+};
+
+TEST(DatasetFields, DayCountsOfMoments)
+{
+    const GermanLocalTime german;
+    const struct
+    {
+        double days;
+        QDateTime moment;
+    } cases[] = {
+        {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {0.5, QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
+        {-2.0, QDateTime(QDate(1899, 12, 28), QTime(0, 0))},
+        {46086.75, QDateTime(QDate(2026, 3, 5), QTime(18, 0))},
+        // The day summer time begins in Germany.
+        {46110.5, QDateTime(QDate(2026, 3, 29), QTime(12, 0))},
+    };
+    Row r;
+    TField *zeit = r.F("ZEIT");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.days);
+        zeit->SetAsFloat(c.days);
+        EXPECT_EQ(zeit->AsDateTime(), c.moment);
+        EXPECT_DOUBLE_EQ(zeit->AsFloat(), c.days);
+    }
 }
 
 TEST(DatasetFields, FloatTexts)
