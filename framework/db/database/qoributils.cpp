@@ -6,11 +6,10 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-
-#include <cmath>
 
 namespace {
 
@@ -29,17 +28,6 @@ void SetText(TIBSQL &sql, const QString &text)
 {
     sql.Close();
     sql.SetSQL(text);
-}
-
-// A day count since 30 December 1899 with the time of day as its fraction;
-// before that day the fraction still counts forward from midnight.
-QDateTime DayCountToDateTime(double value)
-{
-    const double days = std::trunc(value);
-    const double fraction = std::fabs(value - days);
-    const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::llround(fraction * 86400000.0)) % 86400000);
-    return QDateTime(date, time);
 }
 
 QString DateLiteral(const QDateTime &value, int fieldType)
@@ -65,23 +53,6 @@ bool IsText(const QVariant &v)
 {
     const int t = v.typeId();
     return t == QMetaType::QString || t == QMetaType::QChar || t == QMetaType::QByteArray || t == QMetaType::Char;
-}
-
-bool IsInteger(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // QVariant's own text of an 8-bit integer is a character, not digits.
@@ -238,14 +209,14 @@ QString VarRecToSQL(const QVariant &element, int fieldType)
         return VariantToSQL(element, ftNone);
     if (element.typeId() == QMetaType::Bool)
         return element.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (IsInteger(element))
+    if (FieldFormat::IsIntegerVariant(element))
         return IntegerText(element);
     if (IsText(element))
         return QuotedSQLStr(element.toString());
     if (element.typeId() == QMetaType::Double || element.typeId() == QMetaType::Float) {
         const double v = element.toDouble();
         if (IsDateType(fieldType))
-            return DateLiteral(DayCountToDateTime(v), fieldType);
+            return DateLiteral(FieldFormat::DaysToDateTime(v), fieldType);
         return PointDecimal(QString::number(v, 'g', 15));
     }
     if (element.userType() == qMetaTypeId<TNumeric>())
@@ -259,12 +230,12 @@ QString VariantToSQL(const QVariant &value, int fieldType)
         return QStringLiteral("NULL");
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (IsInteger(value))
+    if (FieldFormat::IsIntegerVariant(value))
         return IntegerText(value);
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double v = value.toDouble();
         if (IsDateType(fieldType))
-            return DateLiteral(DayCountToDateTime(v), fieldType);
+            return DateLiteral(FieldFormat::DaysToDateTime(v), fieldType);
         return PointDecimal(QString::number(v, 'f', 2));
     }
     if (value.userType() == qMetaTypeId<TNumeric>()) {
