@@ -85,6 +85,7 @@ TIBBackupDlg::TIBBackupDlg(TqorIBBackupRestore *owner)
     setObjectName(QStringLiteral("IBBackupDlg"));
     setWindowTitle(QStringLiteral("Datensicherung"));
     SetPosition(poScreenCenter);
+    SetKeepsPlacement(false);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(509, 415);
 

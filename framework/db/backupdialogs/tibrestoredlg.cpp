@@ -38,6 +38,7 @@ TIBRestoreDlg::TIBRestoreDlg(TqorIBBackupRestore *owner, TIBDatabase *database)
     setObjectName(QStringLiteral("IBRestoreDlg"));
     setWindowTitle(QStringLiteral("Datenrücksicherung"));
     SetPosition(poScreenCenter);
+    SetKeepsPlacement(false);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(580, 242);
 
