@@ -1,10 +1,13 @@
 #include "framework/db/backupdialogs/qoribbackupdlg.h"
 
 #include "framework/db/backupdialogs/tqoribbrdatabasesenumerator.h"
+#include "framework/forms/tqorlabel.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/win/imailsender.h"
 #include "platform/win/poweroff.h"
 
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 #include <limits>
@@ -45,6 +48,37 @@ QStringList BackupBarTexts(bool validate, int target)
     else if (target == btMail)
         texts << QStringLiteral("Sicherung als E-Mail versenden");
     return texts;
+}
+
+TQORLabel *NewCaptionLabel(const QString &text, QWidget *parent, QWidget *buddy)
+{
+    auto *label = new TQORLabel(parent);
+    label->setText(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QToolButton *NewFileButton(const char *name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Datensicherungsdatei suchen"));
+    return button;
+}
+
+QPlainTextEdit *NewErrorMemo(QWidget *parent)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QStringLiteral("MemoFehler"));
+    memo->setReadOnly(true);
+    QFont font(QStringLiteral("Courier New"), 8);
+    font.setStyleHint(QFont::Monospace);
+    memo->setFont(font);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return memo;
 }
 
 void EnableControls(QWidget *parent, bool enabled)

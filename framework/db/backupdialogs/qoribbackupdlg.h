@@ -1,12 +1,16 @@
 #pragma once
 // Routines of the backup dialog that need none of its widgets: the name
 // rule of backup files, the progress bars of a run, the e-mail address rule
-// and mail send, the disc copy's progress and the shutdown request.
+// and mail send, the disc copy's progress and the shutdown request; and the
+// pieces both backup dialogs are built of.
 
 #include <QString>
 #include <QStringList>
 
+class QPlainTextEdit;
+class QToolButton;
 class QWidget;
+class TQORLabel;
 class TqorIBBRDatabases;
 
 // The targets of a backup run, in the numbers of the target list.
@@ -19,6 +23,13 @@ QString NormalizeBackupName(const QString &name, const TqorIBBRDatabases &databa
 
 // The texts of bars 1 and up of a run (bar 0 counts the databases).
 QStringList BackupBarTexts(bool validate, int target);
+
+// A caption label (" Ordnername") for Buddy.
+TQORLabel *NewCaptionLabel(const QString &text, QWidget *parent, QWidget *buddy);
+// The button beside a file name that opens the file dialog.
+QToolButton *NewFileButton(const char *name, QWidget *parent);
+// The read-only log memo "MemoFehler" of the tab "Fehlerprotokoll".
+QPlainTextEdit *NewErrorMemo(QWidget *parent);
 
 // Sets Enabled of every widget below Parent, children before their parent.
 void EnableControls(QWidget *parent, bool enabled);

@@ -5,23 +5,6 @@
 
 namespace {
 
-quint8 MsgIcon(TqorTaskDialog::TMsgDlgType type)
-{
-    switch (type) {
-    case TqorTaskDialog::mtWarning:
-        return IQORMsgDlg::miWarning;
-    case TqorTaskDialog::mtError:
-        return IQORMsgDlg::miError;
-    case TqorTaskDialog::mtInformation:
-        return IQORMsgDlg::miInformation;
-    case TqorTaskDialog::mtConfirmation:
-        return IQORMsgDlg::miQuestion;
-    case TqorTaskDialog::mtCustom:
-        break;
-    }
-    return IQORMsgDlg::miNone;
-}
-
 // The standard buttons the message service knows, with their results.
 struct TCommonButtonMap
 {
@@ -42,7 +25,7 @@ int ExecuteTaskDlg(const TqorTaskDialog &dialog)
     std::unique_ptr<IQORMsgDlg> message = MsgDlgFactory();
     message->SetCaption(dialog.Caption().isEmpty() ? TqorTaskDialog::TypeTitle(dialog.MainIcon()) : dialog.Caption());
     message->SetText(dialog.Text().join(QLatin1Char('\r')));
-    message->SetIcon(MsgIcon(dialog.MainIcon()));
+    message->SetIcon(TqorTaskDialog::TypeIcon(dialog.MainIcon()));
     IQORMsgDlg::TCommonButtons common;
     for (const TCommonButtonMap &map : CommonButtonMap) {
         if (dialog.CommonButtons().testFlag(map.Button)) {

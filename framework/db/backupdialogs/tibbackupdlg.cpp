@@ -40,14 +40,6 @@ namespace {
 
 enum TCheckMode { cmAll, cmNone, cmInvert };
 
-TQORLabel *NewLabel(const QString &text, QWidget *parent, QWidget *buddy)
-{
-    auto *label = new TQORLabel(parent);
-    label->setText(text);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QLineEdit *NewEdit(const char *name, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
@@ -66,13 +58,6 @@ TButtonType OkButtonType(int target)
     default:
         return btnSpeichern;
     }
-}
-
-QFont MemoFont()
-{
-    QFont font(QStringLiteral("Courier New"), 8);
-    font.setStyleHint(QFont::Monospace);
-    return font;
 }
 
 } // namespace
@@ -164,10 +149,7 @@ void TIBBackupDlg::CreateSettingsGroup(QWidget *page)
     cbBackupType->setObjectName(QStringLiteral("cbBackupType"));
     edtBackupDir = NewEdit("edtBackupDir", gbEinstellungen);
     edtBackupName = NewEdit("edtBackupName", gbEinstellungen);
-    btnBackupFile = new QToolButton(gbEinstellungen);
-    btnBackupFile->setObjectName(QStringLiteral("btnBackupFile"));
-    btnBackupFile->setText(QStringLiteral("..."));
-    btnBackupFile->setToolTip(QStringLiteral("Datensicherungsdatei suchen"));
+    btnBackupFile = NewFileButton("btnBackupFile", gbEinstellungen);
     edtPasswort = NewEdit("edtPasswort", gbEinstellungen);
     edtPasswort->setEchoMode(QLineEdit::Password);
     cbxPCherunterfahren =
@@ -177,13 +159,13 @@ void TIBBackupDlg::CreateSettingsGroup(QWidget *page)
     auto *name = new QHBoxLayout();
     name->addWidget(edtBackupName, 1);
     name->addWidget(btnBackupFile);
-    grid->addWidget(NewLabel(QStringLiteral(" Sicherung"), gbEinstellungen, cbBackupType), 0, 0);
+    grid->addWidget(NewCaptionLabel(QStringLiteral(" Sicherung"), gbEinstellungen, cbBackupType), 0, 0);
     grid->addWidget(cbBackupType, 0, 1);
-    grid->addWidget(NewLabel(QStringLiteral(" Ordnername"), gbEinstellungen, edtBackupDir), 1, 0);
+    grid->addWidget(NewCaptionLabel(QStringLiteral(" Ordnername"), gbEinstellungen, edtBackupDir), 1, 0);
     grid->addWidget(edtBackupDir, 1, 1);
-    grid->addWidget(NewLabel(QStringLiteral(" Sicherungsname"), gbEinstellungen, edtBackupName), 2, 0);
+    grid->addWidget(NewCaptionLabel(QStringLiteral(" Sicherungsname"), gbEinstellungen, edtBackupName), 2, 0);
     grid->addLayout(name, 2, 1);
-    grid->addWidget(NewLabel(QStringLiteral(" Passwort"), gbEinstellungen, edtPasswort), 3, 0);
+    grid->addWidget(NewCaptionLabel(QStringLiteral(" Passwort"), gbEinstellungen, edtPasswort), 3, 0);
     grid->addWidget(edtPasswort, 3, 1);
     grid->addWidget(cbxPCherunterfahren, 4, 0, 1, 2);
     CreateTargetAreas(gbEinstellungen);
@@ -208,10 +190,10 @@ void TIBBackupDlg::CreateTargetAreas(QWidget *group)
     edtBurnDir = NewEdit("edtBurnDir", pnlBurn);
     cbBrenner = new QComboBox(pnlBurn);
     cbBrenner->setObjectName(QStringLiteral("cbBrenner"));
-    lblBrenner = NewLabel(QStringLiteral(" Brenner"), pnlBurn, cbBrenner);
+    lblBrenner = NewCaptionLabel(QStringLiteral(" Brenner"), pnlBurn, cbBrenner);
     auto *burn = new QGridLayout(pnlBurn);
     burn->setContentsMargins(0, 0, 0, 0);
-    burn->addWidget(NewLabel(QStringLiteral(" Brennordnername"), pnlBurn, edtBurnDir), 0, 0);
+    burn->addWidget(NewCaptionLabel(QStringLiteral(" Brennordnername"), pnlBurn, edtBurnDir), 0, 0);
     burn->addWidget(edtBurnDir, 0, 1);
     burn->addWidget(lblBrenner, 1, 0);
     burn->addWidget(cbBrenner, 1, 1);
@@ -224,11 +206,11 @@ void TIBBackupDlg::CreateTargetAreas(QWidget *group)
     memMailText->setObjectName(QStringLiteral("memMailText"));
     auto *mail = new QGridLayout(pnlEMail);
     mail->setContentsMargins(0, 0, 0, 0);
-    mail->addWidget(NewLabel(QStringLiteral(" Empfänger"), pnlEMail, edtSendTo), 0, 0);
+    mail->addWidget(NewCaptionLabel(QStringLiteral(" Empfänger"), pnlEMail, edtSendTo), 0, 0);
     mail->addWidget(edtSendTo, 0, 1);
-    mail->addWidget(NewLabel(QStringLiteral(" Betreff"), pnlEMail, edtSubject), 1, 0);
+    mail->addWidget(NewCaptionLabel(QStringLiteral(" Betreff"), pnlEMail, edtSubject), 1, 0);
     mail->addWidget(edtSubject, 1, 1);
-    mail->addWidget(NewLabel(QStringLiteral(" Inhalt"), pnlEMail, memMailText), 2, 0);
+    mail->addWidget(NewCaptionLabel(QStringLiteral(" Inhalt"), pnlEMail, memMailText), 2, 0);
     mail->addWidget(memMailText, 2, 1);
 }
 
@@ -241,13 +223,7 @@ void TIBBackupDlg::CreateFehlerPage()
     splFehler->setObjectName(QStringLiteral("splFehler"));
     lbDBError = new QListWidget(splFehler);
     lbDBError->setObjectName(QStringLiteral("lbDBError"));
-    MemoFehler = new QPlainTextEdit(splFehler);
-    MemoFehler->setObjectName(QStringLiteral("MemoFehler"));
-    MemoFehler->setReadOnly(true);
-    MemoFehler->setFont(MemoFont());
-    MemoFehler->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoFehler->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoFehler->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoFehler = NewErrorMemo(splFehler);
     (new QVBoxLayout(tsFehlerprotokoll))->addWidget(splFehler);
     connect(lbDBError, &QListWidget::itemClicked, this, [this] { ShowSelectedError(); });
 }

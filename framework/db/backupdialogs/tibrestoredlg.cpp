@@ -76,24 +76,15 @@ void TIBRestoreDlg::CreateAuswahlPage()
     cmbxDatenbank = new QComboBox(databases);
     cmbxDatenbank->setObjectName(QStringLiteral("cmbxDatenbank"));
     auto *databasesLayout = new QHBoxLayout(databases);
-    auto *databaseLabel = new TQORLabel(databases);
-    databaseLabel->setText(QStringLiteral(" Datenbank"));
-    databaseLabel->setBuddy(cmbxDatenbank);
-    databasesLayout->addWidget(databaseLabel);
+    databasesLayout->addWidget(NewCaptionLabel(QStringLiteral(" Datenbank"), databases, cmbxDatenbank));
     databasesLayout->addWidget(cmbxDatenbank, 1);
 
     auto *file = new QGroupBox(QStringLiteral("Sicherungsdatei"), tsAuswahl);
     EditName = new QLineEdit(file);
     EditName->setObjectName(QStringLiteral("EditName"));
-    BtnName = new QToolButton(file);
-    BtnName->setObjectName(QStringLiteral("BtnName"));
-    BtnName->setText(QStringLiteral("..."));
-    BtnName->setToolTip(QStringLiteral("Datensicherungsdatei suchen"));
+    BtnName = NewFileButton("BtnName", file);
     auto *fileLayout = new QHBoxLayout(file);
-    auto *fileLabel = new TQORLabel(file);
-    fileLabel->setText(QStringLiteral(" Dateiname"));
-    fileLabel->setBuddy(EditName);
-    fileLayout->addWidget(fileLabel);
+    fileLayout->addWidget(NewCaptionLabel(QStringLiteral(" Dateiname"), file, EditName));
     fileLayout->addWidget(EditName, 1);
     fileLayout->addWidget(BtnName);
 
@@ -116,15 +107,7 @@ void TIBRestoreDlg::CreateFehlerPage()
     tsFehlerprotokoll = new QWidget(PageControl);
     tsFehlerprotokoll->setObjectName(QStringLiteral("tsFehlerprotokoll"));
     PageControl->addTab(tsFehlerprotokoll, QStringLiteral("Fehlerprotokoll"));
-    MemoFehler = new QPlainTextEdit(tsFehlerprotokoll);
-    MemoFehler->setObjectName(QStringLiteral("MemoFehler"));
-    MemoFehler->setReadOnly(true);
-    QFont font(QStringLiteral("Courier New"), 8);
-    font.setStyleHint(QFont::Monospace);
-    MemoFehler->setFont(font);
-    MemoFehler->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoFehler->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoFehler->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoFehler = NewErrorMemo(tsFehlerprotokoll);
     (new QVBoxLayout(tsFehlerprotokoll))->addWidget(MemoFehler);
 }
 
