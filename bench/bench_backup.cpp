@@ -45,20 +45,7 @@ qint64 CountRows(TQORIbDb &db)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    BenchClientDb::PrepareFolders(dir);
-    QApplication app(argc, argv);
-    BenchClientDb::PrepareProgram();
-
-    try {
-        TdmDaten dm;
-        TQORIbDb &db = *dm.dbMandant;
-        if (!db.Connected()) {
-            std::fprintf(stderr, "no client database: %s\n", qPrintable(dm.LastError()));
-            return 1;
-        }
+    return BenchClientDb::Run(argc, argv, [](TQORIbDb &db, const QTemporaryDir &dir) {
         QElapsedTimer clock;
         clock.start();
         BenchClientDb::Fill(db);
@@ -103,9 +90,6 @@ int main(int argc, char **argv)
         std::printf("services restore: %.3f s\n", bareRestore);
         std::printf("Restore (backup file + tool restore): %.3f s\n", restore);
         std::printf("time ratio Restore / services restore: %.2f\n", restore / bareRestore);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

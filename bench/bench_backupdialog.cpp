@@ -23,20 +23,7 @@ using BenchClientDb::Seconds;
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    BenchClientDb::PrepareFolders(dir);
-    QApplication app(argc, argv);
-    BenchClientDb::PrepareProgram();
-
-    try {
-        TdmDaten dm;
-        TQORIbDb &db = *dm.dbMandant;
-        if (!db.Connected()) {
-            std::fprintf(stderr, "no client database: %s\n", qPrintable(dm.LastError()));
-            return 1;
-        }
+    return BenchClientDb::Run(argc, argv, [](TQORIbDb &db, const QTemporaryDir &dir) {
         BenchClientDb::Fill(db);
         std::printf("%d movement rows, database %.1f MiB, %d cores\n", BenchClientDb::Rows,
                     MiB(QFileInfo(db.DatabaseName()).size()), QThread::idealThreadCount());
@@ -86,9 +73,6 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "failed:\n%s\n", qPrintable(log.join(QLatin1Char('\n'))));
             return 1;
         }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -4,12 +4,14 @@
 // accounting month with 100 employees and 200,000 movement rows, filled in
 // one transaction.
 
+#include "app/start/tdmdaten.h"
 #include "bench/benchtable.h"
 #include "framework/core/qorfolders.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/messages/iqormsgdlg.h"
 #include "framework/messages/qormsgdlgtlb.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QDir>
@@ -36,10 +38,15 @@ public:
     }
 };
 
-// Points the program's and the engine's folders into Dir; call before the
-// application object exists.
-inline void PrepareFolders(const QTemporaryDir &dir)
+// Runs Work on a new, empty client database whose folders (and those of
+// the engine) lie in a temporary folder Dir, with the program's names set
+// and every message printed. Returns Work's exit code, 1 when the database
+// cannot be opened or Work raised.
+inline int Run(int argc, char **argv, const std::function<int(TQORIbDb &db, const QTemporaryDir &dir)> &work)
 {
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
     for (const char *sub : {"data", "config", "lock", "work"})
         QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -48,14 +55,20 @@ inline void PrepareFolders(const QTemporaryDir &dir)
     qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
     qputenv("FIREBIRD_TMP", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
     qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
-}
-
-// The program's names and the printed messages; call once the application
-// object exists.
-inline void PrepareProgram()
-{
+    QApplication app(argc, argv);
     ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
     MsgDlgFactory = [] { return std::make_unique<TPrintedMsgDlg>(); };
+    try {
+        TdmDaten dm;
+        if (!dm.dbMandant->Connected()) {
+            std::fprintf(stderr, "no client database: %s\n", qPrintable(dm.LastError()));
+            return 1;
+        }
+        return work(*dm.dbMandant, dir);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
 // Seconds that Work took; Ok turns false when it failed.

@@ -65,19 +65,12 @@ TButtonType OkButtonType(int target)
 const QString TIBBackupDlg::SaveDialogFilter = QStringLiteral("Datensicherungsdatei (*.bak);;Alle Dateien (*)");
 
 TIBBackupDlg::TIBBackupDlg(TqorIBBackupRestore *owner)
-    : TBasisDialogPnl(nullptr), FComponent(owner)
+    : TIBBackupRestoreForm(owner, QStringLiteral("Datensicherung"), 509, 415)
 {
     setObjectName(QStringLiteral("IBBackupDlg"));
-    setWindowTitle(QStringLiteral("Datensicherung"));
-    SetPosition(poScreenCenter);
-    SetKeepsPlacement(false);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(509, 415);
 
     TaskDlg = new TqorTaskDialog(this);
     TaskDlg->setObjectName(QStringLiteral("TaskDlg"));
-    dxTaskbarProgress = new TTaskbarProgress(this);
-    dxTaskbarProgress->setObjectName(QStringLiteral("dxTaskbarProgress"));
     qorBurnMaster1 = new TqorBurnMaster(this);
     qorBurnMaster1->setObjectName(QStringLiteral("qorBurnMaster1"));
     qorBurnMaster1->OnProgress = [this](QObject *, qint64 position, qint64 total) {
@@ -86,18 +79,9 @@ TIBBackupDlg::TIBBackupDlg(TqorIBBackupRestore *owner)
     qorBurnMaster1->OnStatus = [this](QObject *, const QString &status) { qorBurnMaster1Status(status); };
     qorBurnMaster1->OnWaitCD = [this](QObject *, TMediaFlag flag, bool &abort) { qorBurnMaster1WaitCD(flag, abort); };
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    ClientLayout()->addWidget(PageControl);
     CreateAuswahlPage();
     CreateFehlerPage();
     CreateButtonPanelBox();
-
-    actHilfe = new QAction(QStringLiteral("Hilfe"), this);
-    actHilfe->setObjectName(QStringLiteral("actHilfe"));
-    actHilfe->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(actHilfe);
-    connect(actHilfe, &QAction::triggered, this, &TIBBackupDlg::actHilfeExecute);
 
     ConnectUpdates();
     FormCreate();
@@ -107,9 +91,6 @@ TIBBackupDlg::~TIBBackupDlg() = default;
 
 void TIBBackupDlg::CreateAuswahlPage()
 {
-    tsAuswahl = new QWidget(PageControl);
-    tsAuswahl->setObjectName(QStringLiteral("tsAuswahl"));
-    PageControl->addTab(tsAuswahl, QStringLiteral("Auswahl"));
     auto *layout = new QVBoxLayout(tsAuswahl);
     CreateDatabaseGroup(tsAuswahl);
     CreateSettingsGroup(tsAuswahl);
@@ -216,9 +197,6 @@ void TIBBackupDlg::CreateTargetAreas(QWidget *group)
 
 void TIBBackupDlg::CreateFehlerPage()
 {
-    tsFehlerprotokoll = new QWidget(PageControl);
-    tsFehlerprotokoll->setObjectName(QStringLiteral("tsFehlerprotokoll"));
-    PageControl->addTab(tsFehlerprotokoll, QStringLiteral("Fehlerprotokoll"));
     splFehler = new QSplitter(Qt::Vertical, tsFehlerprotokoll);
     splFehler->setObjectName(QStringLiteral("splFehler"));
     lbDBError = new QListWidget(splFehler);
@@ -265,15 +243,6 @@ void TIBBackupDlg::FormCreate()
     if (!FRemoteSession)
         cbxPCherunterfahren->setChecked(FComponent->ComputerShutDown);
     cbBackupTypeSelect();
-}
-
-void TIBBackupDlg::showEvent(QShowEvent *event)
-{
-    if (!FShown) {
-        FShown = true;
-        FormShow();
-    }
-    TBasisDialogPnl::showEvent(event);
 }
 
 void TIBBackupDlg::FormShow()
@@ -430,12 +399,6 @@ void TIBBackupDlg::btnBackupFileClick()
     edtBackupDir->setText(file.absolutePath() + QLatin1Char('/'));
     edtBackupName->setText(NormalizeBackupName(file.fileName()));
     FNameEdited = false;
-}
-
-void TIBBackupDlg::actHilfeExecute()
-{
-    if (!FComponent->HelpKeyword.trimmed().isEmpty() && FComponent->OnHelp)
-        FComponent->OnHelp(FComponent->HelpKeyword);
 }
 
 void TIBBackupDlg::ClearErrors()

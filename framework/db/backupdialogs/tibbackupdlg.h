@@ -12,7 +12,7 @@
 // goes through the message service; the backups through the component's
 // Operation().
 
-#include "framework/forms/tbasisdialogpnl.h"
+#include "framework/db/backupdialogs/tibbackuprestoreform.h"
 
 #include <QStringList>
 
@@ -38,7 +38,7 @@ class TqorIBBackupRestore;
 class TqorTaskDialog;
 class TTaskbarProgress;
 
-class TIBBackupDlg : public TBasisDialogPnl
+class TIBBackupDlg : public TIBBackupRestoreForm
 {
     Q_OBJECT
 
@@ -48,14 +48,10 @@ public:
 
     static const QString SaveDialogFilter;
 
-    QTabWidget *PageControl;
-    QWidget *tsAuswahl;
-    QWidget *tsFehlerprotokoll;
     QListWidget *DBCheckBox;
     QAction *actAllesMarkieren;
     QAction *actNichtsMarkieren;
     QAction *actMarkierungUmkehren;
-    QAction *actHilfe;
     QGroupBox *gbEinstellungen;
     QComboBox *cbBackupType;
     QLineEdit *edtBackupDir;
@@ -77,7 +73,6 @@ public:
     QPlainTextEdit *MemoFehler;
     QCheckBox *chbxOhneTestRestore;
     TqorTaskDialog *TaskDlg;
-    TTaskbarProgress *dxTaskbarProgress;
     TqorBurnMaster *qorBurnMaster1;
 
     // The target of the selected entry of cbBackupType (TBackupTarget).
@@ -95,7 +90,6 @@ public:
 
 protected:
     void btnUebernehmenClick() override;
-    void showEvent(QShowEvent *event) override;
     void AfterFirstPaint() override;
 
 private:
@@ -108,14 +102,13 @@ private:
     void ConnectUpdates();
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void LoadFromComponent();
     void SaveToComponent();
     void cbBackupTypeSelect();
     void UpdateShutdownBox();
     void FillDrives();
     void btnBackupFileClick();
-    void actHilfeExecute();
     void SetAllChecks(int mode);
     void AdjustHeight();
 
@@ -143,7 +136,6 @@ private:
     void qorBurnMaster1Status(const QString &status);
     void qorBurnMaster1WaitCD(int flag, bool &abort);
 
-    TqorIBBackupRestore *FComponent;
     std::unique_ptr<TQORProgressStatus> FStatus;
     QStringList FRunLog;
     QStringList FWrittenFiles;
@@ -153,5 +145,4 @@ private:
     int FLastShownError = -1;
     bool FNameEdited = false;
     bool FRemoteSession = false;
-    bool FShown = false;
 };

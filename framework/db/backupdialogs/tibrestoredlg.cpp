@@ -33,29 +33,12 @@
 #include <QVBoxLayout>
 
 TIBRestoreDlg::TIBRestoreDlg(TqorIBBackupRestore *owner, TIBDatabase *database)
-    : TBasisDialogPnl(nullptr), FComponent(owner), FPreselect(database)
+    : TIBBackupRestoreForm(owner, QStringLiteral("Datenrücksicherung"), 580, 242), FPreselect(database)
 {
     setObjectName(QStringLiteral("IBRestoreDlg"));
-    setWindowTitle(QStringLiteral("Datenrücksicherung"));
-    SetPosition(poScreenCenter);
-    SetKeepsPlacement(false);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(580, 242);
-
-    dxTaskbarProgress = new TTaskbarProgress(this);
-    dxTaskbarProgress->setObjectName(QStringLiteral("dxTaskbarProgress"));
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    ClientLayout()->addWidget(PageControl);
     CreateAuswahlPage();
     CreateFehlerPage();
     CreateButtonPanelItems();
-
-    actHilfe = new QAction(QStringLiteral("Hilfe"), this);
-    actHilfe->setObjectName(QStringLiteral("actHilfe"));
-    actHilfe->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(actHilfe);
-    connect(actHilfe, &QAction::triggered, this, &TIBRestoreDlg::actHilfeExecute);
     connect(EditName, &QLineEdit::textChanged, this, [this] {
         UpdateFileHint();
         UpdateButtons();
@@ -67,9 +50,6 @@ TIBRestoreDlg::TIBRestoreDlg(TqorIBBackupRestore *owner, TIBDatabase *database)
 
 void TIBRestoreDlg::CreateAuswahlPage()
 {
-    tsAuswahl = new QWidget(PageControl);
-    tsAuswahl->setObjectName(QStringLiteral("tsAuswahl"));
-    PageControl->addTab(tsAuswahl, QStringLiteral("Auswahl"));
     auto *page = new QVBoxLayout(tsAuswahl);
 
     auto *databases = new QGroupBox(QStringLiteral("Datenbanken"), tsAuswahl);
@@ -104,9 +84,6 @@ void TIBRestoreDlg::CreateAuswahlPage()
 
 void TIBRestoreDlg::CreateFehlerPage()
 {
-    tsFehlerprotokoll = new QWidget(PageControl);
-    tsFehlerprotokoll->setObjectName(QStringLiteral("tsFehlerprotokoll"));
-    PageControl->addTab(tsFehlerprotokoll, QStringLiteral("Fehlerprotokoll"));
     MemoFehler = NewErrorMemo(tsFehlerprotokoll);
     (new QVBoxLayout(tsFehlerprotokoll))->addWidget(MemoFehler);
 }
@@ -125,15 +102,6 @@ void TIBRestoreDlg::CreateButtonPanelItems()
     layout->insertWidget(0, btnInfo);
     layout->insertWidget(1, chbxOhneGueltigkeitspruefung);
     btnUebernehmen->setEnabled(false);
-}
-
-void TIBRestoreDlg::showEvent(QShowEvent *event)
-{
-    if (!FShown) {
-        FShown = true;
-        FormShow();
-    }
-    TBasisDialogPnl::showEvent(event);
 }
 
 void TIBRestoreDlg::FormShow()
@@ -207,12 +175,6 @@ void TIBRestoreDlg::BtnNameClick()
         EditName->setText(FComponent->RelativeBackupFileName(chosen));
     UpdateFileHint();
     UpdateButtons();
-}
-
-void TIBRestoreDlg::actHilfeExecute()
-{
-    if (!FComponent->HelpKeyword.trimmed().isEmpty() && FComponent->OnHelp)
-        FComponent->OnHelp(FComponent->HelpKeyword);
 }
 
 TqorIBBRDatabaseItem *TIBRestoreDlg::SelectedItem() const

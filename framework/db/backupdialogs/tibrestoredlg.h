@@ -10,7 +10,7 @@
 //
 // The component (owner) must outlive the dialog.
 
-#include "framework/forms/tbasisdialogpnl.h"
+#include "framework/db/backupdialogs/tibbackuprestoreform.h"
 
 #include <QPointer>
 
@@ -27,7 +27,7 @@ class TqorIBBRDatabaseItem;
 class TqorIBBackupRestore;
 class TTaskbarProgress;
 
-class TIBRestoreDlg : public TBasisDialogPnl
+class TIBRestoreDlg : public TIBBackupRestoreForm
 {
     Q_OBJECT
 
@@ -35,17 +35,12 @@ public:
     // Database: the one to preselect (may be nullptr).
     explicit TIBRestoreDlg(TqorIBBackupRestore *owner, TIBDatabase *database = nullptr);
 
-    QTabWidget *PageControl;
-    QWidget *tsAuswahl;
-    QWidget *tsFehlerprotokoll;
     QComboBox *cmbxDatenbank;
     QLineEdit *EditName;
     QToolButton *BtnName;
     QPlainTextEdit *MemoFehler;
     TQORBitBtn *btnInfo;
     QCheckBox *chbxOhneGueltigkeitspruefung;
-    QAction *actHilfe;
-    TTaskbarProgress *dxTaskbarProgress;
 
     void UpdateButtons();
     void UpdateFileHint();
@@ -53,17 +48,15 @@ public:
 
 protected:
     void btnUebernehmenClick() override;
-    void showEvent(QShowEvent *event) override;
     bool FormKeyDown(QKeyEvent *event) override;
 
 private:
     void CreateAuswahlPage();
     void CreateFehlerPage();
     void CreateButtonPanelItems();
-    void FormShow();
+    void FormShow() override;
     void LoadDatabases();
     void BtnNameClick();
-    void actHilfeExecute();
 
     TqorIBBRDatabaseItem *SelectedItem() const;
     // The selected item's connection, opened when closed; nullptr when
@@ -71,7 +64,5 @@ private:
     TQORIbDb *OpenSelectedConnection();
     void RunRestore(TqorIBBRDatabaseItem &item, TQORIbDb &database);
 
-    TqorIBBackupRestore *FComponent;
     QPointer<TIBDatabase> FPreselect;
-    bool FShown = false;
 };
