@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -195,6 +196,40 @@ TEST_F(BackupDialog, ReplacingTheFileWritesANewBackup)
     EXPECT_EQ(dlg.result(), mrOk);
 }
 
+TEST_F(BackupDialog, ASkippedFileIsAnErrorEntryAndTheNextDatabaseIsBackedUp)
+{
+    TqorIBBRDatabaseItem *first = component.Databases().Item(0);
+    first->BackupPrefix = QStringLiteral("A_");
+    first->SetDatabaseName(QStringLiteral("Erste"));
+    TqorIBBRDatabaseItem *second = component.Databases().Add();
+    second->SetDatabase(&connection->db);
+    second->SetDatabaseName(QStringLiteral("Zweite"));
+    second->BackupPrefix = QStringLiteral("B_");
+    const QString firstFile = folder + QStringLiteral("A_") + BackupName + QStringLiteral(".bak");
+    const QString secondFile = folder + QStringLiteral("B_") + BackupName + QStringLiteral(".bak");
+    TestEnv::WriteFile(firstFile, QByteArrayLiteral("alt"));
+    TIBBackupDlg &dlg = Dialog();
+    messages.Answer(mrCustom + 1); // "Überspringen"
+    dlg.btnUebernehmen->click();
+
+    ASSERT_EQ(messages.Messages().size(), 1u) << "no success message after a skip";
+    const QString question = QStringLiteral("Die Datei \"%1\" existiert bereits.\rMöchten Sie die vorhandene Datei "
+                                            "ersetzen oder die Datensicherung von \"Erste\" überspringen?")
+                                 .arg(firstFile);
+    EXPECT_EQ(messages.Last().Text(), question);
+    EXPECT_EQ(messages.Last().CustomButtons(),
+              QStringList({"Ersetzen", "Überspringen", "Immer ersetzen", "Immer überspringen"}));
+    EXPECT_EQ(TestEnv::ReadFile(firstFile), QByteArrayLiteral("alt"));
+    EXPECT_GT(QFileInfo(secondFile).size(), 0);
+    ASSERT_EQ(dlg.lbDBError->count(), 1);
+    EXPECT_EQ(dlg.lbDBError->item(0)->text(), QStringLiteral("Erste"));
+    // The memo shows the question's "\r" as a line break.
+    EXPECT_EQ(dlg.MemoFehler->toPlainText(), QStringList({"Erste", QString(question).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                                                          "Überspringen"})
+                                                 .join(QLatin1Char('\n')));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST_F(BackupDialog, AFailedBackupIsLoggedAndAsksNoShutdown)
 {
     FakePowerOff powerOff;
@@ -317,6 +352,16 @@ TEST_F(BackupDialog, MailIsOfferedWithASenderAndACancelledSendIsLogged)
     ASSERT_EQ(dlg.cbBackupType->count(), 2);
     EXPECT_EQ(dlg.cbBackupType->itemText(1), QStringLiteral("als E-Mail versenden"));
     EXPECT_EQ(dlg.edtSubject->text(), BackupName) << "a blank subject takes the backup name";
+    dlg.cbBackupType->setCurrentIndex(1);
+    Q_EMIT dlg.cbBackupType->activated(1);
+    EXPECT_EQ(dlg.btnUebernehmen->ButtonType(), btnEMail);
+    EXPECT_TRUE(dlg.pnlEMail->isVisible());
+    EXPECT_FALSE(dlg.gbHinweis->isVisible());
+    EXPECT_FALSE(dlg.cbxPCherunterfahren->isEnabled()) << "powering off only after a file target";
+    EXPECT_TRUE(dlg.btnUebernehmen->isEnabled());
+    dlg.edtSendTo->setText(QStringLiteral("lohn@firma.de;"));
+    EXPECT_FALSE(dlg.btnUebernehmen->isEnabled()) << "a trailing \";\" makes an empty recipient";
+    dlg.edtSendTo->setText(QStringLiteral("lohn@firma.de;chef@firma.de"));
     dlg.WrittenFiles() = {File()};
     EXPECT_FALSE(dlg.MailBackups());
     EXPECT_EQ(sender->Recipients, QStringList({"lohn@firma.de", "chef@firma.de"}));

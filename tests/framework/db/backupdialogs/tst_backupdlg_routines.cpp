@@ -5,6 +5,7 @@
 #include "framework/db/backupdialogs/qoribbackupdlg.h"
 #include "framework/db/backupdialogs/tqoribbrdatabases.h"
 #include "platform/win/imailsender.h"
+#include "platform/win/remotesession.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,29 @@ TEST(BackupDlgRoutines, BurnProgressBeyondThe32BitRangeIsScaled)
     ScaleBurnProgress(smallPosition, smallTotal);
     EXPECT_EQ(smallTotal, 10);
     EXPECT_EQ(smallPosition, 5);
+}
+
+TEST(BackupDlgRoutines, RemoteSessionsAreToldByTheirEnvironment)
+{
+    struct Case
+    {
+        const char *variable;
+        const char *value;
+        bool remote;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},
+        {"SSH_CONNECTION", "10.0.0.2 51000 10.0.0.1 22", true},
+        {"SSH_CLIENT", "10.0.0.2 51000 22", true},
+        {"XRDP_SESSION", "1", true},
+        {"SSH_CONNECTION", "", false},
+        {"DISPLAY", ":0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "none");
+        QProcessEnvironment environment;
+        if (c.variable)
+            environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        EXPECT_EQ(IsRemoteSession(environment), c.remote);
+    }
 }

@@ -3,6 +3,7 @@
 // cannot run, which all leave the controls usable.
 
 #include "framework/buttons/tqorbitbtn.h"
+#include "framework/core/qormodalresult.h"
 #include "framework/db/archive/tqordba.h"
 #include "framework/db/backupdialogs/tibrestoredlg.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
@@ -124,6 +125,54 @@ TEST_F(RestoreDialog, AChosenFileInTheDefaultFolderIsShownWithoutIt)
     EXPECT_EQ(files.Requests.back().Title, QStringLiteral("Datensicherung öffnen ..."));
     EXPECT_EQ(files.Requests.back().Filter, QStringLiteral("Datensicherungsdatei (*.bak);;Alle Dateien (*)"));
     EXPECT_EQ(files.Requests.back().Dir, folder) << "an empty name starts in the last folder";
+}
+
+TEST_F(RestoreDialog, AnArchiveOf8kPagesRestoresWith8kPagesAndIsLeftClosed)
+{
+    class RecordingRestore : public TBackupOperation
+    {
+    public:
+        bool Restore(TQORIbDb &database, const QString &fileName, TRestoreType restoreType, int, TQORProgressStatus *,
+                     const QString &extraOptions, bool, int validateMode, QStringList *log, const QString &) override
+        {
+            Connected = database.Connected();
+            FileName = fileName;
+            Type = restoreType;
+            Extra = extraOptions;
+            Mode = validateMode;
+            log->append(QStringLiteral("gbak: Rücksicherung beendet"));
+            return true;
+        }
+        bool Connected = true;
+        QString FileName;
+        TRestoreType Type = rt_Default;
+        QString Extra;
+        int Mode = -1;
+    };
+    auto recording = std::make_shared<RecordingRestore>();
+    component.SetOperation(recording);
+    component.Support = true;
+    const QString file = TestEnv::NewDir(QStringLiteral("archiv")) + QStringLiteral("/archiv.fdb");
+    archive.OnParameter = [file](TIBDatabase *database) {
+        database->SetDatabaseName(file);
+        database->SetParams(DbTest::ConnectParams());
+    };
+    TIBRestoreDlg &dlg = Dialog(archive.GetDatabase());
+    EXPECT_EQ(dlg.cmbxDatenbank->currentText(), QStringLiteral("Archiv")) << "the archive's database is preselected";
+    dlg.EditName->setText(QStringLiteral("archiv.bak"));
+    dlg.chbxOhneGueltigkeitspruefung->setChecked(true);
+    dlg.btnUebernehmen->click();
+
+    EXPECT_FALSE(recording->Connected) << "the restore runs on the closed database";
+    EXPECT_EQ(recording->FileName, folder + QStringLiteral("archiv.bak"));
+    EXPECT_EQ(recording->Type, rt_8k);
+    EXPECT_EQ(recording->Extra, QStringLiteral("-NO_VALIDITY"));
+    EXPECT_EQ(recording->Mode, 2);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Datenrücksicherung wurde ordnungsgemäß beendet."));
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_FALSE(archive.GetDatabase()->Connected()) << "the caller reconnects";
+    EXPECT_EQ(dlg.MemoFehler->toPlainText(), QStringLiteral("gbak: Rücksicherung beendet"));
 }
 
 TEST_F(RestoreDialog, AnotherAttachmentBlocksTheRestoreAndLeavesTheControlsUsable)
