@@ -151,7 +151,7 @@ QString MapiErrorText(int code)
     }
 }
 
-int CopyProgressPosition(int max, int count, int index, qint64 copied, qint64 size)
+int CopyProgress(int max, int count, int index, qint64 copied, qint64 size)
 {
     if (count <= 0)
         return max;

@@ -51,7 +51,7 @@ QString MapiErrorText(int code);
 // The position of the disc step's copy bar while file Index (from 0) of
 // Count files is copied: the whole files before it plus the copied part of
 // it. An empty file counts as copied.
-int CopyProgressPosition(int max, int count, int index, qint64 copied, qint64 size);
+int CopyProgress(int max, int count, int index, qint64 copied, qint64 size);
 // A writing engine's byte counts scaled into the bar's range when the total
 // exceeds it.
 void ScaleBurnProgress(qint64 &position, qint64 &total);

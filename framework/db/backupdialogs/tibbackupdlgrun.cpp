@@ -394,7 +394,7 @@ bool TIBBackupDlg::CopyToBurnFolder(const QString &source, const QString &target
     const int bar = LastBar() - 1;
     const int max = FStatus && bar >= 0 ? FStatus->GetMax(bar) : 0;
     qint64 copied = 0;
-    SetBar(bar, CopyProgressPosition(max, count, index, copied, size));
+    SetBar(bar, CopyProgress(max, count, index, copied, size));
     while (!in.atEnd()) {
         if (FStatus && FStatus->Cancelled())
             return false;
@@ -402,7 +402,7 @@ bool TIBBackupDlg::CopyToBurnFolder(const QString &source, const QString &target
         if (chunk.isEmpty() || out.write(chunk) != chunk.size())
             return false;
         copied += chunk.size();
-        SetBar(bar, CopyProgressPosition(max, count, index, copied, size));
+        SetBar(bar, CopyProgress(max, count, index, copied, size));
     }
     return out.flush() && in.error() == QFileDevice::NoError;
 }

@@ -7,6 +7,7 @@
 #include "framework/db/archive/tqordba.h"
 #include "framework/db/database/tqoribdatabaseinfo.h"
 #include "platform/vcl/exception.h"
+#include "tests/framework/db/archive/tst_fakeburnengine.h"
 #include "tests/support/testconnection.h"
 
 #include <QDir>
@@ -15,45 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// An engine with one drive whose medium the test sets.
-class FakeEngine : public TqorBurnEngine
-{
-public:
-    using TqorBurnEngine::TqorBurnEngine;
-
-    bool Busy() const override { return false; }
-    void RefreshDrive(int index) override
-    {
-        TBurnDrive drive = Drives().at(index);
-        drive.Media = Medium;
-        UpdateDrive(index, drive);
-    }
-    void BeforeWaitForMedium(int) override { ++Waits; }
-    void Prepare() override {}
-    void AddFolder(const QString &, bool) override {}
-    void Write(const QString &label, bool, bool, bool) override { Written = label; }
-
-    quint8 Medium = 0;
-    int Waits = 0;
-    QString Written;
-
-protected:
-    bool Open() override { return true; }
-    QList<TBurnDrive> EnumerateDrives() override
-    {
-        return {{QStringLiteral("E"), QStringLiteral("Brenner"), QStringLiteral("usb-1"), 0, false}};
-    }
-};
-
-const TBurnEngineClass FakeClass{[](QObject *owner, const TBurnEngineClass *c) { return new FakeEngine(owner, c); }};
-
-// Registers the fake engine while it lives.
-struct Registered
-{
-    Registered() { BurnMasterList().Register(QStringLiteral("Fake"), &FakeClass); }
-    ~Registered() { BurnMasterList().UnregisterClass(&FakeClass); }
-};
 
 QString Raised(const std::function<void()> &work)
 {
@@ -80,7 +42,7 @@ TEST(BurnMaster, AnEmptyRegistryHasNoEngine)
 
 TEST(BurnMaster, CheckMediumTellsWhatIsMissing)
 {
-    Registered registered;
+    FakeBurnEngineRegistered registered;
     struct Case
     {
         const char *name;
@@ -108,10 +70,10 @@ TEST(BurnMaster, CheckMediumTellsWhatIsMissing)
 
 TEST(BurnMaster, ADiscInsertedWhileWaitingIsWritten)
 {
-    Registered registered;
+    FakeBurnEngineRegistered registered;
     TqorBurnMaster master;
     ASSERT_EQ(master.BurnMaster(), QStringLiteral("Fake")) << "the first engine is the default";
-    auto &engine = static_cast<FakeEngine &>(master.EnsureEngine());
+    auto &engine = static_cast<FakeBurnEngine &>(master.EnsureEngine());
     QStringList drives;
     master.ListDrives(drives);
     EXPECT_EQ(drives, QStringList{QStringLiteral("E: Brenner")});

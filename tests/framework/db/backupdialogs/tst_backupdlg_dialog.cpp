@@ -4,12 +4,14 @@
 
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/core/qorsysutils.h"
+#include "framework/db/archive/tqorburnmaster.h"
 #include "framework/db/backup/qoribbackupfile.h"
 #include "framework/db/backupdialogs/qoribbackupdlg.h"
 #include "framework/db/backupdialogs/tibbackupdlg.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/win/imailsender.h"
+#include "tests/framework/db/archive/tst_fakeburnengine.h"
 #include "tests/framework/db/backupdialogs/tst_backupdialogs_helpers.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testconnection.h"
@@ -329,6 +331,36 @@ TEST_F(BackupDialog, TheDiscStepRemovesItsFolderAfterAFailedCopy)
     EXPECT_TRUE(dlg.RunLog().first().startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht nach \"").arg(missing)));
     EXPECT_TRUE(dlg.RunLog().first().endsWith(QStringLiteral("/Sicherung/weg.bak\" kopiert werden.")));
     EXPECT_EQ(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(BackupDialog, TheDiscStepBurnsTheWrittenFilesFromATemporaryFolder)
+{
+    FakeBurnEngineRegistered registered;
+    const QString work = GetPrivateWorkDir();
+    const QStringList before = QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    TestEnv::WriteFile(File(), QByteArrayLiteral("eine Sicherung"));
+    TIBBackupDlg &dlg = Dialog();
+    ASSERT_EQ(dlg.cbBackupType->count(), 2);
+    EXPECT_EQ(dlg.cbBackupType->itemText(1), QStringLiteral("auf CD/DVD brennen"));
+    dlg.cbBackupType->setCurrentIndex(1);
+    Q_EMIT dlg.cbBackupType->activated(1);
+    EXPECT_EQ(dlg.btnUebernehmen->ButtonType(), btnBrennen);
+    ASSERT_EQ(dlg.cbBrenner->count(), 1);
+    EXPECT_EQ(dlg.cbBrenner->itemText(0), QStringLiteral("E: Brenner"));
+    EXPECT_TRUE(dlg.btnUebernehmen->isEnabled());
+
+    auto &engine = static_cast<FakeBurnEngine &>(dlg.qorBurnMaster1->EnsureEngine());
+    engine.Medium = quint8(1u << rmfWritable);
+    dlg.edtBurnDir->setText(QStringLiteral("Sicherung"));
+    dlg.WrittenFiles() = {File()};
+    ASSERT_TRUE(dlg.BurnBackups()) << dlg.RunLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(engine.Prepared, 1);
+    ASSERT_EQ(engine.Folders.size(), 1);
+    EXPECT_TRUE(engine.Folders.first().endsWith(QStringLiteral("/Sicherung/")));
+    EXPECT_EQ(engine.FilesSeen, QStringList{BackupName + QStringLiteral(".bak")});
+    EXPECT_EQ(engine.Written, BackupName);
+    EXPECT_TRUE(engine.Ejected);
+    EXPECT_EQ(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before) << "the folder goes after writing";
 }
 
 TEST_F(BackupDialog, MailIsOfferedWithASenderAndACancelledSendIsLogged)

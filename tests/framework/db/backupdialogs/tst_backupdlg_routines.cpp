@@ -154,7 +154,7 @@ TEST(BackupDlgRoutines, CopyProgressCountsWholeFilesAndTheCopiedPart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CopyProgressPosition(100, c.count, c.index, c.copied, c.size), c.position);
+        EXPECT_EQ(CopyProgress(100, c.count, c.index, c.copied, c.size), c.position);
     }
 }
 
