@@ -104,7 +104,8 @@ bool TIBBackupDlg::RunBackups(const QString &folder)
         QListWidgetItem *entry = DBCheckBox->item(i);
         TqorIBBRDatabaseItem *item = FComponent->Databases().Item(entry->data(Qt::UserRole).toInt());
         item->Checked = entry->checkState() == Qt::Checked;
-        if (!item->Checked)
+        // A database freed while the dialog was open leaves its entry empty.
+        if (!item->Checked || !item->IsUsable())
             continue;
         FStatus->StepIt(0);
         FStatus->SetText(0, item->DatabaseName());
@@ -358,8 +359,10 @@ bool TIBBackupDlg::BurnBackups()
     try {
         const QString temp = CreateUniqueTempDir();
         const auto removeTemp = qScopeGuard([&temp] { DeleteDirectoryTree(temp); });
-        const QString burnDir = temp + edtBurnDir->text() + QLatin1Char('/');
-        if (!QDir().mkpath(burnDir)) {
+        // The folder name comes from the user: it must stay below the
+        // temporary folder that is removed afterwards.
+        const QString burnDir = QDir::cleanPath(temp + edtBurnDir->text()) + QLatin1Char('/');
+        if (!PathStartsWith(burnDir, temp) || !QDir().mkpath(burnDir)) {
             FRunLog << QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(burnDir);
             return false;
         }

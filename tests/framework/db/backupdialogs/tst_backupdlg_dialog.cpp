@@ -331,6 +331,16 @@ TEST_F(BackupDialog, TheDiscStepRemovesItsFolderAfterAFailedCopy)
     EXPECT_TRUE(dlg.RunLog().first().startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht nach \"").arg(missing)));
     EXPECT_TRUE(dlg.RunLog().first().endsWith(QStringLiteral("/Sicherung/weg.bak\" kopiert werden.")));
     EXPECT_EQ(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+
+    // A burn folder that would leave the temporary folder is refused.
+    dlg.WrittenFiles() = {File()};
+    dlg.edtBurnDir->setText(QStringLiteral("../../draussen"));
+    EXPECT_FALSE(dlg.BurnBackups());
+    ASSERT_FALSE(dlg.RunLog().isEmpty());
+    EXPECT_TRUE(dlg.RunLog().last().startsWith(QStringLiteral("Das Verzeichnis ")));
+    EXPECT_TRUE(dlg.RunLog().last().endsWith(QStringLiteral(" konnte nicht angelegt werden.")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(work + QStringLiteral("/../draussen"))));
+    EXPECT_EQ(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(BackupDialog, TheDiscStepBurnsTheWrittenFilesFromATemporaryFolder)
