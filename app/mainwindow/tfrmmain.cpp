@@ -556,12 +556,14 @@ void TfrmMain::actDatensicherungExecute()
 {
     PrepareBackupRestore();
     if (qorIBBackupRestoreKVR->Backup(ProposedBackupFileName(Today())))
-        TIniFile(TdmDaten::SettingsFileName()).WriteString(SectionBackupRestore, KeyLastDir, qorIBBackupRestoreKVR->LastDir());
+        TIniFile(TdmDaten::SettingsFileName())
+            .WriteString(SectionBackupRestore, KeyLastDir, qorIBBackupRestoreKVR->LastDir());
 }
 
 void TfrmMain::actDatenruecksicherungExecute()
 {
-    qorIBBackupRestoreKVR->SetLastDir(TIniFile(TdmDaten::SettingsFileName()).ReadString(SectionBackupRestore, KeyLastDir, QString()));
+    const TIniFile settings(TdmDaten::SettingsFileName());
+    qorIBBackupRestoreKVR->SetLastDir(settings.ReadString(SectionBackupRestore, KeyLastDir, QString()));
     PrepareBackupRestore();
     qorIBBackupRestoreKVR->Restore(dmDaten ? dmDaten->dbMandant : nullptr);
     ReconnectAfterRestore();

@@ -93,14 +93,14 @@ public:
     // leaves no client selected.
     void ReconnectAfterRestore();
 
-    // Both help actions open the manual "KolvarenDaten.pdf" beside the
-    // program through the desktop; a missing manual is reported.
     // Backup and restore of the client database, from and into the folder
     // "Sicherung" of the program data folder (made when missing).
     void actDatensicherungExecute();
     void actDatenruecksicherungExecute();
     void qorIBBackupRestoreKVRFormCreate(QWidget *form);
 
+    // Both help actions open the manual "KolvarenDaten.pdf" beside the
+    // program through the desktop; a missing manual is reported.
     void actInhaltExecute();
     void actDokumentaionExecute();
     void actBeendenExecute();

@@ -19,8 +19,9 @@ bool SystemPowerOff(QString *error)
         return fail(process.errorString());
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        return fail(text.isEmpty() ? QStringLiteral("systemctl poweroff endete mit dem Code %1.").arg(process.exitCode())
-                                   : text);
+        if (text.isEmpty())
+            return fail(QStringLiteral("systemctl poweroff endete mit dem Code %1.").arg(process.exitCode()));
+        return fail(text);
     }
     return true;
 }

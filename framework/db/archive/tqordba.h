@@ -19,7 +19,12 @@ class TIBDatabase;
 class TQORIbDb;
 
 enum TBelegTyp { btAlle, btBeleg, btReport, btBericht, btBenutzer, btStapel };
-enum TDisplayOption : quint8 { doShowFilter = 1, doShowAttribute = 2, doShowAttributeFilter = 4, doShowSystemAttribute = 8 };
+enum TDisplayOption : quint8 {
+    doShowFilter = 1,
+    doShowAttribute = 2,
+    doShowAttributeFilter = 4,
+    doShowSystemAttribute = 8,
+};
 
 class TQORDBA : public QObject
 {

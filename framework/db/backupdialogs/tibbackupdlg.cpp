@@ -161,8 +161,8 @@ void TIBBackupDlg::CreateTargetAreas(QWidget *group)
 {
     gbHinweis = new QGroupBox(QStringLiteral("Hinweis"), group);
     gbHinweis->setObjectName(QStringLiteral("gbHinweis"));
-    auto *hint = new QLabel(QStringLiteral("Führen Sie die Datensicherung in regelmäßigen Abständen durch. Sie können die "
-                                           "Datensicherung auch während des laufenden Betriebes (wenn noch andere "
+    auto *hint = new QLabel(QStringLiteral("Führen Sie die Datensicherung in regelmäßigen Abständen durch. Sie können "
+                                           "die Datensicherung auch während des laufenden Betriebes (wenn noch andere "
                                            "Benutzer arbeiten) durchführen."),
                             gbHinweis);
     hint->setWordWrap(true);

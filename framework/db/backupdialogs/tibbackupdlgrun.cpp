@@ -185,7 +185,8 @@ bool TIBBackupDlg::BackupDatabase(TqorIBBRDatabaseItem &item, const QString &fol
 {
     const bool last = IsLastItem(item);
     const QString name = item.DatabaseName();
-    const QString file = folder + item.BackupPrefix + edtBackupName->text() + item.BackupPostfix + QStringLiteral(".bak");
+    const QString file =
+        folder + item.BackupPrefix + edtBackupName->text() + item.BackupPostfix + QStringLiteral(".bak");
 
     if (QFileInfo::exists(file)) {
         QString text = QStringLiteral("Die Datei \"%1\" existiert bereits.\rMöchten Sie die vorhandene Datei ersetzen")
@@ -370,7 +371,8 @@ bool TIBBackupDlg::BurnBackups()
             const QString source = FWrittenFiles.at(i);
             const QString target = burnDir + QFileInfo(source).fileName();
             if (!CopyToBurnFolder(source, target, i, int(FWrittenFiles.size()))) {
-                FRunLog << QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" kopiert werden.").arg(source, target);
+                FRunLog << QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" kopiert werden.")
+                               .arg(source, target);
                 return false;
             }
         }
@@ -431,9 +433,10 @@ void TIBBackupDlg::qorBurnMaster1WaitCD(int flag, bool &abort)
     const QString letter = drive >= 0 ? qorBurnMaster1->Drive(drive).DriveLetter : QString();
     std::unique_ptr<IQORMsgDlg> message = MsgDlgFactory();
     message->SetIcon(IQORMsgDlg::miInformation);
-    message->SetText((flag == rmfRW ? QStringLiteral("Bitte legen Sie eine wiederbeschreibbare Disk in Laufwerk %1: ein")
-                                    : QStringLiteral("Bitte legen Sie eine beschreibbare Disk in Laufwerk %1: ein"))
-                         .arg(letter));
+    const QString text = flag == rmfRW
+                             ? QStringLiteral("Bitte legen Sie eine wiederbeschreibbare Disk in Laufwerk %1: ein")
+                             : QStringLiteral("Bitte legen Sie eine beschreibbare Disk in Laufwerk %1: ein");
+    message->SetText(text.arg(letter));
     message->SetCommonButtons(IQORMsgDlg::TCommonButtons(IQORMsgDlg::cbRetry) | IQORMsgDlg::cbCancel);
     abort = message->Execute() == mrCancel;
 }

@@ -69,10 +69,10 @@ void TIBRestoreDlg::CreateAuswahlPage()
     fileLayout->addWidget(BtnName);
 
     auto *hint = new QGroupBox(QStringLiteral("Hinweis"), tsAuswahl);
-    auto *hintText = new QLabel(QStringLiteral("Hiermit wird der aktuelle Datenbestand durch einen älteren Datenbestand "
-                                               "komplett überschrieben. Dies gilt auch für angeschlossene Programme wie "
-                                               "zum Beispiel Velmora, Castrelo u.s.w., welche die selbe Datenbank "
-                                               "benutzen."),
+    auto *hintText = new QLabel(QStringLiteral("Hiermit wird der aktuelle Datenbestand durch einen älteren "
+                                               "Datenbestand komplett überschrieben. Dies gilt auch für angeschlossene "
+                                               "Programme wie zum Beispiel Velmora, Castrelo u.s.w., welche die selbe "
+                                               "Datenbank benutzen."),
                                 hint);
     hintText->setWordWrap(true);
     (new QVBoxLayout(hint))->addWidget(hintText);
@@ -96,7 +96,8 @@ void TIBRestoreDlg::CreateButtonPanelItems()
     btnInfo->SetDefaultCaption(true);
     btnInfo->setAutoDefault(false);
     btnInfo->setEnabled(false);
-    chbxOhneGueltigkeitspruefung = new QCheckBox(QStringLiteral("Gültigkeitsprüfungen nicht durchführen"), pnlDialogButtons);
+    chbxOhneGueltigkeitspruefung =
+        new QCheckBox(QStringLiteral("Gültigkeitsprüfungen nicht durchführen"), pnlDialogButtons);
     chbxOhneGueltigkeitspruefung->setObjectName(QStringLiteral("chbxOhneGueltigkeitspruefung"));
     auto *layout = static_cast<QHBoxLayout *>(pnlDialogButtons->layout());
     layout->insertWidget(0, btnInfo);
@@ -228,8 +229,9 @@ void TIBRestoreDlg::btnUebernehmenClick()
     if (!item || !database)
         return;
     if (database->GetUserCount() != 1) {
-        ErrorDlg(QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie Datenrücksicherung kann "
-                                "nur erfolgen, wenn keine \rweiteren Benutzer in dieser Datenbank angemeldet sind."));
+        ErrorDlg(QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie Datenrücksicherung "
+                                "kann nur erfolgen, wenn keine \rweiteren Benutzer in dieser Datenbank angemeldet "
+                                "sind."));
         return;
     }
     RunRestore(*item, *database);

@@ -226,9 +226,8 @@ TEST_F(BackupDialog, ASkippedFileIsAnErrorEntryAndTheNextDatabaseIsBackedUp)
     ASSERT_EQ(dlg.lbDBError->count(), 1);
     EXPECT_EQ(dlg.lbDBError->item(0)->text(), QStringLiteral("Erste"));
     // The memo shows the question's "\r" as a line break.
-    EXPECT_EQ(dlg.MemoFehler->toPlainText(), QStringList({"Erste", QString(question).replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                                                          "Überspringen"})
-                                                 .join(QLatin1Char('\n')));
+    const QString shown = QString(question).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    EXPECT_EQ(dlg.MemoFehler->toPlainText(), QStringList({"Erste", shown, "Überspringen"}).join(QLatin1Char('\n')));
     EXPECT_TRUE(dlg.isVisible());
 }
 
