@@ -231,6 +231,58 @@ TEST_F(BackupDialog, ASkippedFileIsAnErrorEntryAndTheNextDatabaseIsBackedUp)
     EXPECT_TRUE(dlg.isVisible());
 }
 
+TEST_F(BackupDialog, ADatabaseThatCannotBeOpenedIsSkippedOnRequest)
+{
+    struct Case
+    {
+        const char *name;
+        bool stopByError;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"asked, Fortsetzen", true, true},
+        {"never asked when the component goes on by itself", false, false},
+    };
+    TQORIbDb missing;
+    missing.SetDatabaseName(folder + QStringLiteral("fehlt/nicht.fdb"));
+    missing.SetParams(DbTest::ConnectParams());
+    TqorIBBRDatabaseItem *first = component.Databases().Item(0);
+    first->SetDatabase(&missing);
+    first->SetDatabaseName(QStringLiteral("Erste"));
+    first->BackupPrefix = QStringLiteral("A_");
+    TqorIBBRDatabaseItem *second = component.Databases().Add();
+    second->SetDatabase(&connection->db);
+    second->SetDatabaseName(QStringLiteral("Zweite"));
+    second->BackupPrefix = QStringLiteral("B_");
+    const QString secondFile = folder + QStringLiteral("B_") + BackupName + QStringLiteral(".bak");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(secondFile);
+        messages.Clear();
+        dialog.reset();
+        component.BackupStopByDBError = c.stopByError;
+        if (c.asked)
+            messages.Answer(mrCustom); // "Fortsetzen"
+        TIBBackupDlg &dlg = Dialog();
+        dlg.btnUebernehmen->click();
+
+        ASSERT_EQ(messages.Messages().size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const ScriptedMsgDlg::Message &question = messages.Last();
+            EXPECT_TRUE(question.Text().startsWith(
+                QStringLiteral("Bei Öffnen der Datenbank Erste ist ein Fehler aufgetreten:\r")));
+            EXPECT_TRUE(question.Text().endsWith(QStringLiteral("\rMöchten Sie mit der nächsten Datenbank fortsetzen?")));
+            EXPECT_EQ(question.CustomButtons(), QStringList({"Fortsetzen", "Immer fortsetzen"}));
+            EXPECT_EQ(question.Icon(), IQORMsgDlg::miError);
+        }
+        EXPECT_GT(QFileInfo(secondFile).size(), 0);
+        ASSERT_EQ(dlg.lbDBError->count(), 1);
+        EXPECT_EQ(dlg.lbDBError->item(0)->text(), QStringLiteral("Erste"));
+        EXPECT_TRUE(dlg.MemoFehler->toPlainText().endsWith(QStringLiteral("\nÜberspringen")));
+        EXPECT_TRUE(dlg.isVisible());
+    }
+}
+
 TEST_F(BackupDialog, AFailedBackupIsLoggedAndAsksNoShutdown)
 {
     FakePowerOff powerOff;
