@@ -5,6 +5,7 @@
 // ratios and the sizes; run by hand.
 
 #include "app/start/tdmdaten.h"
+#include "bench/benchclientdb.h"
 #include "bench/benchtable.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/messages/iqormsgdlg.h"
@@ -26,51 +27,9 @@
 namespace {
 
 using BenchTable::Exec;
-
-constexpr int Rows = 200000;
-constexpr int People = 100;
-
-// A run by hand has nobody to answer: a message is printed and gets the
-// answer Enter would give.
-class TPrintedMsgDlg : public IQORMsgDlg
-{
-public:
-    int Execute() override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(Text()));
-        return DefaultButton() != 0 ? DefaultButton() : CommonButtons().testFlag(cbYes) ? mrYes : mrOk;
-    }
-};
-
-// One accounting month, a few employees and the movement rows, in one
-// transaction.
-void Fill(TQORIbDb &db)
-{
-    BenchTable::Session s(db);
-    Exec(s.sql, QStringLiteral("INSERT INTO KVR_MONAT (ID, ABRECHMONAT) VALUES (1, '2026-12-01')"));
-    for (int p = 1; p <= People; ++p)
-        Exec(s.sql, QStringLiteral("INSERT INTO KVR_PERSONAL (ID, PERSONALNR, NAME, VORNAME, ABRMONAT, MANDANTID) "
-                                   "VALUES (%1, '%1', 'Müller', 'Jürgen', 1, 1)")
-                        .arg(p));
-    s.sql.SetSQL(QStringLiteral("INSERT INTO KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, "
-                                "ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, UEBERSTUNDENZUSCHLAG, MANDANTID) "
-                                "VALUES (:ID, :PERSONALNUMMER, 1, :ANFANGSDATUM, :ENDDATUM, :ARBEITSTAGE, "
-                                ":ARBEITSSTUNDEN, :VERGUETUNG, :UEBERSTUNDEN, :ZUSCHLAG, 1)"));
-    const QDate month(2026, 12, 1);
-    for (int i = 1; i <= Rows; ++i) {
-        s.sql.ParamByName(QStringLiteral("ID")).SetAsInt64(1000 + i);
-        s.sql.ParamByName(QStringLiteral("PERSONALNUMMER")).SetAsInt64(1 + i % People);
-        s.sql.ParamByName(QStringLiteral("ANFANGSDATUM")).SetAsDate(month.addDays(i % 28));
-        s.sql.ParamByName(QStringLiteral("ENDDATUM")).SetAsDate(month.addDays(i % 28 + 2));
-        s.sql.ParamByName(QStringLiteral("ARBEITSTAGE")).SetAsNumeric(TNumeric{100 + i % 2000, 2});
-        s.sql.ParamByName(QStringLiteral("ARBEITSSTUNDEN")).SetAsNumeric(TNumeric{800 + i % 977, 2});
-        s.sql.ParamByName(QStringLiteral("VERGUETUNG")).SetAsNumeric(TNumeric{i * 37LL % 500000, 2});
-        s.sql.ParamByName(QStringLiteral("UEBERSTUNDEN")).SetAsNumeric(TNumeric{i % 300, 2});
-        s.sql.ParamByName(QStringLiteral("ZUSCHLAG")).SetAsNumeric(TNumeric{i % 25 * 100, 2});
-        s.sql.ExecQuery();
-    }
-    s.tr.Commit();
-}
+using BenchClientDb::MiB;
+using BenchClientDb::Rows;
+using BenchClientDb::Seconds;
 
 qint64 CountRows(TQORIbDb &db)
 {
@@ -82,48 +41,14 @@ qint64 CountRows(TQORIbDb &db)
     return count;
 }
 
-double Seconds(const std::function<bool()> &work, bool &ok)
-{
-    QElapsedTimer clock;
-    clock.start();
-    ok = work() && ok;
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
-double MiB(qint64 bytes)
-{
-    return double(bytes) / (1024.0 * 1024.0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    for (const char *sub : {"data", "config", "lock", "work"})
-        QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
-    qputenv("FIREBIRD_TMP", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
-    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
-    QApplication app(argc, argv);
-    ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
-    MsgDlgFactory = [] { return std::make_unique<TPrintedMsgDlg>(); };
-
-    try {
-        TdmDaten dm;
-        TQORIbDb &db = *dm.dbMandant;
-        if (!db.Connected()) {
-            std::fprintf(stderr, "no client database: %s\n", qPrintable(dm.LastError()));
-            return 1;
-        }
+    return BenchClientDb::Run(argc, argv, [](TQORIbDb &db, const QTemporaryDir &dir) {
         QElapsedTimer clock;
         clock.start();
-        Fill(db);
+        BenchClientDb::Fill(db);
         std::printf("filled %d movement rows in %.2f s; database %.1f MiB\n", Rows, double(clock.nsecsElapsed()) / 1e9,
                     MiB(QFileInfo(db.DatabaseName()).size()));
 
@@ -165,9 +90,6 @@ int main(int argc, char **argv)
         std::printf("services restore: %.3f s\n", bareRestore);
         std::printf("Restore (backup file + tool restore): %.3f s\n", restore);
         std::printf("time ratio Restore / services restore: %.2f\n", restore / bareRestore);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -4,7 +4,9 @@
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
 #include "app/mainwindow/tfrmlogin.h"
+#include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
+#include "framework/core/qorfolders.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
@@ -17,11 +19,13 @@
 #include "framework/images/tqorgrayimagelist.h"
 #include "framework/images/tqorresimglist.h"
 #include "platform/ibx/tibsql.h"
+#include "platform/vcl/tinifile.h"
 #include "platform/win/shellopen.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -41,6 +45,8 @@ namespace {
 const QString NoMandant = QStringLiteral("kein Mandant ausgewählt");
 const QString NoAbrMonat = QStringLiteral("Abr.-Monat: kein Abrechnungsmonat");
 const QString ManualName = QStringLiteral("KolvarenDaten.pdf");
+const QString SectionBackupRestore = QStringLiteral("BackupRestore");
+const QString KeyLastDir = QStringLiteral("LastDir");
 
 // Image indexes of the action images.
 enum : int {
@@ -111,6 +117,7 @@ TfrmMain::TfrmMain(QWidget *owner)
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    CreateBackupRestore();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -217,6 +224,8 @@ void TfrmMain::CreateActions()
         this->*a.action = NewAction(a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint), a.image);
     actBeenden->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
+    connect(actDatensicherung, &QAction::triggered, this, &TfrmMain::actDatensicherungExecute);
+    connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
@@ -321,6 +330,18 @@ void TfrmMain::CreateStatusBar()
     labAbrMonat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labAbrMonat->setFixedWidth(218);
     Statusbar->addPermanentWidget(labAbrMonat);
+}
+
+void TfrmMain::CreateBackupRestore()
+{
+    qorIBBackupRestoreKVR = new TqorIBBackupRestore(this);
+    qorIBBackupRestoreKVR->setObjectName(QStringLiteral("qorIBBackupRestoreKVR"));
+    TqorIBBRDatabaseItem *item = qorIBBackupRestoreKVR->Databases().Add();
+    item->SetDatabase(dmDaten ? dmDaten->dbMandant : nullptr);
+    item->SetDatabaseName(QStringLiteral("Mandantendatenbank"));
+    qorIBBackupRestoreKVR->MailEnabled = false;
+    qorIBBackupRestoreKVR->BurnEnabled = false;
+    qorIBBackupRestoreKVR->OnFormCreate = [this](QWidget *form) { qorIBBackupRestoreKVRFormCreate(form); };
 }
 
 void TfrmMain::FormCreate()
@@ -513,6 +534,36 @@ void TfrmMain::UpdateActions()
     for (QAction *action : {actDatensicherung, actDatenruecksicherung, actLohnartErfassen, actKostenstellenErfassen,
                             actKostentraegerErfassen, actPersonalErfassen, Import, actExport})
         action->setEnabled(client);
+}
+
+void TfrmMain::PrepareBackupRestore()
+{
+    const QString folder = GetProgramDataDir() + QStringLiteral("Sicherung/");
+    QDir().mkpath(folder);
+    qorIBBackupRestoreKVR->Programm = TQORIbDb::ProgrammKolvarendaten;
+    qorIBBackupRestoreKVR->SetDefaultDir(folder);
+}
+
+void TfrmMain::actDatensicherungExecute()
+{
+    PrepareBackupRestore();
+    if (qorIBBackupRestoreKVR->Backup(ProposedBackupFileName(Today())))
+        TIniFile(TdmDaten::SettingsFileName())
+            .WriteString(SectionBackupRestore, KeyLastDir, qorIBBackupRestoreKVR->LastDir());
+}
+
+void TfrmMain::actDatenruecksicherungExecute()
+{
+    const TIniFile settings(TdmDaten::SettingsFileName());
+    qorIBBackupRestoreKVR->SetLastDir(settings.ReadString(SectionBackupRestore, KeyLastDir, QString()));
+    PrepareBackupRestore();
+    qorIBBackupRestoreKVR->Restore(dmDaten ? dmDaten->dbMandant : nullptr);
+    ReconnectAfterRestore();
+}
+
+void TfrmMain::qorIBBackupRestoreKVRFormCreate(QWidget *form)
+{
+    ApplyFormStyle(form);
 }
 
 void TfrmMain::actBeendenExecute()

@@ -32,6 +32,7 @@ class QToolBar;
 class TQORGrayImageList;
 class TQorCopyResImgList;
 class TQorResImgList;
+class TqorIBBackupRestore;
 
 class TfrmMain : public TBasisForm
 {
@@ -92,6 +93,12 @@ public:
     // leaves no client selected.
     void ReconnectAfterRestore();
 
+    // Backup and restore of the client database, from and into the folder
+    // "Sicherung" of the program data folder (made when missing).
+    void actDatensicherungExecute();
+    void actDatenruecksicherungExecute();
+    void qorIBBackupRestoreKVRFormCreate(QWidget *form);
+
     // Both help actions open the manual "KolvarenDaten.pdf" beside the
     // program through the desktop; a missing manual is reported.
     void actInhaltExecute();
@@ -139,6 +146,8 @@ public:
     QAction *actDokumentaion;
     QAction *actInfo;
 
+    TqorIBBackupRestore *qorIBBackupRestoreKVR;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -149,6 +158,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    void CreateBackupRestore();
+    void PrepareBackupRestore();
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
 
     void FormCreate();

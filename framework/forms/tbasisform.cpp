@@ -90,7 +90,8 @@ void TBasisForm::BeforeLoadPlacement() {}
 void TBasisForm::FormCreate()
 {
     BeforeLoadPlacement();
-    LoadPlacement();
+    if (FKeepsPlacement)
+        LoadPlacement();
 }
 
 bool TBasisForm::RestoresOwnRect() const
@@ -207,7 +208,7 @@ void TBasisForm::setVisible(bool visible)
             setGeometry(FNormalBounds);
             setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         }
-    } else if (!visible && isVisible() && FCreated) {
+    } else if (!visible && isVisible() && FCreated && FKeepsPlacement) {
         try {
             SavePlacement();
         } catch (const std::exception &e) {

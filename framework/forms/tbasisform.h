@@ -62,6 +62,11 @@ public:
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle value);
 
+    // Off: the form neither restores nor stores its placement (a dialog
+    // that always opens centred). Set before the form is first shown.
+    bool KeepsPlacement() const { return FKeepsPlacement; }
+    void SetKeepsPlacement(bool value) { FKeepsPlacement = value; }
+
     // The registry key of the placement; see GetFormRegistryKey.
     virtual QString GetRegistryKey() const;
     // The rectangle the window returns to from maximised; false (and R
@@ -113,6 +118,7 @@ private:
     TPosition FPosition = poOwnerFormCenter;
     TFormBorderStyle FBorderStyle = bsSizeable;
     bool FCreated = false;
+    bool FKeepsPlacement = true;
     bool FFirstPaintDone = false;
     bool FCenteredOnOwner = false;
     bool FMaximizePending = false;

@@ -38,9 +38,21 @@ QString Format(const QString &formatText, const QStringList &args)
     return result;
 }
 
-// The class library's delimited text with ";" and '"': blanks and control
-// characters outside quotes also end an item, a doubled quote inside quotes is
-// one quote, and a delimiter at the very end adds an empty item.
+
+int ShowQuestion(const QString &caption, const QString &msg, int defaultButton, const THyperlinkClick &onHyperlinkClick)
+{
+    std::unique_ptr<IQORMsgDlg> dlg = MsgDlgFactory();
+    dlg->SetCaption(caption);
+    dlg->SetText(msg);
+    dlg->SetIcon(IQORMsgDlg::miQuestion);
+    dlg->SetCommonButtons(IQORMsgDlg::cbYes | IQORMsgDlg::cbNo);
+    dlg->SetDefaultButton(defaultButton);
+    dlg->SetOnHyperlinkClick(onHyperlinkClick);
+    return dlg->Execute();
+}
+
+} // namespace
+
 QStringList SplitDelimited(const QString &text)
 {
     const auto isBlank = [](QChar c) { return c.unicode() <= 32; };
@@ -84,20 +96,6 @@ QStringList SplitDelimited(const QString &text)
     }
     return items;
 }
-
-int ShowQuestion(const QString &caption, const QString &msg, int defaultButton, const THyperlinkClick &onHyperlinkClick)
-{
-    std::unique_ptr<IQORMsgDlg> dlg = MsgDlgFactory();
-    dlg->SetCaption(caption);
-    dlg->SetText(msg);
-    dlg->SetIcon(IQORMsgDlg::miQuestion);
-    dlg->SetCommonButtons(IQORMsgDlg::cbYes | IQORMsgDlg::cbNo);
-    dlg->SetDefaultButton(defaultButton);
-    dlg->SetOnHyperlinkClick(onHyperlinkClick);
-    return dlg->Execute();
-}
-
-} // namespace
 
 void InfoDlg(const QString &Msg, const THyperlinkClick &OnHyperlinkClick)
 {

@@ -78,3 +78,9 @@ void ShowErrorBox(const QString &message);
 
 // The plain standard message box: no icon, the application's title, OK only.
 void ShowMessage(const QString &message);
+
+// The class library's delimited text with ";" and '"': blanks and control
+// characters outside quotes also end an item, a doubled quote inside quotes is
+// one quote, and a delimiter at the very end adds an empty item. ButtonDlg
+// splits its captions so.
+QStringList SplitDelimited(const QString &text);

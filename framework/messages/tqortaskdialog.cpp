@@ -34,23 +34,6 @@ constexpr TStandardButton StandardButtons[] = {
     {TqorTaskDialog::mbHelp, "Help", "&Hilfe", mrNone},
 };
 
-quint8 FormIcon(TqorTaskDialog::TMsgDlgType type)
-{
-    switch (type) {
-    case TqorTaskDialog::mtWarning:
-        return IQORMsgDlg::miWarning;
-    case TqorTaskDialog::mtError:
-        return IQORMsgDlg::miError;
-    case TqorTaskDialog::mtInformation:
-        return IQORMsgDlg::miInformation;
-    case TqorTaskDialog::mtConfirmation:
-        return IQORMsgDlg::miQuestion;
-    case TqorTaskDialog::mtCustom:
-        break;
-    }
-    return IQORMsgDlg::miNone;
-}
-
 } // namespace
 
 TqorTaskDialog::TqorTaskDialog(QObject *owner)
@@ -65,6 +48,23 @@ QString TqorTaskDialog::ButtonCaption(TMsgDlgBtn button)
             return QString::fromUtf8(info.Caption);
     }
     return {};
+}
+
+quint8 TqorTaskDialog::TypeIcon(TMsgDlgType type)
+{
+    switch (type) {
+    case TqorTaskDialog::mtWarning:
+        return IQORMsgDlg::miWarning;
+    case TqorTaskDialog::mtError:
+        return IQORMsgDlg::miError;
+    case TqorTaskDialog::mtInformation:
+        return IQORMsgDlg::miInformation;
+    case TqorTaskDialog::mtConfirmation:
+        return IQORMsgDlg::miQuestion;
+    case TqorTaskDialog::mtCustom:
+        break;
+    }
+    return IQORMsgDlg::miNone;
 }
 
 QString TqorTaskDialog::TypeTitle(TMsgDlgType type)
@@ -115,7 +115,7 @@ TMessageForm *TqorTaskDialog::CreateMessageForm(QWidget *parent) const
 
     auto *form = new TMessageForm(parent);
     form->setWindowTitle(FCaption.isEmpty() ? TypeTitle(FMainIcon) : FCaption);
-    form->Build(FText.join(QLatin1String("\r\n")), FormIcon(FMainIcon), buttons, defaultIndex, cancelIndex);
+    form->Build(FText.join(QLatin1String("\r\n")), TypeIcon(FMainIcon), buttons, defaultIndex, cancelIndex);
     return form;
 }
 

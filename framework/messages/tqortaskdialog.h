@@ -77,6 +77,8 @@ public:
     // The standard button captions and titles.
     static QString ButtonCaption(TMsgDlgBtn button);
     static QString TypeTitle(TMsgDlgType type);
+    // The message service's icon (IQORMsgDlg::TMsgIcon) of a type.
+    static quint8 TypeIcon(TMsgDlgType type);
 
 private:
     TqorTaskDialogButtons FButtons;

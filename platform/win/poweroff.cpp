@@ -1,0 +1,48 @@
+#include "platform/win/poweroff.h"
+
+#include <QProcess>
+
+namespace {
+
+bool SystemPowerOff(QString *error)
+{
+    QProcess process;
+    process.start(QStringLiteral("systemctl"), {QStringLiteral("poweroff")});
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!process.waitForStarted())
+        return fail(process.errorString());
+    if (!process.waitForFinished(30000))
+        return fail(process.errorString());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        if (text.isEmpty())
+            return fail(QStringLiteral("systemctl poweroff endete mit dem Code %1.").arg(process.exitCode()));
+        return fail(text);
+    }
+    return true;
+}
+
+TPowerOffHandler &Handler()
+{
+    static TPowerOffHandler handler;
+    return handler;
+}
+
+} // namespace
+
+bool RequestPowerOff(QString *error)
+{
+    const TPowerOffHandler &handler = Handler();
+    return handler ? handler(error) : SystemPowerOff(error);
+}
+
+TPowerOffHandler SetPowerOffHandler(TPowerOffHandler handler)
+{
+    TPowerOffHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
