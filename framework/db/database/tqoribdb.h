@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class IStorageMedium;
 class TIBCustomService;
 class TqorIBDatabaseInfo;
 class TQORProgressStatus;
@@ -257,12 +258,15 @@ public:
     // cannot be read. Asks nothing but for further volumes.
     void GetBackupFileInfo(const QString &FileName, QStringList &Lines, int Step, TQORProgressStatus *Status);
     // Bytes one volume may take: the fixed size of CD, floppy disk or DVD,
-    // else the bytes available to the user at Path (-1 when unknown).
-    // Virtual so that tests can give other media.
+    // else the bytes available to the user at Path as the medium tells them
+    // (-1 when unknown: the backup then goes into one volume). Virtual so
+    // that tests can give other media.
     virtual qint64 GetMediaCapacity(const QString &Path, int MediaType);
-    // Whether Path lies on a removable medium (IsRemovableMedium); virtual
-    // for the same reason.
+    // Whether Path lies on a removable medium; virtual for the same reason.
     virtual bool IsRemovableDrive(const QString &Path);
+    // The medium asked by both: the system's unless one is given.
+    const IStorageMedium &Medium() const { return *FMedium; }
+    void SetMedium(std::shared_ptr<const IStorageMedium> medium);
 
 protected:
     void DoConnect() override;
@@ -277,6 +281,7 @@ private:
     QList<TQORDBUpdate *> FUpdates;
     std::unique_ptr<TQORDBUpdate> FUpdate;
     std::unique_ptr<TqorIBDatabaseInfo> FDatabaseInfo;
+    std::shared_ptr<const IStorageMedium> FMedium;
     bool FAllowStreamedConnected = false;
     int FDatabaseNumber = 0;
     int FLogBackupCount = 0;

@@ -4,6 +4,7 @@
 #include "framework/db/database/tqoribdb.h"
 
 #include "framework/db/database/qoribtools.h"
+#include "framework/db/backup/backupsteps.h"
 #include "framework/db/backup/tfirebirdbackupheader.h"
 #include "framework/db/database/tqoribconfigservice.h"
 #include "framework/db/database/tqoribrestoreservice.h"
@@ -24,7 +25,6 @@
 #include <QScopeGuard>
 
 #include <cstdio>
-#include <cstdio>
 
 namespace {
 
@@ -39,19 +39,6 @@ void StartStep(TQORProgressStatus *status, int step, bool ellipsis, const QStrin
     status->SetDefaultText(step, defaultText);
     status->SetText(step, text);
     status->SetStyle(step, TQORProgressStatusItem::psMarquee);
-}
-
-void EndStep(TQORProgressStatus *status, int step, bool ok)
-{
-    if (!status)
-        return;
-    status->SetStyle(step, TQORProgressStatusItem::psNormal);
-    if (ok) {
-        status->SetPosition(step, status->GetMax(step));
-    } else {
-        status->SetPosition(step, status->GetMax(step) / 2);
-        status->SetState(step, TQORProgressStatusItem::psRed);
-    }
 }
 
 enum class TToolRun { NotStarted, Ended, Killed };
@@ -267,7 +254,7 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
         }
         QFile::remove(output);
     }
-    EndStep(Status, Step, ok);
+    BackupSteps::FinishItem(Status, Step, ok);
     return ok;
 }
 
@@ -342,7 +329,7 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
         ReportError(QStringLiteral("Die Firebird-Sicherung %1 ist nicht vorhanden,\rhat ein inkompatibles Format oder ist beschädigt.")
                         .arg(FileName),
                     Log, Silent);
-        EndStep(Status, Step, false);
+        BackupSteps::FinishItem(Status, Step, false);
         return false;
     }
     const QString failed = QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte die Daten nicht zurücksichern.");
@@ -400,7 +387,7 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
         if (Verify)
             DropDatabaseFile(target);
     }
-    EndStep(Status, Step, ok);
+    BackupSteps::FinishItem(Status, Step, ok);
     return ok;
 }
 
