@@ -134,6 +134,7 @@ bool TdmDaten::OpenDatabase(bool createMissing)
         password = TProgramConfig::Instance().DefaultDatabasePassword();
 
     SetConnectParams(user, password);
+    dbMandant->RemoveLeftovers();
     try {
         dbMandant->Open();
         return true;

@@ -221,6 +221,12 @@ public:
     // Removes a file of the database server's file system through the
     // server itself.
     bool DeleteServerFile(const QString &FileName);
+    // Removes what backups and restores of this database that were killed
+    // left behind: the restore's new file beside a local database and the
+    // work files in TempDir and in the private work folder, each only when
+    // the process that made it no longer runs and it belongs to this user.
+    // Run at start, before the database is opened. The paths removed.
+    QStringList RemoveLeftovers() const;
 
     // ---- The program's backup file ----
     // A backup file ("Datensicherungsdatei") is the backup tool's file,
@@ -302,6 +308,9 @@ private:
     // Server tools and services, backup, restore and refresh
     // The user name and password of the connection, for a tool's environment.
     QString ParamValue(const QString &name) const;
+    // A new work file "IBBackup..." + Suffix in TempDir; empty when none
+    // could be made.
+    QString NewWorkFile(const QString &Suffix) const;
     // Restores the tool file FileName of a local database into a new file
     // beside it, opens and validates that, then drops it (Verify) or renames
     // it over the database. Raises Exception on failure; the database is

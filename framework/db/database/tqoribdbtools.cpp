@@ -132,11 +132,15 @@ bool LoggingFailure(QStringList *log, Work work)
 // A name beside Path that nothing uses: the same folder, Path's name, ".qor"
 // and a random part. The name is reserved exclusively and given up again, as
 // the engine creates the file itself and refuses an existing one.
+QString SiblingPrefix(const QFileInfo &database)
+{
+    return database.fileName() + QStringLiteral(".qor");
+}
+
 QString SiblingName(const QString &path)
 {
     const QFileInfo info(path);
-    const QString name = CreateUniqueFile(info.absolutePath() + QLatin1Char('/'), info.fileName() + QStringLiteral(".qor"),
-                                          QString());
+    const QString name = CreateUniqueFile(info.absolutePath() + QLatin1Char('/'), SiblingPrefix(info), QString());
     if (name.isEmpty())
         throw Exception(QStringLiteral("Im Verzeichnis %1 kann keine Datei angelegt werden: %2")
                             .arg(info.absolutePath(), LastErrorText()));
@@ -184,6 +188,30 @@ void WithConnectionAside(TQORIbDb &db, Work &&work)
 }
 
 } // namespace
+
+QString TQORIbDb::NewWorkFile(const QString &Suffix) const
+{
+    return CreateUniqueFile(FTempDir, QStringLiteral("IBBackup"), Suffix);
+}
+
+QStringList TQORIbDb::RemoveLeftovers() const
+{
+    QStringList removed;
+    if (!IsServerDatabase() && !GetDatabasePath().isEmpty()) {
+        const QFileInfo database(QFileInfo(GetDatabasePath()).absoluteFilePath());
+        removed << RemoveLeftoverFiles(database.absolutePath() + QLatin1Char('/'), SiblingPrefix(database), QString());
+    }
+    if (!FTempDir.isEmpty()) {
+        removed << RemoveLeftoverFiles(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".tmp"))
+                << RemoveLeftoverFiles(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".txt"));
+    }
+    try {
+        removed << RemoveLeftoverFiles(GetPrivateWorkDir(), QStringLiteral("qor"), QString());
+    } catch (const Exception &) {
+        // Without a private work folder there is nothing of it to clear.
+    }
+    return removed;
+}
 
 bool TQORIbDb::IsServerDatabase() const
 {
@@ -233,7 +261,7 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
     } else {
         const QString tool = GetGbakPath(GetServerTypeByName(GetServerVersion()));
         // gbak creates its message file itself and refuses an existing one.
-        const QString output = CreateUniqueFile(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".txt"));
+        const QString output = NewWorkFile(QStringLiteral(".txt"));
         QFile::remove(output);
         const QStringList arguments = {QStringLiteral("-BACKUP_DATABASE"), DatabaseName(), FileName,
                                        QStringLiteral("-VERIFY"), QStringLiteral("-y"), output};
@@ -361,7 +389,7 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
     } else {
         const QString tool = GetGbakPath(qMax(serverType, header.GetServerType()));
         const QString target = Verify ? ChangeFileExt(DatabaseName(), QStringLiteral(".TBK")) : DatabaseName();
-        const QString output = CreateUniqueFile(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".txt"));
+        const QString output = NewWorkFile(QStringLiteral(".txt"));
         QFile::remove(output);
         QStringList arguments = {QStringLiteral("-REPLACE_DATABASE"), FileName, target};
         if (RestoreType == rt_8k)
