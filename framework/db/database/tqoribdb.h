@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class IDatabaseMaintenance;
 class IStorageMedium;
 class TIBCustomService;
 class TqorIBDatabaseInfo;
@@ -172,6 +173,12 @@ public:
     // into Log when one is given; nothing is raised. Status (may be null)
     // gets the step's text, a moving bar, then the outcome in item Step.
 
+    // The value of a connection parameter ("user_name", "password", ...);
+    // empty when it is not set.
+    QString ParamValue(const QString &name) const;
+    // A new work file "IBBackup..." + Suffix in TempDir; empty when none
+    // could be made.
+    QString NewWorkFile(const QString &Suffix) const;
     // Whether the database lies on a server rather than in a local file.
     bool IsServerDatabase() const;
     // GbakPath / GfixPath when not blank, else FindServerTool of ServerType.
@@ -306,17 +313,10 @@ private:
     QString FServerVersion;
     bool FBusy = false;
     // Server tools and services, backup, restore and refresh
-    // The user name and password of the connection, for a tool's environment.
-    QString ParamValue(const QString &name) const;
-    // A new work file "IBBackup..." + Suffix in TempDir; empty when none
-    // could be made.
-    QString NewWorkFile(const QString &Suffix) const;
-    // Restores the tool file FileName of a local database into a new file
-    // beside it, opens and validates that, then drops it (Verify) or renames
-    // it over the database. Raises Exception on failure; the database is
-    // untouched then. Options: restore flags (TIBRestoreService) besides
-    // "create"; VerboseLog (may be null) receives the restore's output.
-    void LocalRestore(const QString &FileName, bool Rt8k, quint32 Options, bool Verify, QStringList *VerboseLog);
+    // The way this database's maintenance runs: through the services
+    // manager of this process for a local database, the server's tools for
+    // one on a server.
+    std::unique_ptr<IDatabaseMaintenance> Maintenance();
     // The structure refresh before an update run: false when it failed and
     // the user chose to ignore that (support mode); raises
     // EQORDBRefreshError otherwise.
