@@ -247,24 +247,15 @@ public:
     enum TBackupMedia { bmAutomatic = 0, bmCD = 1, bmFloppy = 2, bmDVD = 3 };
 
     // Packs the tool file into the backup file FileName and its further
-    // volumes (FileName with ".002", ".003", ...). CompressionLevel 0 none,
-    // 1 fastest, 2 default, 3 best. Password (see CheckBackupPassword) is
-    // stored only enciphered, under the database name the tool recorded in
-    // ToolFile (the name every reader deciphers with; empty when ToolFile
-    // has no readable header); an empty one leaves the backup unprotected.
-    // Volumes are written under temporary names and take their names only
-    // when complete, so a cancel, an abort or a write failure leaves an
-    // earlier backup of the same name as it was. On a removable medium each
-    // volume is completed before the next medium is asked for; on other
-    // media all volumes are named together at the end.
+    // volumes (TBackupWriter, with this connection's kind of database and
+    // product, and volumes that fit MediaType).
     bool PackBackup(const QString &ToolFile, const QString &FileName, int Step, TQORProgressStatus *Status,
                     int CompressionLevel, QStringList *Log, const QString &Password, int MediaType);
-    // Reads the backup file FileName, checks it against this connection
-    // (kind of database, password, database name, server and product, as
-    // the settings ask) and writes the tool file ToolFile. ToolFile is
-    // replaced only when the whole compressed stream was read, its check sum
-    // matched and it ended exactly where the headers say; a damaged or
-    // truncated backup leaves no tool file. Silent asks no retry question.
+    // Reads the backup file FileName (TBackupReader), checks it against this
+    // connection (kind of database, password, database name, server and
+    // product, as the settings ask) and writes the tool file ToolFile, which
+    // a damaged or truncated backup leaves unmade. Silent asks no retry
+    // question.
     bool UnpackBackup(const QString &FileName, const QString &ToolFile, int Step, TQORProgressStatus *Status,
                       bool Silent, QStringList *Log, const QString &Password);
     // Lines := the information lines of a backup file, or the reason why it

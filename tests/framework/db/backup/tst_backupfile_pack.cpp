@@ -2,6 +2,8 @@
 // leaves behind.
 
 #include "framework/db/backup/qoribbackupfile.h"
+#include "framework/db/backup/tbackupreader.h"
+#include "framework/db/backup/tbackupwriter.h"
 #include "framework/core/qorcrypt.h"
 #include "framework/messages/tqorprogressstatus.h"
 #include "platform/vcl/ansistring.h"
@@ -491,4 +493,35 @@ TEST(BackupFilePack, MediumOfUnknownOrShrinkingSpace)
             << log.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(TestEnv::ReadFile(dir + QStringLiteral("/zurueck")), toolBytes);
     }
+}
+
+// The container needs no connection: written and read back by its own
+// classes, volumes, information header and password included.
+TEST(BackupFilePack, ContainerRoundTripWithoutADatabase)
+{
+    const QString dir = TestEnv::NewDir();
+    const QByteArray toolBytes = RandomBytes(120000, 51);
+    TestEnv::WriteFile(dir + QStringLiteral("/tool"), toolBytes);
+    const QString file = dir + QStringLiteral("/Sicherung.bak");
+    QStringList log;
+    TBackupInfoHeader info;
+    info.DatabaseNumber = 4;
+    info.Programm = TQORIbDb::ProgrammKolvarendaten;
+    TBackupWriter writer([](const QString &) { return qint64(50031); }, [](const QString &) { return false; }, 0,
+                         nullptr, &log);
+    ASSERT_TRUE(writer.Write(dir + QStringLiteral("/tool"), file, info, 0, QStringLiteral("geheim")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FilesIn(dir).size(), 4) << "three volumes and the tool file";
+
+    TBackupReader reader(file, 0, nullptr, true, &log, nullptr);
+    ASSERT_TRUE(reader.Open()) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reader.Info.DatabaseNumber, 4);
+    EXPECT_EQ(reader.Info.Programm, TQORIbDb::ProgrammKolvarendaten);
+    EXPECT_EQ(reader.Info.ToolFileSize, toolBytes.size());
+    EXPECT_TRUE(reader.Protected());
+    EXPECT_TRUE(reader.PasswordMatches(QStringLiteral("geheim")));
+    EXPECT_FALSE(reader.PasswordMatches(QStringLiteral("Geheim")));
+    ASSERT_TRUE(reader.ExtractToolFile(dir + QStringLiteral("/zurueck"))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TestEnv::ReadFile(dir + QStringLiteral("/zurueck")), toolBytes);
+    EXPECT_TRUE(log.isEmpty());
 }
