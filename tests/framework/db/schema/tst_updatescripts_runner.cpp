@@ -214,6 +214,11 @@ TEST(UpdateScripts, DeleteDependenciesDropsAndRecreatesViewsAndTriggers)
                                "CREATE TRIGGER VW_BEW_BI FOR VW_BEW ACTIVE BEFORE INSERT POSITION 0 AS\n"
                                "BEGIN\n"
                                "  INSERT INTO BEW (ID, WERT) VALUES (NEW.ID, NEW.WERT);\n"
+                               "END!\n"
+                               // Uses no column of its view, so the engine lists it under BEW only.
+                               "CREATE TRIGGER VW_BEW_BD FOR VW_BEW ACTIVE BEFORE DELETE POSITION 0 AS\n"
+                               "BEGIN\n"
+                               "  DELETE FROM BEW;\n"
                                "END!"));
     QStringList log;
     ExecuteUpdateScripts(update, c.db, nullptr, 1, 0, log);
@@ -229,6 +234,7 @@ TEST(UpdateScripts, DeleteDependenciesDropsAndRecreatesViewsAndTriggers)
     EXPECT_TRUE(Exists(path, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("VW_BEW")));
     EXPECT_TRUE(Exists(path, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("VW_BEW2")));
     EXPECT_TRUE(Exists(path, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", QStringLiteral("VW_BEW_BI")));
+    EXPECT_TRUE(Exists(path, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", QStringLiteral("VW_BEW_BD")));
     EXPECT_EQ(Count(path, QStringLiteral("select RDB$FIELD_TYPE from RDB$FIELDS F join RDB$RELATION_FIELDS R on "
                                          "R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME where R.RDB$RELATION_NAME = 'BEW' "
                                          "and R.RDB$FIELD_NAME = 'WERT'")),
