@@ -168,7 +168,9 @@ public:
     // and brought online with the server's tools gbak and gfix, started as
     // child programs that get user and password only in their environment. A
     // local database is held exclusively by the engine of this process, so
-    // the same work goes through the services manager of this process.
+    // the same work goes through the services manager of this process. Both
+    // ways are one IDatabaseMaintenance (TServerToolMaintenance,
+    // TEmbeddedMaintenance); the members here add the steps and messages.
     // Failures are reported through ReportError (framework/db/database/qoribtools.h),
     // into Log when one is given; nothing is raised. Status (may be null)
     // gets the step's text, a moving bar, then the outcome in item Step.
@@ -303,7 +305,6 @@ private:
     QString FGfixPath;
     QString FServerVersion;
     bool FBusy = false;
-    // Server tools and services, backup, restore and refresh
     // The way this database's maintenance runs: through the services
     // manager of this process for a local database, the server's tools for
     // one on a server.

@@ -143,9 +143,8 @@ qint64 TQORIbDb::GetMediaCapacity(const QString &Path, int MediaType)
         return 1457664;
     case bmDVD:
         return 4700000000;
-    default: {
+    default:
         return FMedium->FreeSpace(Path).value_or(-1);
-    }
     }
 }
 
