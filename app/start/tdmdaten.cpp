@@ -155,6 +155,7 @@ bool TdmDaten::OpenDatabase(bool createMissing)
     }
 
     SetConnectParams(user, password);
+    dbMandant->RemoveLeftovers();
     try {
         dbMandant->Open();
         return true;

@@ -8,6 +8,10 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+
 namespace WinProcess {
 
 namespace {
@@ -103,6 +107,14 @@ bool WaitForExit(QProcess &process, int &exitCode)
         return false;
     exitCode = process.exitCode();
     return true;
+}
+
+bool IsRunning(qint64 pid)
+{
+    if (pid <= 0 || pid != qint64(pid_t(pid)))
+        return false;
+    // Signal 0 only asks; a process of another user answers EPERM.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace WinProcess

@@ -34,4 +34,8 @@ std::unique_ptr<QProcess> Start(const QString &program, const QStringList &argum
 // killed by a signal (ExitCode is then left alone).
 bool WaitForExit(QProcess &process, int &exitCode);
 
+// Whether a process with this id exists, of any user (a reused id counts
+// as running).
+bool IsRunning(qint64 pid);
+
 } // namespace WinProcess

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <zlib.h>
 
@@ -283,25 +282,6 @@ double DateTimeToDays(const QDateTime &moment)
 {
     const qint64 dayZero = QDate(1899, 12, 30).toJulianDay();
     return double(moment.date().toJulianDay() - dayZero) + moment.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-bool IsRemovableMedium(const QString &path)
-{
-    const QStorageInfo storage(path);
-    if (!storage.isValid())
-        return false;
-    const QString device = QString::fromLocal8Bit(storage.device());
-    if (!device.startsWith(QLatin1String("/dev/")))
-        return false;
-    // A partition's folder lies inside its disk's folder; the disk carries the flag.
-    QString node = QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(device).fileName()).canonicalFilePath();
-    for (int level = 0; level < 2 && !node.isEmpty(); ++level) {
-        QFile flag(node + QStringLiteral("/removable"));
-        if (flag.open(QIODevice::ReadOnly))
-            return flag.readAll().trimmed() == "1";
-        node = QFileInfo(node).path();
-    }
-    return false;
 }
 
 bool CheckBackupPassword(const QString &password, QString *message)

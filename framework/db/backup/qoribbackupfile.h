@@ -1,8 +1,8 @@
 #pragma once
 // Routines of the program's backup file ("Datensicherungsdatei"): the copy
 // with progress that packing and unpacking stream through, the zlib streams,
-// the names of volumes, products and kinds of database, the size text, the
-// media detection and the rules for the backup password.
+// the names of volumes, products and kinds of database, the size text and
+// the rules for the backup password.
 
 #include <QDateTime>
 #include <QIODevice>
@@ -111,10 +111,6 @@ bool ReadShortString(const QByteArray &field, QString &text);
 // A moment as days since 30 December 1899, the time of day as fraction
 // (local time).
 double DateTimeToDays(const QDateTime &moment);
-
-// Whether the medium of Path is clearly removable (the system marks its
-// device so). Anything that cannot be told counts as fixed.
-bool IsRemovableMedium(const QString &path);
 
 // The longest backup password: its enciphered form (whole 16-byte blocks)
 // must fit the 255 characters of the protection text.

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void ReportError(const QString &Message, QStringList *Log, bool Silent)
@@ -40,12 +41,38 @@ QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QStrin
     // mkstemps creates with O_EXCL and mode 0600: a name that exists, even
     // as a dangling link planted there, is never opened.
     const QByteArray suffix = QFile::encodeName(Suffix);
-    QByteArray pattern = QFile::encodeName(Dir + Prefix) + "XXXXXX" + suffix;
+    QByteArray pattern = QFile::encodeName(Dir + Prefix) + QByteArray::number(qint64(getpid())) + "-XXXXXX" + suffix;
     const int fd = mkstemps(pattern.data(), int(suffix.size()));
     if (fd < 0)
         return QString();
     ::close(fd);
     return QFile::decodeName(pattern);
+}
+
+QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const QString &Suffix)
+{
+    static const QRegularExpression middle(QStringLiteral("^([0-9]+)-[^/]{6}$"));
+    QStringList removed;
+    const QStringList names = QDir(Dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (!name.startsWith(Prefix) || !name.endsWith(Suffix) || name.size() < Prefix.size() + Suffix.size())
+            continue;
+        const QRegularExpressionMatch match =
+            middle.match(name.mid(Prefix.size(), name.size() - Prefix.size() - Suffix.size()));
+        if (!match.hasMatch())
+            continue;
+        bool number = false;
+        const qint64 pid = match.captured(1).toLongLong(&number);
+        if (!number || WinProcess::IsRunning(pid))
+            continue;
+        const QString path = Dir + name;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        if (QFile::remove(path))
+            removed.append(path);
+    }
+    return removed;
 }
 
 bool ScanGbakOutput(const QString &FileName, QStringList *Log)

@@ -19,10 +19,15 @@ void ReportError(const QString &Message, QStringList *Log, bool Silent);
 // in its place is never opened). Its full path; empty when it could not be
 // made.
 QString CreateTempFileName();
-// The same in Dir (ending with "/"), named Prefix + a unique part + Suffix.
-// Work files of backup and restore get such names, so that two programs of
-// the same user never work on one file.
+// The same in Dir (ending with "/"), named Prefix + the id of this process
+// + "-" + a unique part + Suffix. Work files of backup and restore get such
+// names, so that two programs of the same user never work on one file and a
+// later start can tell whose a file left behind was.
 QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QString &Suffix);
+// Removes the files of Dir (ending with "/") that CreateUniqueFile named
+// with Prefix and Suffix for a process that no longer runs, when they belong
+// to this user; links and anything but plain files stay. The paths removed.
+QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const QString &Suffix);
 
 // Judges the message file a backup tool run wrote. True means failure:
 // - the file holds "gbak: ERROR:": its lines are appended to Log (when given)

@@ -11,6 +11,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
+#include "platform/win/tsystemmedium.h"
 
 #include "framework/db/schema/qorupdatescripts.h"
 #include "framework/messages/qormsgdlgtlb.h"
@@ -46,7 +47,7 @@ int GetServerTypeByName(const QString &versionText)
 }
 
 TQORIbDb::TQORIbDb(QObject *owner)
-    : TIBDatabase(owner), FUpdate(std::make_unique<TQORDBUpdate>())
+    : TIBDatabase(owner), FUpdate(std::make_unique<TQORDBUpdate>()), FMedium(std::make_shared<TSystemMedium>())
 {
     FTempDir = GetPrivateWorkDir();
     SetLogDir(FTempDir);
@@ -56,6 +57,11 @@ TQORIbDb::~TQORIbDb()
 {
     // The information object refers to this connection: drop it first.
     FDatabaseInfo.reset();
+}
+
+void TQORIbDb::SetMedium(std::shared_ptr<const IStorageMedium> medium)
+{
+    FMedium = medium ? std::move(medium) : std::make_shared<TSystemMedium>();
 }
 
 void TQORIbDb::SetLogDir(const QString &dir)
@@ -76,6 +82,7 @@ void TQORIbDb::Assign(const TIBDatabase &source)
     if (!other)
         return;
     FTempDir = other->FTempDir;
+    FMedium = other->FMedium;
     SetLogDir(other->FLogDir);
     FGbakPath = other->FGbakPath;
     FDatabaseNumber = other->FDatabaseNumber;

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class IDatabaseMaintenance;
+class IStorageMedium;
 class TIBCustomService;
 class TqorIBDatabaseInfo;
 class TQORProgressStatus;
@@ -166,11 +168,19 @@ public:
     // and brought online with the server's tools gbak and gfix, started as
     // child programs that get user and password only in their environment. A
     // local database is held exclusively by the engine of this process, so
-    // the same work goes through the services manager of this process.
+    // the same work goes through the services manager of this process. Both
+    // ways are one IDatabaseMaintenance (TServerToolMaintenance,
+    // TEmbeddedMaintenance); the members here add the steps and messages.
     // Failures are reported through ReportError (framework/db/database/qoribtools.h),
     // into Log when one is given; nothing is raised. Status (may be null)
     // gets the step's text, a moving bar, then the outcome in item Step.
 
+    // The value of a connection parameter ("user_name", "password", ...);
+    // empty when it is not set.
+    QString ParamValue(const QString &name) const;
+    // A new work file "IBBackup..." + Suffix in TempDir; empty when none
+    // could be made.
+    QString NewWorkFile(const QString &Suffix) const;
     // Whether the database lies on a server rather than in a local file.
     bool IsServerDatabase() const;
     // GbakPath / GfixPath when not blank, else FindServerTool of ServerType.
@@ -220,6 +230,12 @@ public:
     // Removes a file of the database server's file system through the
     // server itself.
     bool DeleteServerFile(const QString &FileName);
+    // Removes what backups and restores of this database that were killed
+    // left behind: the restore's new file beside a local database and the
+    // work files in TempDir and in the private work folder, each only when
+    // the process that made it no longer runs and it belongs to this user.
+    // Run at start, before the database is opened. The paths removed.
+    QStringList RemoveLeftovers() const;
 
     // ---- The program's backup file ----
     // A backup file ("Datensicherungsdatei") is the backup tool's file,
@@ -233,36 +249,30 @@ public:
     enum TBackupMedia { bmAutomatic = 0, bmCD = 1, bmFloppy = 2, bmDVD = 3 };
 
     // Packs the tool file into the backup file FileName and its further
-    // volumes (FileName with ".002", ".003", ...). CompressionLevel 0 none,
-    // 1 fastest, 2 default, 3 best. Password (see CheckBackupPassword) is
-    // stored only enciphered, under the database name the tool recorded in
-    // ToolFile (the name every reader deciphers with; empty when ToolFile
-    // has no readable header); an empty one leaves the backup unprotected.
-    // Volumes are written under temporary names and take their names only
-    // when complete, so a cancel, an abort or a write failure leaves an
-    // earlier backup of the same name as it was. On a removable medium each
-    // volume is completed before the next medium is asked for; on other
-    // media all volumes are named together at the end.
+    // volumes (TBackupWriter, with this connection's kind of database and
+    // product, and volumes that fit MediaType).
     bool PackBackup(const QString &ToolFile, const QString &FileName, int Step, TQORProgressStatus *Status,
                     int CompressionLevel, QStringList *Log, const QString &Password, int MediaType);
-    // Reads the backup file FileName, checks it against this connection
-    // (kind of database, password, database name, server and product, as
-    // the settings ask) and writes the tool file ToolFile. ToolFile is
-    // replaced only when the whole compressed stream was read, its check sum
-    // matched and it ended exactly where the headers say; a damaged or
-    // truncated backup leaves no tool file. Silent asks no retry question.
+    // Reads the backup file FileName (TBackupReader), checks it against this
+    // connection (kind of database, password, database name, server and
+    // product, as the settings ask) and writes the tool file ToolFile, which
+    // a damaged or truncated backup leaves unmade. Silent asks no retry
+    // question.
     bool UnpackBackup(const QString &FileName, const QString &ToolFile, int Step, TQORProgressStatus *Status,
                       bool Silent, QStringList *Log, const QString &Password);
     // Lines := the information lines of a backup file, or the reason why it
     // cannot be read. Asks nothing but for further volumes.
     void GetBackupFileInfo(const QString &FileName, QStringList &Lines, int Step, TQORProgressStatus *Status);
     // Bytes one volume may take: the fixed size of CD, floppy disk or DVD,
-    // else the bytes available to the user at Path (-1 when unknown).
-    // Virtual so that tests can give other media.
+    // else the bytes available to the user at Path as the medium tells them
+    // (-1 when unknown: the backup then goes into one volume). Virtual so
+    // that tests can give other media.
     virtual qint64 GetMediaCapacity(const QString &Path, int MediaType);
-    // Whether Path lies on a removable medium (IsRemovableMedium); virtual
-    // for the same reason.
+    // Whether Path lies on a removable medium; virtual for the same reason.
     virtual bool IsRemovableDrive(const QString &Path);
+    // The medium asked by both: the system's unless one is given.
+    const IStorageMedium &Medium() const { return *FMedium; }
+    void SetMedium(std::shared_ptr<const IStorageMedium> medium);
 
 protected:
     void DoConnect() override;
@@ -277,6 +287,7 @@ private:
     QList<TQORDBUpdate *> FUpdates;
     std::unique_ptr<TQORDBUpdate> FUpdate;
     std::unique_ptr<TqorIBDatabaseInfo> FDatabaseInfo;
+    std::shared_ptr<const IStorageMedium> FMedium;
     bool FAllowStreamedConnected = false;
     int FDatabaseNumber = 0;
     int FLogBackupCount = 0;
@@ -294,15 +305,10 @@ private:
     QString FGfixPath;
     QString FServerVersion;
     bool FBusy = false;
-    // Server tools and services, backup, restore and refresh
-    // The user name and password of the connection, for a tool's environment.
-    QString ParamValue(const QString &name) const;
-    // Restores the tool file FileName of a local database into a new file
-    // beside it, opens and validates that, then drops it (Verify) or renames
-    // it over the database. Raises Exception on failure; the database is
-    // untouched then. Options: restore flags (TIBRestoreService) besides
-    // "create"; VerboseLog (may be null) receives the restore's output.
-    void LocalRestore(const QString &FileName, bool Rt8k, quint32 Options, bool Verify, QStringList *VerboseLog);
+    // The way this database's maintenance runs: through the services
+    // manager of this process for a local database, the server's tools for
+    // one on a server.
+    std::unique_ptr<IDatabaseMaintenance> Maintenance();
     // The structure refresh before an update run: false when it failed and
     // the user chose to ignore that (support mode); raises
     // EQORDBRefreshError otherwise.

@@ -36,7 +36,7 @@ void LogStep(const QString &stepText, QStringList *log, QStringList &stepLog)
 bool TQORIbDb::Backup(const QString &FileName, int MediaType, int Step, TQORProgressStatus *Status, bool Validate,
                       int CompressionLevel, QStringList *Log, const QString &Password)
 {
-    const QString work = CreateUniqueFile(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".tmp"));
+    const QString work = NewWorkFile(QStringLiteral(".tmp"));
     if (work.isEmpty()) {
         ReportError(QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden."), Log, false);
         return false;
@@ -58,7 +58,7 @@ bool TQORIbDb::Restore(const QString &FileName, TRestoreType RestoreType, int St
                        const QString &ExtraOptions, bool Silent, int ValidateMode, QStringList *Log,
                        const QString &Password)
 {
-    const QString work = CreateUniqueFile(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".tmp"));
+    const QString work = NewWorkFile(QStringLiteral(".tmp"));
     if (work.isEmpty()) {
         ReportError(QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden."), Log, Silent);
         return false;

@@ -531,14 +531,22 @@ void DeleteDependencies(TQORIbDb &database, const QString &name, QStringList &li
     };
     std::vector<Dependent> dependents;
     RunInShortTransaction(&database, SetReadTransactionParams, [&](TIBSQL &sql) {
-        // The engine's own check-constraint triggers are not ours to drop.
+        // The engine's own check-constraint triggers are not ours to drop. A
+        // view's triggers go with the view, yet only those that use its
+        // columns are listed as depending on it: the others are taken from
+        // the view's triggers, or they would vanish with it unrecorded.
         sql.SetSQL(QStringLiteral(
-            "select distinct RDB$DEPENDENT_NAME as NAME, RDB$DEPENDENT_TYPE as TYP, "
+            "select distinct NAME, TYP, RANG from ("
+            "select RDB$DEPENDENT_NAME as NAME, RDB$DEPENDENT_TYPE as TYP, "
             "case RDB$DEPENDENT_TYPE when 5 then 0 when 1 then 1 else 2 end as RANG from RDB$DEPENDENCIES "
             "where RDB$DEPENDED_ON_NAME = :NAME and (RDB$DEPENDENT_TYPE in (1, 5) or "
             "(RDB$DEPENDENT_TYPE = 2 and RDB$DEPENDENT_NAME not starting with 'CHECK_')) "
+            "union select T.RDB$TRIGGER_NAME, 2, 2 from RDB$TRIGGERS T join RDB$RELATIONS R "
+            "on R.RDB$RELATION_NAME = T.RDB$RELATION_NAME where T.RDB$RELATION_NAME = :VIEW_NAME "
+            "and R.RDB$VIEW_BLR is not null and coalesce(T.RDB$SYSTEM_FLAG, 0) = 0) "
             "order by 3, 1"));
         sql.ParamByName(QStringLiteral("NAME")).SetAsString(name);
+        sql.ParamByName(QStringLiteral("VIEW_NAME")).SetAsString(name);
         for (sql.ExecQuery(); !sql.Eof(); sql.Next())
             dependents.push_back({sql.Field(0).AsString().trimmed(), sql.Field(1).AsInteger()});
     });

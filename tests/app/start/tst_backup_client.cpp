@@ -2,16 +2,23 @@
 // the open database, restored into a new place and over the old one, and a
 // restore that is killed half way.
 
+#include "app/start/tdmdaten.h"
+#include "framework/core/qorfolders.h"
+#include "framework/core/qorsysutils.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/eiberror.h"
+#include "platform/vcl/tinifile.h"
 #include "tests/app/start/tst_schema_database.h"
+#include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testconnection.h"
+#include "tests/support/testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -178,12 +185,34 @@ TEST(BackupClient, InterruptedRestoreKeepsTheOldDatabase)
         if (!caught)
             QThread::msleep(10);
     }
+    const QString pid = QString::number(child.processId());
     child.kill();
     child.waitForFinished();
     ASSERT_TRUE(caught) << "the restore ended before it could be interrupted:\n" << child.readAll().toStdString();
 
     EXPECT_EQ(Contents(path), before);
-    DbTest::ClientConnection c(path);
-    c.db.Open();
-    EXPECT_TRUE(c.db.Connected());
+    // What the killed restore left: its new database beside the old one and
+    // its work files, each named after its process.
+    const auto leftovers = [&] {
+        return QDir(dir).entryList({QStringLiteral("KVR_DATEN.FB3.qor*")}, QDir::Files)
+               + QDir(GetPrivateWorkDir()).entryList({QStringLiteral("*%1-*").arg(pid)}, QDir::Files);
+    };
+    const QStringList left = leftovers();
+    EXPECT_TRUE(left.contains(QRegularExpression(QStringLiteral("KVR_DATEN\\.FB3\\.qor%1-.*").arg(pid))))
+        << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.contains(QRegularExpression(QStringLiteral("IBBackup%1-.*\\.tmp").arg(pid))))
+        << left.join(QLatin1Char(' ')).toStdString();
+
+    // The next start clears them and opens the old database.
+    const QString dataDir = TestEnv::NewDir(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", dataDir.toLocal8Bit());
+    ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
+    const QString ini = dataDir + QStringLiteral("/QOR-Software/QOR-Kolvarendaten/QOR_kvr.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+    TIniFile(ini).WriteString(QStringLiteral("Database"), QStringLiteral("DatabaseName"), path);
+    ScriptedMsgDlg messages;
+    TdmDaten dm;
+    EXPECT_TRUE(dm.dbMandant->Connected());
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(leftovers(), QStringList());
 }

@@ -5,6 +5,7 @@
 // older formats.
 
 #include "framework/db/database/tqoribdb.h"
+#include "platform/win/istoragemedium.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"
 
@@ -47,6 +48,18 @@ public:
         return Capacity ? Capacity(call, Path, MediaType) : TQORIbDb::GetMediaCapacity(Path, MediaType);
     }
     bool IsRemovableDrive(const QString &) override { return Removable; }
+};
+
+// A medium whose free space answers the queries in turn (call 0 first);
+// no value is a free space the system cannot tell.
+class TFakeMedium : public IStorageMedium
+{
+public:
+    std::function<std::optional<qint64>(int call)> Free;
+    mutable int Calls = 0;
+
+    std::optional<qint64> FreeSpace(const QString &) const override { return Free(Calls++); }
+    bool IsRemovable(const QString &) const override { return false; }
 };
 
 inline QByteArray RandomBytes(qsizetype size, quint32 seed)

@@ -2,6 +2,8 @@
 // leaves behind.
 
 #include "framework/db/backup/qoribbackupfile.h"
+#include "framework/db/backup/tbackupreader.h"
+#include "framework/db/backup/tbackupwriter.h"
 #include "framework/core/qorcrypt.h"
 #include "framework/messages/tqorprogressstatus.h"
 #include "platform/vcl/ansistring.h"
@@ -10,7 +12,10 @@
 
 #include <QFileInfo>
 #include <QStorageInfo>
+
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace BackupTest;
 
@@ -382,4 +387,141 @@ TEST(BackupFilePack, MediaCapacities)
     expectFreeSpace(9);
     EXPECT_EQ(db.GetMediaCapacity(dir + QStringLiteral("/gibt es nicht"), 0), -1);
     EXPECT_FALSE(db.IsRemovableDrive(dir)) << "a test folder lies on a fixed disk";
+}
+
+namespace {
+
+// Files of this process may grow to Limit bytes while this lives; a write
+// beyond fails as on a full disk.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit reduced = FOld;
+        reduced.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &reduced);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int);
+};
+
+} // namespace
+
+// A medium whose free space cannot be told is not a full one: the backup goes
+// into one volume without a question, and a medium that fills up meanwhile
+// shows as a failed write that leaves the earlier backup as it was.
+TEST(BackupFilePack, MediumOfUnknownOrShrinkingSpace)
+{
+    enum TDisk { Fine, FullWhileWriting, FolderGoneAtVolume2 };
+    const struct
+    {
+        const char *name;
+        std::function<std::optional<qint64>(int call)> free;
+        TDisk disk;
+        int volumes; // written; 0 for a failed run
+    } cases[] = {
+        {"unknown", [](int) { return std::optional<qint64>(); }, Fine, 1},
+        {"unknown, disk full", [](int) { return std::optional<qint64>(); }, FullWhileWriting, 0},
+        {"known, disk full", [](int) { return std::optional<qint64>(qint64(1) << 40); }, FullWhileWriting, 0},
+        {"unknown after volume 1", [](int call) { return call < 2 ? std::optional<qint64>(100031) : std::nullopt; },
+         Fine, 2},
+        {"folder gone at volume 2", [](int) { return std::optional<qint64>(100031); }, FolderGoneAtVolume2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestEnv::NewDir();
+        const QString target = dir + QStringLiteral("/ziel");
+        ASSERT_TRUE(QDir().mkpath(target));
+        const QByteArray toolBytes = RandomBytes(300000, 41);
+        TestEnv::WriteFile(dir + QStringLiteral("/tool"), toolBytes);
+        const QString file = target + QStringLiteral("/Sicherung.bak");
+        TestEnv::WriteFile(file, "earlier backup");
+
+        auto medium = std::make_shared<TFakeMedium>();
+        medium->Free = c.free;
+        if (c.disk == FolderGoneAtVolume2) {
+            medium->Free = [&](int call) {
+                if (call == 2)
+                    QDir(target).removeRecursively();
+                return c.free(call);
+            };
+        }
+        ScriptedMsgDlg messages;
+        TTestDb db;
+        db.SetMedium(medium);
+        QStringList log;
+        bool packed = false;
+        if (c.disk == FullWhileWriting) {
+            // The same backup made beforehand tells the sizes: the stream
+            // still fits, its volume with the header in front does not.
+            const QString trial = dir + QStringLiteral("/Probe.bak");
+            ASSERT_TRUE(db.PackBackup(dir + QStringLiteral("/tool"), trial, 0, nullptr, 0, &log, QString(), 0));
+            medium->Calls = 0;
+            const TFileSizeLimit limit(rlim_t(QFileInfo(trial).size() - 16));
+            packed = db.PackBackup(dir + QStringLiteral("/tool"), file, 0, nullptr, 0, &log, QString(), 0);
+        } else {
+            packed = db.PackBackup(dir + QStringLiteral("/tool"), file, 0, nullptr, 0, &log, QString(), 0);
+        }
+        EXPECT_TRUE(messages.Messages().empty()) << "no question about space";
+        if (c.volumes == 0) {
+            EXPECT_FALSE(packed);
+            ASSERT_EQ(log.size(), 1);
+            const QString failed = c.disk == FolderGoneAtVolume2 ? VolumeFileName(file, 2) : file;
+            EXPECT_TRUE(log[0].startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\r").arg(failed)))
+                << log[0].toStdString();
+            if (c.disk == FullWhileWriting) {
+                EXPECT_EQ(FilesIn(target), QStringList{QStringLiteral("Sicherung.bak")});
+                EXPECT_EQ(TestEnv::ReadFile(file), QByteArray("earlier backup"));
+            }
+            continue;
+        }
+        ASSERT_TRUE(packed) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(FilesIn(target).size(), c.volumes);
+        ASSERT_TRUE(db.UnpackBackup(file, dir + QStringLiteral("/zurueck"), 0, nullptr, true, &log, QString()))
+            << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(dir + QStringLiteral("/zurueck")), toolBytes);
+    }
+}
+
+// The container needs no connection: written and read back by its own
+// classes, volumes, information header and password included.
+TEST(BackupFilePack, ContainerRoundTripWithoutADatabase)
+{
+    const QString dir = TestEnv::NewDir();
+    const QByteArray toolBytes = RandomBytes(120000, 51);
+    TestEnv::WriteFile(dir + QStringLiteral("/tool"), toolBytes);
+    const QString file = dir + QStringLiteral("/Sicherung.bak");
+    QStringList log;
+    TBackupInfoHeader info;
+    info.DatabaseNumber = 4;
+    info.Programm = TQORIbDb::ProgrammKolvarendaten;
+    TBackupWriter writer([](const QString &) { return qint64(50031); }, [](const QString &) { return false; }, 0,
+                         nullptr, &log);
+    ASSERT_TRUE(writer.Write(dir + QStringLiteral("/tool"), file, info, 0, QStringLiteral("geheim")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FilesIn(dir).size(), 4) << "three volumes and the tool file";
+
+    TBackupReader reader(file, 0, nullptr, true, &log, nullptr);
+    ASSERT_TRUE(reader.Open()) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reader.Info.DatabaseNumber, 4);
+    EXPECT_EQ(reader.Info.Programm, TQORIbDb::ProgrammKolvarendaten);
+    EXPECT_EQ(reader.Info.ToolFileSize, toolBytes.size());
+    EXPECT_TRUE(reader.Protected());
+    EXPECT_TRUE(reader.PasswordMatches(QStringLiteral("geheim")));
+    EXPECT_FALSE(reader.PasswordMatches(QStringLiteral("Geheim")));
+    ASSERT_TRUE(reader.ExtractToolFile(dir + QStringLiteral("/zurueck"))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TestEnv::ReadFile(dir + QStringLiteral("/zurueck")), toolBytes);
+    EXPECT_TRUE(log.isEmpty());
 }

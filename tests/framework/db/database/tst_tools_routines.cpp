@@ -6,12 +6,16 @@
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testenv.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -189,7 +193,8 @@ TEST(ToolRoutines, CreateTempFileNameMakesAPrivateNewFile)
         SCOPED_TRACE(name.toStdString());
         const QFileInfo info(name);
         EXPECT_EQ(info.absolutePath() + QLatin1Char('/'), GetPrivateWorkDir());
-        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("qor")));
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("qor%1-").arg(QCoreApplication::applicationPid())))
+            << "the owner can be told from the name";
         EXPECT_TRUE(info.isFile());
         EXPECT_FALSE(info.isSymLink());
         EXPECT_EQ(info.size(), 0);
@@ -198,6 +203,69 @@ TEST(ToolRoutines, CreateTempFileNameMakesAPrivateNewFile)
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         QFile::remove(name);
     }
+}
+
+// Only files whose process has ended are left over: a running restore of
+// another instance keeps its files, and nothing but this user's plain files
+// is ever removed.
+TEST(ToolRoutines, RemoveLeftoverFilesOfEndedProcessesOnly)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString dead = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString own = QString::number(QCoreApplication::applicationPid());
+
+    enum TKind { Plain, Link, Folder, OtherUser };
+    const struct
+    {
+        const char *name;
+        QString file;
+        TKind kind;
+        bool removed;
+    } cases[] = {
+        {"ended process", QStringLiteral("IBBackup%1-aB3dE9.tmp").arg(dead), Plain, true},
+        {"running process", QStringLiteral("IBBackup%1-aB3dE9.tmp").arg(own), Plain, false},
+        {"other suffix", QStringLiteral("IBBackup%1-aB3dE9.txt").arg(dead), Plain, false},
+        {"no owner in the name", QStringLiteral("IBBackupXaB3dE9.tmp"), Plain, false},
+        {"unique part too long", QStringLiteral("IBBackup%1-aB3dE9x.tmp").arg(dead), Plain, false},
+        {"link", QStringLiteral("IBBackup%1-link01.tmp").arg(dead), Link, false},
+        {"folder", QStringLiteral("IBBackup%1-fold01.tmp").arg(dead), Folder, false},
+        {"other user", QStringLiteral("IBBackup%1-user01.tmp").arg(dead), OtherUser, false},
+    };
+    const QString dir = TestEnv::NewDir() + QLatin1Char('/');
+    const QString target = TestEnv::NewDir() + QStringLiteral("/Ziel");
+    TestEnv::WriteFile(target, "bleibt");
+    for (const auto &c : cases) {
+        const QString path = dir + c.file;
+        switch (c.kind) {
+        case Plain:
+            TestEnv::WriteFile(path, "x");
+            break;
+        case Link:
+            ASSERT_TRUE(QFile::link(target, path));
+            break;
+        case Folder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            break;
+        case OtherUser:
+            TestEnv::WriteFile(path, "x");
+            // Only the superuser can give a file away.
+            if (::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), 4242, 4242) != 0)
+                QFile::remove(path);
+            break;
+        }
+    }
+    const QStringList removed = RemoveLeftoverFiles(dir, QStringLiteral("IBBackup"), QStringLiteral(".tmp"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(removed.contains(dir + c.file), c.removed);
+        if (c.kind != OtherUser || ::geteuid() == 0) {
+            EXPECT_NE(QFileInfo(dir + c.file).exists() || QFileInfo(dir + c.file).isSymLink(), c.removed);
+        }
+    }
+    EXPECT_EQ(TestEnv::ReadFile(target), QByteArray("bleibt"));
 }
 
 TEST(ToolRoutines, ReportErrorGoesToTheLogOrTheErrorBox)

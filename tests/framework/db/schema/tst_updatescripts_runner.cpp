@@ -214,6 +214,11 @@ TEST(UpdateScripts, DeleteDependenciesDropsAndRecreatesViewsAndTriggers)
                                "CREATE TRIGGER VW_BEW_BI FOR VW_BEW ACTIVE BEFORE INSERT POSITION 0 AS\n"
                                "BEGIN\n"
                                "  INSERT INTO BEW (ID, WERT) VALUES (NEW.ID, NEW.WERT);\n"
+                               "END!\n"
+                               // Uses no column of its view, so the engine lists it under BEW only.
+                               "CREATE TRIGGER VW_BEW_BD FOR VW_BEW ACTIVE BEFORE DELETE POSITION 0 AS\n"
+                               "BEGIN\n"
+                               "  DELETE FROM BEW;\n"
                                "END!"));
     QStringList log;
     ExecuteUpdateScripts(update, c.db, nullptr, 1, 0, log);
@@ -229,6 +234,7 @@ TEST(UpdateScripts, DeleteDependenciesDropsAndRecreatesViewsAndTriggers)
     EXPECT_TRUE(Exists(path, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("VW_BEW")));
     EXPECT_TRUE(Exists(path, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("VW_BEW2")));
     EXPECT_TRUE(Exists(path, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", QStringLiteral("VW_BEW_BI")));
+    EXPECT_TRUE(Exists(path, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", QStringLiteral("VW_BEW_BD")));
     EXPECT_EQ(Count(path, QStringLiteral("select RDB$FIELD_TYPE from RDB$FIELDS F join RDB$RELATION_FIELDS R on "
                                          "R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME where R.RDB$RELATION_NAME = 'BEW' "
                                          "and R.RDB$FIELD_NAME = 'WERT'")),
@@ -239,6 +245,34 @@ TEST(UpdateScripts, DeleteDependenciesDropsAndRecreatesViewsAndTriggers)
         s.tr.Commit();
     }
     EXPECT_EQ(Count(path, QStringLiteral("select WERT from VW_BEW2 join BEW on BEW.ID = VW_BEW2.ID")), 5000000000LL);
+}
+
+// A view whose source this connection cannot read (a character outside its
+// character set) cannot come back once dropped: it stays, and the log says so.
+TEST(UpdateScripts, DeleteDependenciesKeepsAnObjectItCannotReadBack)
+{
+    const QString path = DbTest::NewDatabaseFile();
+    DbTest::Exec(path, QStringLiteral("CREATE TABLE BEW (ID INTEGER)"));
+    DbTest::Exec(path, QStringLiteral("CREATE VIEW VW_LESBAR (ID) AS SELECT ID FROM BEW"));
+    // Sent as the bytes C4 80: in UTF-8 the letter U+0100, which ISO8859_1 lacks.
+    QStringList utf8 = DbTest::ConnectParams();
+    utf8.replaceInStrings(QStringLiteral("lc_ctype=ISO8859_1"), QStringLiteral("lc_ctype=UTF8"));
+    DbTest::Exec(path, QStringLiteral("CREATE VIEW VW_UNLESBAR (ID) AS SELECT ID FROM BEW /* \u00c4\u20ac */"), utf8);
+
+    Connection c(path);
+    c.db.Open();
+    QStringList list;
+    QStringList log;
+    DeleteDependencies(c.db, QStringLiteral("BEW"), list, log);
+    c.db.Close();
+
+    ASSERT_EQ(log.size(), 3) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("DeleteDependencies: VW_UNLESBAR"));
+    EXPECT_FALSE(log[1].isEmpty()) << "the reason";
+    EXPECT_TRUE(Exists(path, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("VW_UNLESBAR")));
+    EXPECT_FALSE(Exists(path, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("VW_LESBAR")));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list[0].startsWith(QStringLiteral("CREATE VIEW VW_LESBAR"))) << list[0].toStdString();
 }
 
 TEST(UpdateScripts, BuildersReadObjectsBack)

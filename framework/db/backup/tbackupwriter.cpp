@@ -1,0 +1,222 @@
+#include "framework/db/backup/tbackupwriter.h"
+
+#include "framework/core/qorcrypt.h"
+#include "framework/core/twaitcursor.h"
+#include "framework/db/backup/backupsteps.h"
+#include "framework/db/backup/qoribbackupfile.h"
+#include "framework/db/backup/tfirebirdbackupheader.h"
+#include "framework/db/backup/tworkfile.h"
+#include "framework/db/database/qoribtools.h"
+#include "framework/messages/qormsgdlgtlb.h"
+#include "framework/messages/tqorprogressstatus.h"
+#include "platform/vcl/exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace BackupSteps;
+
+namespace {
+
+int ZlibLevel(int compressionLevel)
+{
+    switch (compressionLevel) {
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 3:
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+// The name the reader takes as key of the protection text: the database as
+// the tool recorded it, else (no readable tool header) an empty text.
+QString ProtectionKey(const QString &toolFile)
+{
+    TFirebirdBackupHeader header;
+    return header.ReadFromFile(toolFile) ? header.DatabaseFileName : QString();
+}
+
+} // namespace
+
+TBackupWriter::TBackupWriter(TCapacity capacity, TRemovable removable, int step, TQORProgressStatus *status,
+                             QStringList *log)
+    : FCapacity(std::move(capacity)), FRemovable(std::move(removable)), FStep(step), FStatus(status), FLog(log)
+{
+}
+
+bool TBackupWriter::Write(const QString &toolFile, const QString &fileName, TBackupInfoHeader info,
+                          int compressionLevel, const QString &password)
+{
+    const TWaitCursor cursor;
+    bool success = false;
+    const auto finish = qScopeGuard([&] { FinishItem(FStatus, FStep, success); });
+    if (Cancelled(FStatus)) {
+        ReportError(PackCancelled(), FLog, false);
+        return false;
+    }
+    if (FStatus)
+        FStatus->SetDefaultText(FStep, QStringLiteral("Komprimieren"));
+
+    QString reason;
+    if (!CheckBackupPassword(password, &reason)) {
+        ReportError(reason, FLog, false);
+        return false;
+    }
+    info.ProtectionText = password;
+    if (!password.isEmpty() && !EncryptText(ProtectionKey(toolFile), info.ProtectionText)) {
+        ReportError(QStringLiteral("Das Passwort der Datensicherung konnte nicht verschlüsselt werden."), FLog, false);
+        return false;
+    }
+
+    QFile tool(toolFile);
+    if (!tool.open(QIODevice::ReadOnly)) {
+        ReportError(CannotOpen(toolFile), FLog, false);
+        return false;
+    }
+    info.ToolFileSize = tool.size();
+
+    // The compressed stream goes to a work file first: its size is written
+    // into every volume header.
+    const TWorkFile compressed;
+    QFile stream(compressed.Name);
+    if (compressed.Name.isEmpty() || !stream.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        ReportError(NoWorkFile(), FLog, false);
+        return false;
+    }
+    if (!Compress(tool, stream, info, compressionLevel))
+        return false;
+    success = WriteVolumes(stream, fileName);
+    return success;
+}
+
+bool TBackupWriter::Compress(QFile &tool, QFile &stream, const TBackupInfoHeader &info, int compressionLevel)
+{
+    try {
+        TZCompressionStream zip(&stream, ZlibLevel(compressionLevel));
+        const QByteArray header = info.ToBytes();
+        if (zip.write(header) != header.size())
+            throw Exception(zip.errorString());
+        if (!CopyWithProgress(tool, zip, info.ToolFileSize, &stream, FStep, FStatus)) {
+            ReportError(PackCancelled(), FLog, false);
+            return false;
+        }
+        if (!zip.Finish())
+            throw Exception(zip.errorString());
+        if (!stream.flush())
+            throw Exception(stream.errorString());
+    } catch (const Exception &e) {
+        ReportError(CannotWrite(stream.fileName(), e.Message()), FLog, false);
+        return false;
+    }
+    return true;
+}
+
+bool TBackupWriter::WriteVolumes(QFile &stream, const QString &fileName)
+{
+    FVolumeHeader.DateTime = DateTimeToDays(QDateTime::currentDateTime());
+    FVolumeHeader.TotalSize = stream.size();
+    const QString folder = QFileInfo(fileName).absolutePath();
+    qint64 capacity = FCapacity(folder);
+    if (FStatus) {
+        FStatus->SetText(FStep + 1, QStringLiteral("Sicherung speichern"));
+        FStatus->SetDefaultText(FStep + 1, QStringLiteral("Sicherung speichern"));
+    }
+
+    stream.seek(0);
+    if (capacity < 0 || TBackupVolumeHeader::Size + FVolumeHeader.TotalSize < capacity) {
+        QSaveFile volume(fileName);
+        return WriteVolume(stream, volume, 1, FVolumeHeader.TotalSize) && Commit(volume);
+    }
+
+    const bool removable = FRemovable(folder);
+    // Uncommitted volumes vanish with their objects: nothing of a failed
+    // run takes the place of an earlier backup.
+    std::vector<std::unique_ptr<QSaveFile>> pending;
+    for (int k = 1; stream.pos() < FVolumeHeader.TotalSize;) {
+        if (removable)
+            PrepareDisk(fileName, k);
+        capacity = FCapacity(folder);
+        const qint64 remaining = FVolumeHeader.TotalSize - stream.pos();
+        if (capacity < 0 || capacity > TBackupVolumeHeader::Size) {
+            if (FStatus && k > 1)
+                FStatus->SetText(FStep + 1, QStringLiteral("Sicherung speichern %1").arg(k));
+            auto volume = std::make_unique<QSaveFile>(VolumeFileName(fileName, k));
+            const qint64 count = capacity < 0 ? remaining : std::min(capacity - TBackupVolumeHeader::Size, remaining);
+            if (!WriteVolume(stream, *volume, k, count))
+                return false;
+            if (removable && !Commit(*volume))
+                return false;
+            pending.push_back(std::move(volume));
+            ++k;
+        } else if (MessageBox(QStringLiteral("Auf diesem Datenträger ist kein Platz mehr vorhanden."),
+                              IQORMsgDlg::miError, IQORMsgDlg::cbCancel | IQORMsgDlg::cbRetry, mrCancel)
+                   != mrRetry) {
+            ReportError(PackCancelled(), FLog, false);
+            return false;
+        }
+    }
+    if (!removable) {
+        for (const auto &volume : pending) {
+            if (!Commit(*volume))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TBackupWriter::WriteVolume(QFile &stream, QSaveFile &volume, int k, qint64 count)
+{
+    FVolumeHeader.VolumeNumber = k;
+    try {
+        const QByteArray bytes = FVolumeHeader.ToBytes();
+        if (!volume.open(QIODevice::WriteOnly) || volume.write(bytes) != bytes.size())
+            throw Exception(volume.errorString());
+        if (!CopyWithProgress(stream, volume, count, nullptr, FStep + 1, FStatus)) {
+            ReportError(PackCancelled(), FLog, false);
+            return false;
+        }
+        return true;
+    } catch (const Exception &e) {
+        ReportError(CannotWrite(volume.fileName(), e.Message()), FLog, false);
+        return false;
+    }
+}
+
+bool TBackupWriter::Commit(QSaveFile &volume)
+{
+    if (volume.commit())
+        return true;
+    ReportError(CannotWrite(volume.fileName(), volume.errorString()), FLog, false);
+    return false;
+}
+
+void TBackupWriter::PrepareDisk(const QString &fileName, int k)
+{
+    MessageBox(QStringLiteral("Legen Sie den Datenträger %1 in das Laufwerk ein.").arg(k), IQORMsgDlg::miInformation,
+               IQORMsgDlg::cbOK);
+    QStringList earlier;
+    for (int j = 1; j <= 255; ++j) {
+        QFile candidate(VolumeFileName(fileName, j));
+        TBackupVolumeHeader header;
+        if (candidate.open(QIODevice::ReadOnly) && header.ReadFrom(candidate) && !header.SameBackup(FVolumeHeader))
+            earlier.append(candidate.fileName());
+    }
+    if (!earlier.isEmpty()
+        && MessageBox(QStringLiteral("Auf dem Datenträger befindet sich eine frühere Datensicherung "
+                                     "mit diesem Namen. Möchten Sie ihre Dateien löschen?"),
+                      IQORMsgDlg::miInformation, IQORMsgDlg::cbYes | IQORMsgDlg::cbNo, mrNo)
+               == mrYes) {
+        for (const QString &file : std::as_const(earlier))
+            QFile::remove(file);
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Writes the program's backup file ("Datensicherungsdatei") from a backup
+// tool's file: one zlib stream over the information header and the tool
+// file, cut into volumes that fit the medium, each behind its volume header.
+// Needs no database: what it stores of one (kind, product) comes in the
+// information header, the medium through two questions.
+//
+// Failures are reported through ReportError, into Log when one is given;
+// questions go through the message service; nothing is raised. Status may be
+// null; item Step shows the compression, item Step + 1 the saving.
+
+#include "framework/db/backup/tbackupinfoheader.h"
+#include "framework/db/backup/tbackupvolumeheader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFile;
+class QSaveFile;
+class TQORProgressStatus;
+
+class TBackupWriter
+{
+public:
+    // Bytes one volume may take in Folder; negative when that cannot be
+    // told: then everything goes into one volume and a medium that fills up
+    // shows as a failed write.
+    using TCapacity = std::function<qint64(const QString &folder)>;
+    // Whether Folder lies on a removable medium.
+    using TRemovable = std::function<bool(const QString &folder)>;
+
+    TBackupWriter(TCapacity capacity, TRemovable removable, int step, TQORProgressStatus *status, QStringList *log);
+
+    // Packs ToolFile into FileName and its further volumes (FileName with
+    // ".002", ".003", ...). Info gives kind of database and product; size
+    // and protection text are filled in here. CompressionLevel 0 none,
+    // 1 fastest, 2 default, 3 best. Password (see CheckBackupPassword) is
+    // stored only enciphered, under the database name the tool recorded in
+    // ToolFile (the name every reader deciphers with; empty when ToolFile
+    // has no readable header); an empty one leaves the backup unprotected.
+    // Volumes are written under temporary names and take their names only
+    // when complete, so a cancel, an abort or a write failure leaves an
+    // earlier backup of the same name as it was. On a removable medium each
+    // volume is completed before the next medium is asked for; on other
+    // media all volumes are named together at the end.
+    bool Write(const QString &toolFile, const QString &fileName, TBackupInfoHeader info, int compressionLevel,
+               const QString &password);
+
+private:
+    // The one place where the compressed stream is made: Info, then the
+    // whole Tool, into Stream.
+    bool Compress(QFile &tool, QFile &stream, const TBackupInfoHeader &info, int compressionLevel);
+    bool WriteVolumes(QFile &stream, const QString &fileName);
+    // Volume K with Count bytes of Stream; false after the reason (or the
+    // cancel) was reported.
+    bool WriteVolume(QFile &stream, QSaveFile &volume, int k, qint64 count);
+    bool Commit(QSaveFile &volume);
+    // On a removable medium: asks for disk K and offers to delete the
+    // volumes of an earlier backup of the same name found on it.
+    void PrepareDisk(const QString &fileName, int k);
+
+    TCapacity FCapacity;
+    TRemovable FRemovable;
+    int FStep;
+    TQORProgressStatus *FStatus;
+    QStringList *FLog;
+    TBackupVolumeHeader FVolumeHeader;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// Small pieces that the runs through a services manager share: running a
+// task to its end, the lines of a failure, the metadata repair rule and the
+// connection stepping aside while the database is switched.
+
+#include "framework/db/database/tqoribdb.h"
+#include "platform/ibx/tibcontrolservice.h"
+#include "platform/vcl/exception.h"
+
+#include <QStringList>
+
+namespace ServiceTasks {
+
+// Runs a started services task to its end, processing events meanwhile; its
+// output lines go to VerboseLog when given.
+void Drain(TIBControlService &service, QStringList *verboseLog);
+
+// Runs a configured backup or restore task between Database and File to its
+// end; with Log its output lines go there.
+template <typename Service>
+void Run(Service &service, quint32 options, const QString &database, const QString &file, QStringList *log)
+{
+    service.Attach();
+    service.SetOptions(options);
+    service.SetVerbose(log != nullptr);
+    service.SetDatabaseName(database);
+    service.SetBackupFile(file);
+    service.ServiceStart();
+    Drain(service, log);
+    service.Detach();
+}
+
+// Adds the lines of a failure's message to the log (may be null).
+void AppendMessage(const Exception &e, QStringList *log);
+
+// Whether a restore should repair the metadata texts of a backup: servers
+// before 2.5 stored them as 8-bit text under the name of UNICODE_FSS. The
+// repair reads every metadata text as ISO8859_1, so on a backup of a newer
+// server it would garble every name and comment with a non-ASCII letter.
+bool NeedsMetadataRepair(int backupServerType, int serverType);
+
+// Connects again while the component is busy, so that no check or update
+// runs in the middle of its own work.
+void Reconnect(TQORIbDb &db);
+
+// The engine of this process admits no second attachment to a database in
+// single-user mode, not even that of its own services manager: the
+// connection steps aside while Work switches the database, and comes back.
+template <typename Work>
+void WithConnectionAside(TQORIbDb &db, Work &&work)
+{
+    const bool wasConnected = db.Connected();
+    if (wasConnected)
+        db.Close();
+    try {
+        work();
+    } catch (const Exception &) {
+        if (wasConnected)
+            Reconnect(db);
+        throw;
+    }
+    if (wasConnected)
+        Reconnect(db);
+}
+
+} // namespace ServiceTasks

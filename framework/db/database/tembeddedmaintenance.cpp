@@ -1,0 +1,171 @@
+#include "framework/db/database/tembeddedmaintenance.h"
+
+#include "framework/core/qorsysutils.h"
+#include "framework/db/backup/tfirebirdbackupheader.h"
+#include "framework/db/database/qoribtools.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/servicetasks.h"
+#include "framework/db/database/tqoribconfigservice.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/db/database/tqoribrestoreservice.h"
+#include "platform/ibx/tibbackupservice.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibvalidationservice.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cstdio>
+
+namespace {
+
+QString SiblingPrefixOf(const QString &path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(".qor");
+}
+
+// A name beside Path that nothing uses: the same folder, Path's name, ".qor",
+// the id of this process and a random part. The name is reserved
+// exclusively and given up again, as the engine creates the file itself and
+// refuses an existing one.
+QString SiblingName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = CreateUniqueFile(info.absolutePath() + QLatin1Char('/'), SiblingPrefixOf(path), QString());
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("Im Verzeichnis %1 kann keine Datei angelegt werden: %2")
+                            .arg(info.absolutePath(), LastErrorText()));
+    QFile::remove(name);
+    return name;
+}
+
+// Whether the restored database opens with the connection's settings and
+// came through to its very last step: the restore brings its database
+// online only then, so one that stopped early (a backup cut short) stays
+// shut down.
+bool RestoreCompleted(const TQORIbDb &db, const QString &restored)
+{
+    TIBDatabase probe;
+    probe.SetDatabaseName(restored);
+    probe.SetParams(db.Params());
+    probe.SetSQLDialect(db.SQLDialect());
+    probe.Open();
+    int mode = 0;
+    RunInShortTransaction(&probe, SetReadTransactionParams, [&](TIBSQL &query) {
+        query.SetSQL(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
+        query.ExecQuery();
+        mode = query.Field(0).AsInteger();
+    });
+    probe.Close();
+    return mode == 0;
+}
+
+} // namespace
+
+QString TEmbeddedMaintenance::SiblingPrefix(const QString &databasePath)
+{
+    return SiblingPrefixOf(databasePath);
+}
+
+IDatabaseMaintenance::TOutcome TEmbeddedMaintenance::Backup(const QString &fileName, QStringList *log)
+{
+    try {
+        TIBBackupService service;
+        FDb.ConfigureService(service);
+        ServiceTasks::Run(service, TIBBackupService::NoGarbageCollection, FDb.GetDatabasePath(), fileName, nullptr);
+        return TOutcome::Done;
+    } catch (const Exception &e) {
+        ServiceTasks::AppendMessage(e, log);
+        return TOutcome::Failed;
+    }
+}
+
+QString TEmbeddedMaintenance::UnsupportedOption(const QStringList &options) const
+{
+    QString unknown;
+    for (const QString &option : options) {
+        if (option.compare(QLatin1String("-NO_VALIDITY"), Qt::CaseInsensitive) != 0)
+            unknown = option;
+    }
+    return unknown;
+}
+
+IDatabaseMaintenance::TOutcome TEmbeddedMaintenance::Restore(const QString &fileName, const TRestoreRun &run,
+                                                            QStringList *log)
+{
+    quint32 options = 0;
+    for (const QString &option : run.ExtraOptions) {
+        if (option.compare(QLatin1String("-NO_VALIDITY"), Qt::CaseInsensitive) == 0)
+            options |= TIBRestoreService::NoValidity;
+    }
+    try {
+        RestoreProven(fileName, run.Rt8k, options, run.Verify, nullptr);
+        return TOutcome::Done;
+    } catch (const Exception &e) {
+        ServiceTasks::AppendMessage(e, log);
+        return TOutcome::Failed;
+    }
+}
+
+void TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, quint32 options, bool verify,
+                                         QStringList *verboseLog)
+{
+    const QString path = QFileInfo(FDb.GetDatabasePath()).absoluteFilePath();
+    const QString sibling = SiblingName(path);
+    auto removeSibling = qScopeGuard([&] { QFile::remove(sibling); });
+
+    TFirebirdBackupHeader header;
+    header.ReadFromFile(fileName);
+    std::unique_ptr<TIBRestoreService> service;
+    if (ServiceTasks::NeedsMetadataRepair(header.GetServerType(), GetServerTypeByName(FDb.GetServerVersion())))
+        service = std::make_unique<TqorIBRestoreService>();
+    else
+        service = std::make_unique<TIBRestoreService>();
+    FDb.ConfigureService(*service);
+    service->SetPageSize(rt8k ? 8192 : 0);
+    ServiceTasks::Run(*service, TIBRestoreService::CreateNewDB | options, sibling, fileName, verboseLog);
+
+    // Proven only when it opens and its structure checks out.
+    if (!RestoreCompleted(FDb, sibling))
+        throw Exception(QStringLiteral("Die Rücksicherung wurde nicht vollständig abgeschlossen."));
+    TIBValidationService validation;
+    FDb.ConfigureService(validation);
+    validation.SetDatabaseName(sibling);
+    validation.Attach();
+    validation.ServiceStart();
+    ServiceTasks::Drain(validation, nullptr);
+    validation.Detach();
+
+    if (verify)
+        return;
+    if (std::rename(QFile::encodeName(sibling).constData(), QFile::encodeName(path).constData()) != 0)
+        throw Exception(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
+    removeSibling.dismiss();
+}
+
+bool TEmbeddedMaintenance::SwitchMode(int action)
+{
+    const bool shutdown = action == 0 || action == 1;
+    if (shutdown && FDb.Connected())
+        FDb.Close();
+    try {
+        ServiceTasks::WithConnectionAside(FDb, [&] {
+            TqorIBConfigService service;
+            FDb.ConfigureService(service);
+            service.Attach();
+            switch (action) {
+            case 0: service.Shutdown(3, 0, 0); break;
+            case 1: service.Shutdown(2, 0, 0); break;
+            case 2: service.BringOnline(0); break;
+            default: service.BringOnline(2); break;
+            }
+            service.Detach();
+        });
+        return true;
+    } catch (const Exception &) {
+        // The outcome is the answer: the caller decides what a refused
+        // switch means.
+        return false;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Maintenance of a local database through the services manager of this
+// process's own engine, which holds the database file exclusively.
+
+#include "framework/db/database/idatabasemaintenance.h"
+
+class TQORIbDb;
+
+class TEmbeddedMaintenance : public IDatabaseMaintenance
+{
+public:
+    explicit TEmbeddedMaintenance(TQORIbDb &db) : FDb(db) {}
+
+    TOutcome Backup(const QString &fileName, QStringList *log) override;
+    // Only "-NO_VALIDITY" is known.
+    QString UnsupportedOption(const QStringList &options) const override;
+    // A restore that replaces the database is proven first (RestoreProven).
+    TOutcome Restore(const QString &fileName, const TRestoreRun &run, QStringList *log) override;
+    bool SwitchMode(int action) override;
+
+    // Restores the tool file FileName into a new file beside the database,
+    // opens and validates that, then drops it (Verify) or renames it over
+    // the database. Raises Exception on failure; the database is untouched
+    // then. Options: restore flags (TIBRestoreService) besides "create";
+    // VerboseLog (may be null) receives the restore's output.
+    void RestoreProven(const QString &fileName, bool rt8k, quint32 options, bool verify, QStringList *verboseLog);
+
+    // The start of the names of such new files beside the database at
+    // DatabasePath.
+    static QString SiblingPrefix(const QString &databasePath);
+
+private:
+    TQORIbDb &FDb;
+};
