@@ -3,11 +3,14 @@
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
+#include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
+#include "framework/db/info/tqorinfoibdb.h"
+#include "framework/info/tqorprogramminfo.h"
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/messages/qormsgdlg.h"
@@ -119,6 +122,7 @@ TfrmMain::TfrmMain(QWidget *owner)
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    CreateProgrammInfo();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -228,6 +232,7 @@ void TfrmMain::CreateActions()
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
+    connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -329,6 +334,16 @@ void TfrmMain::CreateStatusBar()
     labAbrMonat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labAbrMonat->setFixedWidth(218);
     Statusbar->addPermanentWidget(labAbrMonat);
+}
+
+void TfrmMain::CreateProgrammInfo()
+{
+    QORProgrammInfo = new TQORProgrammInfo(this);
+    QORProgrammInfo->setObjectName(QStringLiteral("QORProgrammInfo"));
+    QORProgrammInfo->Vertrieb() = KvrVertrieb();
+    if (dmDaten)
+        QORProgrammInfo->MandantDB = new TQORInfoIbDb(dmDaten->dbMandant, QORProgrammInfo);
+    QORProgrammInfo->OnBeforeShow = [this](QObject *sender) { QORProgrammInfoBeforeShow(sender); };
 }
 
 void TfrmMain::FormCreate()
@@ -526,6 +541,16 @@ void TfrmMain::UpdateActions()
 void TfrmMain::actBeendenExecute()
 {
     close();
+}
+
+void TfrmMain::actInfoExecute()
+{
+    QORProgrammInfo->Execute(this);
+}
+
+void TfrmMain::QORProgrammInfoBeforeShow(QObject *Sender)
+{
+    ApplyFormStyle(Sender);
 }
 
 void TfrmMain::actInhaltExecute()

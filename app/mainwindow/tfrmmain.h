@@ -30,6 +30,7 @@ class QProgressBar;
 class QStatusBar;
 class QToolBar;
 class TQORGrayImageList;
+class TQORProgrammInfo;
 class TQorCopyResImgList;
 class TQorResImgList;
 
@@ -97,6 +98,9 @@ public:
     void actInhaltExecute();
     void actDokumentaionExecute();
     void actBeendenExecute();
+    void actInfoExecute();
+    // Styles the program-information detail dialog like every other form.
+    void QORProgrammInfoBeforeShow(QObject *Sender);
 
     // Menus and bars.
     QMenuBar *Menuleiste;
@@ -139,6 +143,8 @@ public:
     QAction *actDokumentaion;
     QAction *actInfo;
 
+    TQORProgrammInfo *QORProgrammInfo;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -149,6 +155,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    void CreateProgrammInfo();
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
 
     void FormCreate();
