@@ -3,15 +3,18 @@
 // the temporary folder.
 
 #include "framework/core/qormodalresult.h"
+#include "framework/info/tfrmproginfodetail.h"
 #include "framework/info/tfrmqorinfoueber.h"
 #include "framework/info/tqorprogramminfo.h"
 #include "platform/win/shellopen.h"
+#include "tests/framework/info/tst_info_helpers.h"
 #include "tests/framework/messages/tst_msg_helpers.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include "framework/edits/teditex.h"
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -245,4 +248,27 @@ TEST_F(AboutTest, WebLinkAndCopyrightOpenTheVendorsSite)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.example.de")));
     EXPECT_EQ(opened[1], opened[0]);
+}
+
+TEST_F(AboutTest, AltWOpensTheDetailsWithWhatTheBoxWasGiven)
+{
+    const QStringList rows{QStringLiteral("Vorlagen=/daten/vorlagen")};
+    TFrmQORInfoUeber about;
+    about.Support = true;
+    about.ExtraRows = &rows;
+    QObject *before = nullptr;
+    about.OnBeforeShow = [&before](QObject *sender) { before = sender; };
+    Show(about, [&](TFrmQORInfoUeber *box) {
+        infotest::Activate(box);
+        const auto detailShown = infotest::DriveWhenShown<TfrmProgInfoDetail>([&](TfrmProgInfoDetail *detail) {
+            EXPECT_EQ(detail->parentWidget(), box);
+            EXPECT_TRUE(detail->Support());
+            EXPECT_EQ(before, detail);
+            EXPECT_EQ(detail->tsOrdner->findChildren<TEditEx *>().size(), 5);
+            QTest::keyClick(detail, Qt::Key_Escape);
+        });
+        infotest::PressMnemonic(box, Qt::Key_W, detailShown);
+        EXPECT_TRUE(box->isVisible());
+        Close(box);
+    });
 }
