@@ -67,6 +67,16 @@ QString LoginName()
     return qEnvironmentVariable("USER");
 }
 
+// A styled caption as tall as its text and insets need.
+TQORLabel *NewCaption(QWidget *parent, const QString &text, bool fitWidth)
+{
+    auto *label = new TQORLabel(parent);
+    label->SetAutosize(fitWidth);
+    label->setText(text);
+    label->setMinimumHeight(label->fontMetrics().height() + 2 * label->StartTop() + 2);
+    return label;
+}
+
 QLineEdit *ReadOnlyEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
@@ -112,8 +122,7 @@ void TfrmProgInfoDetail::CreateVersionGroup(QVBoxLayout *layout)
     group->setObjectName(QStringLiteral("grpProgrammversion"));
     auto *row = new QHBoxLayout(group);
     const auto label = [group, row](const QString &caption, QLineEdit *edit) {
-        auto *text = new TQORLabel(group);
-        text->setText(caption);
+        TQORLabel *text = NewCaption(group, caption, true);
         text->setBuddy(edit);
         row->addWidget(text);
         row->addWidget(edit, 1);
@@ -163,19 +172,28 @@ void TfrmProgInfoDetail::CreateActions()
     copy(actGlobalArchivDBKopieren, [this] { return GlobalArchivDB ? GlobalArchivDB->DatabaseName() : QString(); });
 }
 
-TEditEx *TfrmProgInfoDetail::AddFolderRow(const QString &caption, const char *name)
+TEditEx *TfrmProgInfoDetail::NewFolderEdit(bool withButton)
 {
-    auto *label = new TQORLabel(tsOrdner);
-    label->setText(caption);
     auto *edit = new TEditEx(tsOrdner);
-    edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(true);
+    if (!withButton) {
+        edit->SetDropDownTyp(ddOhne);
+        return edit;
+    }
     edit->SetDropDownTyp(ddCustomResource);
     edit->SetDropDownCustomResource(QStringLiteral("BTNFOLDERVIEW"));
-    edit->setToolTip(QStringLiteral("Ordner öffnen"));
     if (edit->EditButton())
         edit->EditButton()->setToolTip(FolderHint);
     edit->OnButtonClick = [this](QObject *sender, int, int) { edtButtonClick(sender); };
+    return edit;
+}
+
+TEditEx *TfrmProgInfoDetail::AddFolderRow(const QString &caption, const char *name)
+{
+    TQORLabel *label = NewCaption(tsOrdner, caption, false);
+    TEditEx *edit = NewFolderEdit(true);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setToolTip(QStringLiteral("Ordner öffnen"));
     label->setBuddy(edit);
     FFolderLayout->addWidget(label);
     FFolderLayout->addWidget(edit);
@@ -303,21 +321,10 @@ void TfrmProgInfoDetail::FillFolders()
     for (const QString &line : *FExtraRows) {
         const QString caption = line.section(QLatin1Char('='), 0, 0);
         const QString value = line.section(QLatin1Char('='), 1);
-        auto *label = new TQORLabel(tsOrdner);
-        label->setText(caption);
-        auto *edit = new TEditEx(tsOrdner);
-        edit->setReadOnly(true);
+        TQORLabel *label = NewCaption(tsOrdner, caption, false);
+        TEditEx *edit = NewFolderEdit(!IsRegistryKey(value));
         edit->setText(value);
         edit->setToolTip(value);
-        if (IsRegistryKey(value)) {
-            edit->SetDropDownTyp(ddOhne);
-        } else {
-            edit->SetDropDownTyp(ddCustomResource);
-            edit->SetDropDownCustomResource(QStringLiteral("BTNFOLDERVIEW"));
-            if (edit->EditButton())
-                edit->EditButton()->setToolTip(FolderHint);
-            edit->OnButtonClick = [this](QObject *sender, int, int) { edtButtonClick(sender); };
-        }
         label->setBuddy(edit);
         FFolderLayout->insertWidget(position++, label);
         FFolderLayout->insertWidget(position++, edit);

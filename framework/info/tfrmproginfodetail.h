@@ -101,6 +101,9 @@ private:
     void CreateWindowsTab();
     void CreateActions();
     QAction *NewAction(const char *name, const QString &caption);
+    // A read-only folder edit on the folder tab; WithButton gives it the
+    // button that opens the folder.
+    TEditEx *NewFolderEdit(bool withButton);
     TEditEx *AddFolderRow(const QString &caption, const char *name);
     void FillDatabase(IQORInfoDatabase *database, int kind);
     void FillArchive(TIBDatabase *database, const QString &caption, QAction *copy);
