@@ -12,7 +12,7 @@ TQORBitBtn *TInfoDialog::NewCloseButton()
     button->SetButtonType(TButtonType::btnSchliessen);
     button->SetDefaultCaption(true);
     button->setDefault(true);
-    connect(button, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(button, &QPushButton::clicked, this, &TInfoDialog::reject);
     return button;
 }
 
@@ -23,9 +23,10 @@ void TInfoDialog::keyPressEvent(QKeyEvent *event)
             OnHelp(this);
         return;
     }
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        done(mrCancel);
-        return;
-    }
     QDialog::keyPressEvent(event);
+}
+
+void TInfoDialog::reject()
+{
+    done(mrCancel);
 }

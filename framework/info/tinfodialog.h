@@ -1,6 +1,7 @@
 #pragma once
 // What both program-information dialogs share: F1 calls the help event with
-// the dialog as Sender, Esc and the close button end the dialog with Cancel.
+// the dialog as Sender; Esc, the close button and the window's close box end
+// the dialog with Cancel.
 
 #include <QDialog>
 
@@ -18,6 +19,8 @@ public:
     using QDialog::QDialog;
 
     TNotifyEvent OnHelp;
+
+    void reject() override;
 
 protected:
     // The default button "&Schließen" (btnSchliessen).

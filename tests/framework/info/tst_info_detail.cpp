@@ -10,6 +10,7 @@
 #include "framework/info/tfrmproginfodetail.h"
 #include "framework/info/tinfotree.h"
 #include "framework/images/tqorresimglist.h"
+#include "platform/vcl/exception.h"
 #include "platform/win/shellopen.h"
 #include "tests/framework/messages/tst_msg_helpers.h"
 #include "tests/support/scriptedmsgdlg.h"
@@ -286,4 +287,30 @@ TEST(InfoDetail, NodeImagesFollowTheirKind)
     EXPECT_EQ(image(folder), listed(3));
     folder->setExpanded(false);
     EXPECT_EQ(image(folder), listed(2));
+}
+
+TEST(InfoDetail, AFillThatFailsStillShowsTheDialogThenRaises)
+{
+    TfrmProgInfoDetail detail;
+    detail.OnBeforeShow = [](QObject *) { throw Exception(QStringLiteral("Stil nicht verfügbar")); };
+    bool shown = false;
+    bool raised = false;
+    msgtest::RunModal<TfrmProgInfoDetail>(
+        [&detail, &raised] {
+            try {
+                detail.ShowDetails();
+            } catch (const Exception &e) {
+                raised = e.Message() == QStringLiteral("Stil nicht verfügbar");
+            }
+            return 0;
+        },
+        [&shown](TfrmProgInfoDetail *dlg) {
+            shown = true;
+            EXPECT_FALSE(QApplication::overrideCursor());
+            // The close box ends it like the close button.
+            dlg->close();
+            EXPECT_EQ(dlg->result(), mrCancel);
+        });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(raised);
 }
