@@ -69,6 +69,16 @@ TEST_F(MainWindowInfoTest, InfoOpensTheAboutBoxAndItsDetailsByKeyboard)
         ASSERT_NE(client, nullptr);
         EXPECT_EQ(dlg->vstDatenbank->FindNode(client, QStringLiteral("Datenbank"))->text(1), dbPath);
         EXPECT_EQ(dlg->vstDatenbank->FindNode(client, QStringLiteral("DB-Version"))->text(1), QStringLiteral("4"));
+        QTreeWidgetItem *users = dlg->vstDatenbank->FindNode(client, QStringLiteral("Benutzeranzahl"));
+        ASSERT_NE(users, nullptr);
+        EXPECT_EQ(users->text(1), QStringLiteral("1"));
+        ASSERT_EQ(users->childCount(), 1);
+        EXPECT_EQ(users->child(0)->text(0), QStringLiteral("Benutzer 1"));
+        QTreeWidgetItem *other = dlg->vstDatenbank->FindNode(client, QStringLiteral("Sonstiges"));
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(dlg->vstDatenbank->FindNode(other, QStringLiteral("ODS-Version"))->text(1),
+                  QStringLiteral("12.0 (Firebird 3.0)"));
+        EXPECT_EQ(dlg->vstDatenbank->FindNode(other, QStringLiteral("Seitengröße"))->text(1), QStringLiteral("4096"));
         // The support tools stay hidden in the program.
         EXPECT_FALSE(dlg->pnlDBUnten->isVisibleTo(dlg->tsDatenbank));
         QTest::keyClick(dlg, Qt::Key_Escape);
