@@ -2,7 +2,8 @@
 // can look at them (for example under Xvfb): each kind of message, the task
 // dialog, the progress window, the standard buttons with the numeric edit, a
 // base dialog with styled labels and extended edits, the calendar,
-// calculator and number pad, the message list and a short message. Esc
+// calculator and number pad, the message list, a short message, and the
+// program information with its details. Esc
 // closes the window on screen and moves to the next.
 
 #include "framework/messages/iqormsgdlg.h"
@@ -24,6 +25,9 @@
 #include "framework/edits/tfrmziffern.h"
 #include "framework/messages/tmessagelist.h"
 #include "framework/forms/tqorlabel.h"
+#include "framework/info/tfrmproginfodetail.h"
+#include "framework/info/tqorprogramminfo.h"
+#include "platform/ibx/tibdatabase.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -210,12 +214,39 @@ void ShowShortMessage()
     FreeShortMessageModule();
 }
 
+void ShowProgrammInfo()
+{
+    TQORProgrammInfo info;
+    info.Vertrieb().Bezeichnung = QStringLiteral("QOR-Software GmbH");
+    info.Vertrieb().Strasse = QStringLiteral("Musterstraße 1");
+    info.Vertrieb().Ort = QStringLiteral("12345 Musterstadt");
+    info.Vertrieb().Hotline = QStringLiteral("+49 123 456789-0");
+    info.Vertrieb().Email = QStringLiteral("support@example.de");
+    info.Vertrieb().Webseite = QStringLiteral("https://www.example.de");
+    info.ZeigeRechtshinweis = true;
+    info.Execute();
+}
+
+void ShowProgInfoDetail()
+{
+    // Without a connection the database tab shows where the database is.
+    TIBDatabase archive;
+    archive.SetDatabaseName(QStringLiteral("/srv/daten/KVR_ARCHIV.FB3"));
+    const QStringList rows{QStringLiteral("Vorlagen=/srv/daten/Vorlagen")};
+    TfrmProgInfoDetail detail;
+    detail.ArchivDB = &archive;
+    detail.SetExtraRows(&rows);
+    detail.ShowDetails();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
+    QApplication::setApplicationName(QStringLiteral("QOR-Kolvarendaten"));
+    QApplication::setApplicationVersion(QStringLiteral("4.0.0"));
     FormRegistryKeyPrefix = QStringLiteral("Software\\QOR-Software\\QOR-Kolvarendaten\\Formular\\");
     EscapeMovesOn escape;
     app.installEventFilter(&escape);
@@ -270,6 +301,8 @@ int main(int argc, char **argv)
         ShowPopups,
         ShowMessageList,
         ShowShortMessage,
+        ShowProgrammInfo,
+        ShowProgInfoDetail,
     };
     for (const auto &show : windows)
         show();

@@ -3,6 +3,7 @@
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
+#include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
@@ -10,6 +11,8 @@
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
+#include "framework/db/info/tqorinfoibdb.h"
+#include "framework/info/tqorprogramminfo.h"
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/messages/qormsgdlg.h"
@@ -118,6 +121,7 @@ TfrmMain::TfrmMain(QWidget *owner)
     CreateToolBar();
     CreateStatusBar();
     CreateBackupRestore();
+    CreateProgrammInfo();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,6 +233,7 @@ void TfrmMain::CreateActions()
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
+    connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -342,6 +347,16 @@ void TfrmMain::CreateBackupRestore()
     qorIBBackupRestoreKVR->MailEnabled = false;
     qorIBBackupRestoreKVR->BurnEnabled = false;
     qorIBBackupRestoreKVR->OnFormCreate = [this](QWidget *form) { qorIBBackupRestoreKVRFormCreate(form); };
+}
+
+void TfrmMain::CreateProgrammInfo()
+{
+    QORProgrammInfo = new TQORProgrammInfo(this);
+    QORProgrammInfo->setObjectName(QStringLiteral("QORProgrammInfo"));
+    QORProgrammInfo->Vertrieb() = KvrVertrieb();
+    if (dmDaten)
+        QORProgrammInfo->MandantDB = new TQORInfoIbDb(dmDaten->dbMandant, QORProgrammInfo);
+    QORProgrammInfo->OnBeforeShow = [this](QObject *sender) { QORProgrammInfoBeforeShow(sender); };
 }
 
 void TfrmMain::FormCreate()
@@ -569,6 +584,16 @@ void TfrmMain::qorIBBackupRestoreKVRFormCreate(QWidget *form)
 void TfrmMain::actBeendenExecute()
 {
     close();
+}
+
+void TfrmMain::actInfoExecute()
+{
+    QORProgrammInfo->Execute(this);
+}
+
+void TfrmMain::QORProgrammInfoBeforeShow(QObject *Sender)
+{
+    ApplyFormStyle(Sender);
 }
 
 void TfrmMain::actInhaltExecute()

@@ -30,6 +30,7 @@ class QProgressBar;
 class QStatusBar;
 class QToolBar;
 class TQORGrayImageList;
+class TQORProgrammInfo;
 class TQorCopyResImgList;
 class TQorResImgList;
 class TqorIBBackupRestore;
@@ -104,6 +105,9 @@ public:
     void actInhaltExecute();
     void actDokumentaionExecute();
     void actBeendenExecute();
+    void actInfoExecute();
+    // Styles the program-information detail dialog like every other form.
+    void QORProgrammInfoBeforeShow(QObject *Sender);
 
     // Menus and bars.
     QMenuBar *Menuleiste;
@@ -147,6 +151,7 @@ public:
     QAction *actInfo;
 
     TqorIBBackupRestore *qorIBBackupRestoreKVR;
+    TQORProgrammInfo *QORProgrammInfo;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -160,6 +165,7 @@ private:
     void CreateStatusBar();
     void CreateBackupRestore();
     void PrepareBackupRestore();
+    void CreateProgrammInfo();
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
 
     void FormCreate();

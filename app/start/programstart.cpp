@@ -54,6 +54,8 @@ int ProgramStart(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("QOR-Software"));
     QApplication::setApplicationName(QStringLiteral("QOR-Kolvarendaten"));
     QApplication::setApplicationVersion(QStringLiteral(KVR_VERSION));
+    SetAppVersionInfoString(QStringLiteral("FileDescription"), QStringLiteral("Erfassung der Bewegungsdaten"));
+    SetAppVersionInfoString(QStringLiteral("LegalCopyright"), QStringLiteral("© QOR-Software GmbH"));
     InitializeDaten();
 
     // A second start only brings the first instance to the front.

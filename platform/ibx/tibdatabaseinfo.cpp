@@ -40,6 +40,11 @@ int TIBDatabaseInfo::IntItem(unsigned char item)
 int TIBDatabaseInfo::ODSMajorVersion() { return IntItem(isc_info_ods_version); }
 int TIBDatabaseInfo::ODSMinorVersion() { return IntItem(isc_info_ods_minor_version); }
 int TIBDatabaseInfo::PageSize() { return IntItem(isc_info_page_size); }
+int TIBDatabaseInfo::Allocation() { return IntItem(isc_info_allocation); }
+int TIBDatabaseInfo::SweepInterval() { return IntItem(isc_info_sweep_interval); }
+bool TIBDatabaseInfo::ForcedWrites() { return IntItem(isc_info_forced_writes) != 0; }
+bool TIBDatabaseInfo::ReadOnly() { return IntItem(isc_info_db_read_only) != 0; }
+int TIBDatabaseInfo::DBSQLDialect() { return IntItem(isc_info_db_sql_dialect); }
 
 QStringList TIBDatabaseInfo::UserNames()
 {

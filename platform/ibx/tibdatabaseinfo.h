@@ -20,6 +20,12 @@ public:
     int ODSMajorVersion();
     int ODSMinorVersion();
     int PageSize();
+    // Allocated pages of the database file.
+    int Allocation();
+    int SweepInterval();
+    bool ForcedWrites();
+    bool ReadOnly();
+    int DBSQLDialect();
     // One entry per attachment, this connection included.
     QStringList UserNames();
 
