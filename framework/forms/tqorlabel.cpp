@@ -181,42 +181,54 @@ int TQORLabel::TextFlags() const
     return flags;
 }
 
-QRect TQORLabel::TextRect() const
+QMargins TQORLabel::FrameMargins() const
 {
-    int left = 0;
-    int top = 0;
-    int right = width();
-    int bottom = height();
-    const auto inset = [&](int by) {
-        left += by;
-        top += by;
-        right -= by;
-        bottom -= by;
-    };
     if (FBevel != bvNone) {
         switch (FBevelstyle) {
-        case bsBox:
-            inset(FBorderStyle == bsSingle ? 2 : 1);
-            break;
+        case bsBox: {
+            const int by = FBorderStyle == bsSingle ? 2 : 1;
+            return {by, by, by, by};
+        }
         case bsFrame:
-            inset(2);
-            break;
+            return {2, 2, 2, 2};
         case bsTopLine:
-            top += 2;
-            break;
+            return {0, 2, 0, 0};
         case bsBottomLine:
-            bottom -= 2;
-            break;
+            return {0, 0, 0, 2};
         case bsLeftLine:
-            left += 2;
-            break;
+            return {2, 0, 0, 0};
         case bsRightLine:
-            right -= 2;
-            break;
+            return {0, 0, 2, 0};
         }
     } else if (FBorderStyle == bsSingle) {
-        inset(1);
+        return {1, 1, 1, 1};
     }
+    return {};
+}
+
+QSize TQORLabel::Chrome() const
+{
+    const QMargins frame = FrameMargins();
+    return {frame.left() + frame.right() + FStartLeft, frame.top() + frame.bottom() + FStartTop};
+}
+
+QSize TQORLabel::sizeHint() const
+{
+    return QLabel::sizeHint() + Chrome();
+}
+
+QSize TQORLabel::minimumSizeHint() const
+{
+    return QLabel::minimumSizeHint() + Chrome();
+}
+
+QRect TQORLabel::TextRect() const
+{
+    const QMargins frame = FrameMargins();
+    int left = frame.left();
+    int top = frame.top();
+    int right = width() - frame.right();
+    int bottom = height() - frame.bottom();
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignRight)
         right -= FStartLeft;

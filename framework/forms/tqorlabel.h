@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QMargins>
 
 // Border of the label: none, or a single line in BorderColor.
 enum TBorderStyle : quint8 { bsNone, bsSingle };
@@ -75,6 +76,11 @@ public:
     // Fits the width to the text: the group's width or Autosize.
     void AdjustBounds();
 
+    // QLabel's sizes plus the frame and the insets the text is drawn with,
+    // so that a layout never cuts the caption.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -82,6 +88,10 @@ protected:
 
 private:
     int TextFlags() const;
+    // What the bevel or border takes from each side of the client rectangle.
+    QMargins FrameMargins() const;
+    // What the frame and the insets take in all, across and down.
+    QSize Chrome() const;
     // Another label of the group changed the group's width.
     void GroupWidthChanged(const TQORLabel *sender);
 

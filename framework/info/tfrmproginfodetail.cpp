@@ -74,10 +74,6 @@ TQORLabel *NewCaption(QWidget *parent, const QString &text, bool fitWidth)
     label->SetAutosize(fitWidth);
     label->setText(text);
     label->setMinimumHeight(label->fontMetrics().height() + 2 * label->StartTop() + 2);
-    // The caption is drawn StartLeft in from the border, which the label's
-    // own size hint does not count: in a row layout it would be cut.
-    if (fitWidth)
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 2 * label->StartLeft() + 4);
     return label;
 }
 
