@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -101,8 +102,21 @@ TfrmMain::TLongOperation::TLongOperation(TfrmMain &form)
 
 TfrmMain::TLongOperation::~TLongOperation()
 {
-    if (--FForm.FLongOperations == 0)
-        FForm.UpdateActions();
+    if (--FForm.FLongOperations > 0)
+        return;
+    FForm.UpdateActions();
+    if (FForm.FCloseWhenIdle)
+        QMetaObject::invokeMethod(&FForm, [form = QPointer<TfrmMain>(&FForm)] {
+            if (form)
+                form->CloseWhenIdle();
+        }, Qt::QueuedConnection);
+}
+
+void TfrmMain::CloseWhenIdle()
+{
+    FCloseWhenIdle = IsLongOperationRunning();
+    if (!FCloseWhenIdle)
+        close();
 }
 
 TfrmMain::TfrmMain(QWidget *owner)

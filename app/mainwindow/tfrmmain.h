@@ -73,6 +73,10 @@ public:
     qint64 AbrMonatID() const { return FAbrMonatID; }
     bool IsMandantSelected() const { return FMandantID != 0; }
     bool IsLongOperationRunning() const { return FLongOperations > 0; }
+    // Closes the window like its close box, at once or, while a long
+    // operation runs, as soon as the last one has ended (the session's end
+    // must not be lost because it came in the middle of an import).
+    void CloseWhenIdle();
 
     // The status texts of the current settings, read afresh.
     QString GetMandantCaption() const;
@@ -182,5 +186,6 @@ private:
     qint64 FMandantID = 0;
     qint64 FAbrMonatID = 0;
     int FLongOperations = 0;
+    bool FCloseWhenIdle = false;
     bool FShown = false;
 };

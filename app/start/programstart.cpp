@@ -91,7 +91,7 @@ int ProgramStart(int argc, char **argv)
             &app,
             [&] {
                 if (frmMain)
-                    frmMain->close();
+                    frmMain->CloseWhenIdle();
             },
             Qt::QueuedConnection);
     });

@@ -323,6 +323,32 @@ TEST_F(MainWindowTest, LongOperationHoldsActionsAndCloseBox)
     EXPECT_EQ(finished.at(0).at(0).toInt(), mrCancel);
 }
 
+TEST_F(MainWindowTest, TheSessionsEndDuringALongOperationClosesOnceItEnds)
+{
+    TfrmMain &f = Form();
+    f.show();
+    QSignalSpy finished(&f, &QDialog::finished);
+    {
+        TfrmMain::TLongOperation outer(f);
+        {
+            TfrmMain::TLongOperation inner(f);
+            f.CloseWhenIdle();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.isVisible()) << "the outer operation still runs";
+    }
+    EXPECT_TRUE(f.isVisible()) << "the close waits for the operation's own return";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.isVisible());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), mrCancel);
+
+    // An idle window closes at once.
+    f.show();
+    f.CloseWhenIdle();
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(MainWindowTest, AltF4EndsFromAnywhereInTheWindow)
 {
     TfrmMain &f = Form();
