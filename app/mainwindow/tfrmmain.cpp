@@ -5,6 +5,7 @@
 #include "app/start/tdmdaten.h"
 #include "app/mainwindow/tfrmlogin.h"
 #include "framework/forms/basisfrm.h"
+#include "framework/forms/tapplicationhelp.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
@@ -113,6 +114,8 @@ TfrmMain::TfrmMain(QWidget *owner)
     setMinimumSize(750, 550);
     resize(912, 516);
     SetApplicationMainForm(this);
+    // Windows without help of their own open the manual.
+    SetApplicationHelpProc([this](int) { OpenManual(); });
 
     CreateImageLists();
     CreateActions();
@@ -133,6 +136,7 @@ TfrmMain::TfrmMain(QWidget *owner)
 
 TfrmMain::~TfrmMain()
 {
+    SetApplicationHelpProc(nullptr);
     FormDestroy();
 }
 
