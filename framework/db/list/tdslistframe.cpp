@@ -103,6 +103,10 @@ TDSListFrame::TDSListFrame(QWidget *parent)
 
 TDSListFrame::~TDSListFrame()
 {
+    // The image lists go with the frame's children; their last change
+    // notices must not reach the half-destroyed buttons.
+    disconnect(ImageList, nullptr, this, nullptr);
+    disconnect(DisabledImageList, nullptr, this, nullptr);
     FExtraButtons.OnChange = nullptr;
     DBGrid->OnDataChange = nullptr;
     DBGrid->OnSortChange = nullptr;
@@ -325,8 +329,9 @@ void TDSListFrame::RebuildExtraButtons()
 {
     for (const auto &item : FExtraButtons)
         item->FreeButton();
-    for (QAction *action : ToolBar->actions())
-        action->setVisible(true);
+    // The standard buttons show as their rules say, so that a button whose
+    // main button is hidden lands after the nearest shown one.
+    UpdateButtonVisibility();
     for (const auto &item : FExtraButtons)
         item->ApplyToButton(*this);
     for (const auto &item : FExtraButtons) {
