@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 
 namespace msgtest {
@@ -35,7 +36,11 @@ void DriveNextModal(const std::function<void(TWindow *)> &drive, bool *driven = 
                 other->done(-1);
             return;
         }
-        drive(window);
+        try {
+            drive(window);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "the drive of the window failed: " << e.what();
+        }
         if (driven)
             *driven = true;
         if (window && window->isVisible()) {

@@ -187,6 +187,8 @@ void TFormQueryDialog::showEvent(QShowEvent *event)
 void TFormQueryDialog::FormShow()
 {
     ConnectFrame();
+    // The enable rules again, now that the buttons with events show.
+    dsList->SetDataSource(&DataSource);
     if (FQuery->Multicolor())
         ApplyMulticolor();
     PlaceWindow();
