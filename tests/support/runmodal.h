@@ -45,7 +45,7 @@ void DriveNextModal(const std::function<void(TWindow *)> &drive, bool *driven = 
             *driven = true;
         if (window && window->isVisible()) {
             ADD_FAILURE() << "the window was left open";
-            window->done(-1);
+            static_cast<QDialog *>(window.data())->done(-1);
         }
     });
 }
