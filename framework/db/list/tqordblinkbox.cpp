@@ -12,7 +12,7 @@ TQORDBLinkBox::TQORDBLinkBox(QWidget *parent)
     setEditable(false);
     FDataLink.SetControl(this);
     FDataLink.OnDataChange = [this] { DataChange(); };
-    connect(this, &QComboBox::activated, this, [this] { Change(); });
+    connect(this, &QComboBox::activated, this, [this](int index) { Change(index); });
     connect(this, &QComboBox::currentIndexChanged, this, [this] { UpdateHint(); });
 }
 
@@ -64,22 +64,24 @@ void TQORDBLinkBox::DataChange()
         setCurrentIndex(index);
 }
 
-void TQORDBLinkBox::Change()
+void TQORDBLinkBox::Change(int chosen)
 {
     TField *field = FDataLink.Field();
-    const bool differs = field && (field->IsNull() || field->AsLargeInt() != qint64(currentIndex()) + FItemStart);
+    const bool differs = field && (field->IsNull() || field->AsLargeInt() != qint64(chosen) + FItemStart);
     if (field && differs) {
+        // Entering edit state shows the field again; the choice is kept here.
         if (!FDataLink.CanModify() || !FDataLink.Edit()) {
             DataChange();
             return;
         }
+        setCurrentIndex(chosen);
         try {
             if (OnSetItemIndex)
                 OnSetItemIndex(this);
-            else if (currentIndex() < 0)
+            else if (chosen < 0)
                 field->Clear();
             else
-                field->SetAsLargeInt(qint64(currentIndex()) + FItemStart);
+                field->SetAsLargeInt(qint64(chosen) + FItemStart);
         } catch (...) {
             DataChange();
             setFocus();

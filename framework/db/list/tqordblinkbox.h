@@ -49,7 +49,7 @@ protected:
 
 private:
     void DataChange();
-    void Change();
+    void Change(int chosen);
     void UpdateHint();
 
     TFieldDataLink FDataLink;
