@@ -16,7 +16,6 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <memory>
