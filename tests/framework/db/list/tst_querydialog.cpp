@@ -322,6 +322,50 @@ TEST(QueryDialog, ATitleClickReordersAndTheNextCallStartsSo)
     });
 }
 
+TEST(QueryDialog, EditEventsHideCloseAndSwallowTheirErrors)
+{
+    struct Case
+    {
+        const char *what;
+        TQORIBQueryDialogOptions options;
+        bool throws;
+        bool hiddenDuringEdit;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"plain", {}, false, false, false},
+        {"hidden while editing", qdoHideByEdit, false, true, false},
+        {"closed after editing", qdoCloseAfterEdit, false, false, true},
+        {"an error is shown", {}, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMsgDlg messages;
+        PersonList l;
+        l.query->SetOptions(DefaultQueryDialogOptions | c.options);
+        bool visibleDuringEdit = false;
+        l.query->DlgBearbeiten = [&](QObject *sender) {
+            visibleDuringEdit = static_cast<QWidget *>(sender)->isVisible();
+            if (c.throws)
+                throw Exception(QStringLiteral("Kaputt."));
+        };
+        int result = 0;
+        RunModal<TFormQueryDialog>([&] { return int(l.query->Execute()); }, [&](TFormQueryDialog *window) {
+            QObject::connect(window, &QDialog::finished, [&](int r) { result = r; });
+            window->dsList->tbEdit->trigger();
+            EXPECT_EQ(window->isVisible(), !c.closed);
+            if (window->isVisible())
+                window->dsList->tbCancel->trigger();
+        });
+        EXPECT_EQ(visibleDuringEdit, !c.hiddenDuringEdit);
+        EXPECT_EQ(result, c.closed ? 2 : 3);
+        EXPECT_EQ(messages.Messages().size(), c.throws ? 1u : 0u);
+        if (c.throws) {
+            EXPECT_EQ(messages.Last().Text(), QStringLiteral("Kaputt."));
+        }
+    }
+}
+
 TEST(QueryDialog, StripesLeaveTheFocusedHighlightAlone)
 {
     PersonList l;
