@@ -8,6 +8,7 @@
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/core/qorfolders.h"
+#include "framework/forms/tapplicationhelp.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
@@ -128,6 +129,8 @@ TfrmMain::TfrmMain(QWidget *owner)
     setMinimumSize(750, 550);
     resize(912, 516);
     SetApplicationMainForm(this);
+    // Windows without help of their own open the manual.
+    SetApplicationHelpProc([this](int) { OpenManual(); });
 
     CreateImageLists();
     CreateActions();
@@ -150,6 +153,7 @@ TfrmMain::TfrmMain(QWidget *owner)
 
 TfrmMain::~TfrmMain()
 {
+    SetApplicationHelpProc(nullptr);
     FormDestroy();
 }
 

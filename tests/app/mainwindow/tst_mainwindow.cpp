@@ -4,6 +4,7 @@
 
 #include "app/mainwindow/tfrmmain.h"
 #include "framework/forms/basisfrm.h"
+#include "framework/forms/tapplicationhelp.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/notify/qorshortmessagetlb.h"
 #include "framework/notify/tdmqorshortmessage.h"
@@ -435,8 +436,12 @@ TEST_F(MainWindowTest, HelpOpensTheManualBesideTheProgram)
     const auto remove = qScopeGuard([&] { QFile::remove(manual); });
     f.actInhalt->trigger();
     f.actDokumentaion->trigger();
-    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(manual), QUrl::fromLocalFile(manual)}));
+    // Windows without help of their own (the list window's F1) open it too.
+    EXPECT_TRUE(ApplicationHelpContext(80));
+    EXPECT_EQ(opened, QList<QUrl>(3, QUrl::fromLocalFile(manual)));
     EXPECT_EQ(messages.Messages().size(), 1u);
+    frm.reset();
+    EXPECT_FALSE(ApplicationHelpContext(80));
 }
 
 TEST_F(MainWindowTest, DestroyingTheWindowFreesTheDataModule)

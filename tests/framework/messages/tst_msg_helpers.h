@@ -1,18 +1,17 @@
 #pragma once
-// Shared by the message window tests: driving a modal window from inside its
-// own event loop, a clock that the test moves by hand, and the real message
-// windows in place of the scripted ones.
+// Shared by the message window tests: keys, the shown buttons, a clock that
+// the test moves by hand, and the real message windows in place of the
+// scripted ones. Modal windows are driven with tests/support/runmodal.h.
 
 #include "framework/messages/qormsgdlgtlb.h"
 #include "framework/core/tqorclock.h"
 #include "framework/messages/tqormsgdlgformular.h"
+#include "tests/support/runmodal.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -34,33 +33,6 @@ inline void SendKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = 
     QCoreApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QCoreApplication::sendEvent(widget, &release);
-}
-
-// Runs Show (which opens a modal window and returns its result) while Drive
-// works the window from inside its event loop. A window of another kind, or
-// one that Drive leaves open, fails the test and is closed, so no test hangs.
-template <typename TWindow>
-int RunModal(const std::function<int()> &show, const std::function<void(TWindow *)> &drive)
-{
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-        QPointer<TWindow> window = qobject_cast<TWindow *>(QApplication::activeModalWidget());
-        if (!window) {
-            ADD_FAILURE() << "no window of the expected kind is shown";
-            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                other->done(-1);
-            return;
-        }
-        drive(window);
-        driven = true;
-        if (window && window->isVisible()) {
-            ADD_FAILURE() << "the window was left open";
-            window->done(-1);
-        }
-    });
-    const int result = show();
-    EXPECT_TRUE(driven);
-    return result;
 }
 
 // The captions of the push buttons of Window that are shown, in their order

@@ -4,7 +4,7 @@
 
 #include "framework/messages/tsimpleprinter.h"
 #include "platform/vcl/exception.h"
-#include "tests/framework/messages/tst_msg_helpers.h"
+#include "tests/support/runmodal.h"
 #include "tests/framework/messages/tst_msglist_pdf.h"
 #include "tests/support/testenv.h"
 
