@@ -62,7 +62,7 @@ protected:
         TQORIbDb db;
         db.SetDatabaseName(path);
         db.SetSQLDialect(dialect);
-        db.SetParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
+        db.SetParams(DbTest::ServiceParams());
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
         db.SetDefaultTransaction(&tr);

@@ -22,16 +22,17 @@
 
 namespace {
 
+// Opens the calculator of the edit by its button, into Form.
 template <class Edit>
-TfrmRechner *OpenRechner(EditWindow<Edit> &w)
+testing::AssertionResult OpenRechner(EditWindow<Edit> &w, TfrmRechner *&form)
 {
     w.edit->SetDropDownTyp(ddRechner);
     w.Enter();
     QTest::mouseClick(w.edit->EditButton(), Qt::LeftButton);
-    auto *form = w.edit->template findChild<TfrmRechner *>();
-    EXPECT_NE(form, nullptr);
-    EXPECT_TRUE(form && form->isVisible());
-    return form;
+    form = w.edit->template findChild<TfrmRechner *>();
+    if (!form || !form->isVisible())
+        return testing::AssertionFailure() << "the calculator did not open";
+    return testing::AssertionSuccess();
 }
 
 QString Operator(TfrmRechner *form)
@@ -54,7 +55,8 @@ TEST(Rechner, KeysComputeAndTheSecondEnterWritesBack)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
         EditWindow<TEditEx> w;
-        TfrmRechner *form = OpenRechner(w);
+        TfrmRechner *form = nullptr;
+        ASSERT_TRUE(OpenRechner(w, form));
         ASSERT_NE(form, nullptr);
         QTest::keyClicks(form, QString::fromLatin1(c.keys));
         QTest::keyClick(form, Qt::Key_Return);
@@ -73,7 +75,8 @@ TEST(Rechner, KeysComputeAndTheSecondEnterWritesBack)
 TEST(Rechner, AfterAResultADigitStartsANewNumberAndACommaAppends)
 {
     EditWindow<TEditEx> w;
-    TfrmRechner *form = OpenRechner(w);
+    TfrmRechner *form = nullptr;
+    ASSERT_TRUE(OpenRechner(w, form));
     QTest::keyClicks(form, QStringLiteral("12+3="));
     QTest::keyClicks(form, QStringLiteral("7"));
     EXPECT_EQ(form->Display(), QStringLiteral("7"));
@@ -86,7 +89,8 @@ TEST(Rechner, AfterAResultADigitStartsANewNumberAndACommaAppends)
 TEST(Rechner, ButtonsWorkLikeKeys)
 {
     EditWindow<TEditEx> w;
-    TfrmRechner *form = OpenRechner(w);
+    TfrmRechner *form = nullptr;
+    ASSERT_TRUE(OpenRechner(w, form));
     for (const char *caption : {"9", "8", "<-", "*", "4", "="})
         ClickButton(form, QString::fromLatin1(caption));
     EXPECT_EQ(form->Display(), QStringLiteral("36"));
@@ -119,7 +123,8 @@ TEST(Rechner, NonFiniteOrUnreadableNumbersAreRefusedAndTheValueKept)
         EditWindow<TEditEx> w;
         w.edit->setText(QStringLiteral("alt"));
         ScriptedMsgDlg messages;
-        TfrmRechner *form = OpenRechner(w);
+        TfrmRechner *form = nullptr;
+        ASSERT_TRUE(OpenRechner(w, form));
         QTest::keyClicks(form, QString::fromLatin1(c.keys));
         if (c.message) {
             ASSERT_EQ(messages.Messages().size(), 1u);
@@ -155,7 +160,8 @@ TEST(Rechner, WritesTheFloatIntoTheFieldOfADataAwareEdit)
     EditWindow<TDBEditEx> w;
     w.edit->SetDataSource(&source);
     w.edit->SetDataField(QStringLiteral("BETRAG"));
-    TfrmRechner *form = OpenRechner(w);
+    TfrmRechner *form = nullptr;
+    ASSERT_TRUE(OpenRechner(w, form));
     QTest::keyClicks(form, QStringLiteral("1/8"));
     QTest::keyClick(form, Qt::Key_Return);
     QTest::keyClick(form, Qt::Key_Return);

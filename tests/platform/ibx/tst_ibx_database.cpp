@@ -203,7 +203,7 @@ TEST(IbxDatabase, ServicesManagerTellsTheServerVersion)
 {
     TIBServerProperties service;
     service.SetProtocol(TIBCustomService::Local);
-    service.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=masterkey");
+    service.Params() << DbTest::ServiceParams();
     service.Attach();
     service.FetchVersionInfo();
     service.Detach();

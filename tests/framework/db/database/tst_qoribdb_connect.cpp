@@ -154,7 +154,7 @@ TEST(QorIbDbConnect, FailedKindCheckClosesTheConnection)
         TQORIbDb db;
         TIBTransaction tr;
         db.SetDatabaseName(path);
-        db.SetParams({QStringLiteral("user_name=") + c.user, QStringLiteral("password=masterkey")});
+        db.SetParams({QStringLiteral("user_name=") + c.user, QStringLiteral("password=") + DbTest::TestPassword()});
         db.SetDatabaseNumber(3);
         SetWriteTransactionParams(tr);
         if (c.withTransaction)
