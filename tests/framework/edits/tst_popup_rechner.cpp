@@ -10,6 +10,7 @@
 #include "platform/vcl/tfield.h"
 #include "platform/ibx/tibdataset.h"
 #include "tests/framework/edits/tst_editex_window.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testdatabase.h"
 
@@ -17,8 +18,6 @@
 #include <QPushButton>
 
 #include "framework/edits/teditbutton.h"
-
-#include <cmath>
 
 namespace {
 
@@ -57,7 +56,6 @@ TEST(Rechner, KeysComputeAndTheSecondEnterWritesBack)
         EditWindow<TEditEx> w;
         TfrmRechner *form = nullptr;
         ASSERT_TRUE(OpenRechner(w, form));
-        ASSERT_NE(form, nullptr);
         QTest::keyClicks(form, QString::fromLatin1(c.keys));
         QTest::keyClick(form, Qt::Key_Return);
         EXPECT_EQ(form->Display(), QString::fromLatin1(c.display));
@@ -108,35 +106,39 @@ TEST(Rechner, ButtonsWorkLikeKeys)
 
 TEST(Rechner, NonFiniteOrUnreadableNumbersAreRefusedAndTheValueKept)
 {
+    const QString huge(200, QLatin1Char('9')); // about 1E+200: its square overflows
     const struct
     {
-        const char *keys;
+        const char *name;
+        QString keys;
         const char *message;
+        double kept;
+        const char *written;
     } cases[] = {
-        {"8/0=", "Gleitkommadivision durch Null"},
-        {"8/0,0=", "Gleitkommadivision durch Null"},
-        {"1,2,3+", "'1,2,3' ist kein gültiger Gleitkommawert"},
-        {"8+=", nullptr}, // a second operator only changes the pending one
+        {"division by zero", QStringLiteral("8/0="), "Gleitkommadivision durch Null", 8, "8"},
+        {"division by a written zero", QStringLiteral("8/0,0="), "Gleitkommadivision durch Null", 8, "8"},
+        {"overflow", huge + QLatin1Char('*') + huge + QLatin1Char('='), "Gleitkommaüberlauf", 1e200, "1E+200"},
+        {"unreadable number", QStringLiteral("1,2,3+"), "'1,2,3' ist kein gültiger Gleitkommawert", 0, "0"},
+        // a second operator only changes the pending one
+        {"second operator", QStringLiteral("8+="), nullptr, 8, "8"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.name);
         EditWindow<TEditEx> w;
         w.edit->setText(QStringLiteral("alt"));
         ScriptedMsgDlg messages;
         TfrmRechner *form = nullptr;
         ASSERT_TRUE(OpenRechner(w, form));
-        QTest::keyClicks(form, QString::fromLatin1(c.keys));
+        QTest::keyClicks(form, c.keys);
         if (c.message) {
             ASSERT_EQ(messages.Messages().size(), 1u);
             EXPECT_EQ(messages.Last().Text(), QString::fromUtf8(c.message));
         } else {
             EXPECT_TRUE(messages.Messages().empty());
         }
-        EXPECT_TRUE(std::isfinite(form->Accumulator()));
+        EXPECT_EQ(form->Accumulator(), c.kept);
         form->WriteBack();
-        EXPECT_NE(w.edit->text(), QStringLiteral("inf"));
-        EXPECT_FALSE(w.edit->text().contains(QLatin1String("nan"), Qt::CaseInsensitive));
-        EXPECT_EQ(w.edit->text(), QString::number(form->Accumulator()).replace(u'.', u','));
+        EXPECT_EQ(w.edit->text(), QString::fromLatin1(c.written));
     }
 }
 
@@ -174,10 +176,5 @@ TEST(Rechner, WritesTheFloatIntoTheFieldOfADataAwareEdit)
 
 TEST(Rechner, ASenderIsRequired)
 {
-    try {
-        ShowRechner(nullptr, nullptr);
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Kalnder: Sender fehlt."));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { ShowRechner(nullptr, nullptr); }), QStringLiteral("Kalnder: Sender fehlt."));
 }

@@ -6,6 +6,7 @@
 #include "framework/edits/teditex.h"
 #include "platform/vcl/exception.h"
 #include "tests/framework/edits/tst_editex_window.h"
+#include "tests/support/exceptiontext.h"
 
 namespace {
 
@@ -79,10 +80,5 @@ TEST(Ziffern, EnterAndOkWriteBackEscCancels)
 
 TEST(Ziffern, ASenderIsRequired)
 {
-    try {
-        ShowZiffern(nullptr, nullptr);
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Ziffern: Sender fehlt."));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { ShowZiffern(nullptr, nullptr); }), QStringLiteral("Ziffern: Sender fehlt."));
 }

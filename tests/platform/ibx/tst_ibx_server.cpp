@@ -4,6 +4,7 @@
 #include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibserverproperties.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -53,12 +54,8 @@ TEST_F(FirebirdServer, AWrongPasswordIsTheServersError)
     TIBDatabase db;
     db.SetDatabaseName(Server() + QStringLiteral(":/nowhere/none.fdb"));
     db.SetParams(DbTest::ConnectParams(server->Password() + QStringLiteral("-falsch")));
-    try {
-        db.Open();
-        FAIL() << "no exception";
-    } catch (const EIBInterBaseError &e) {
-        EXPECT_FALSE(e.Message().isEmpty());
-    }
+    const QString error = TestEnv::ExceptionText<EIBInterBaseError>([&] { db.Open(); });
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(db.Connected());
 }
 
