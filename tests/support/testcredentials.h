@@ -31,8 +31,9 @@ inline QStringList ConnectParams(const QString &password = TestPassword())
             QStringLiteral("lc_ctype=ISO8859_1")};
 }
 
-// Parameters of a services manager connection.
-inline QStringList ServiceParams(const QString &password = TestPassword())
+// The user and the password alone: a services manager connection, or a
+// database connection without a connection character set.
+inline QStringList LoginParams(const QString &password = TestPassword())
 {
     return {QStringLiteral("user_name=") + TestUser(), QStringLiteral("password=") + password};
 }

@@ -62,7 +62,7 @@ protected:
         TQORIbDb db;
         db.SetDatabaseName(path);
         db.SetSQLDialect(dialect);
-        db.SetParams(DbTest::ServiceParams());
+        db.SetParams(DbTest::LoginParams());
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
         db.SetDefaultTransaction(&tr);

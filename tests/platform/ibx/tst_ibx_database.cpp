@@ -200,7 +200,7 @@ TEST(IbxDatabase, ServicesManagerTellsTheServerVersion)
 {
     TIBServerProperties service;
     service.SetProtocol(TIBCustomService::Local);
-    service.Params() << DbTest::ServiceParams();
+    service.Params() << DbTest::LoginParams();
     service.Attach();
     service.FetchVersionInfo();
     service.Detach();

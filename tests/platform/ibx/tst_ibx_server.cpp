@@ -64,7 +64,7 @@ TEST_F(FirebirdServer, RemoteServicesManagerTellsTheVersion)
     TIBServerProperties service;
     service.SetProtocol(TIBCustomService::TCP);
     service.SetServerName(Server());
-    service.Params() << DbTest::ServiceParams(server->Password());
+    service.Params() << DbTest::LoginParams(server->Password());
     service.Attach();
     service.FetchVersionInfo();
     service.Detach();

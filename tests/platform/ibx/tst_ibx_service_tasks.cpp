@@ -19,7 +19,7 @@ template <typename Service>
 void Prepare(Service &service)
 {
     service.SetProtocol(TIBCustomService::Local);
-    service.Params() << DbTest::ServiceParams();
+    service.Params() << DbTest::LoginParams();
 }
 
 void Backup(const QString &database, const QString &file, QStringList *lines = nullptr)

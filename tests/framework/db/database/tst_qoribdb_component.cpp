@@ -189,7 +189,7 @@ TEST(QorIbDb, ConfigureServiceCopiesOnlyTheLogin)
     config.SetDatabaseName(QStringLiteral("/old.fdb"));
     db.ConfigureService(config);
     EXPECT_FALSE(config.LoginPrompt());
-    EXPECT_EQ(config.Params(), DbTest::ServiceParams());
+    EXPECT_EQ(config.Params(), DbTest::LoginParams());
     EXPECT_EQ(config.ServerName(), QStringLiteral("srv"));
     EXPECT_EQ(config.Protocol(), TIBCustomService::TCP);
     EXPECT_EQ(config.DatabaseName(), QStringLiteral("/data/x.fdb"));
