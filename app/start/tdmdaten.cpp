@@ -102,6 +102,9 @@ TdmDaten::TdmDaten(QObject *owner)
 TdmDaten::~TdmDaten()
 {
     DataModuleDestroy();
+    // The database is a child and still disconnects after this body.
+    dbMandant->AfterConnect = nullptr;
+    dbMandant->BeforeDisconnect = nullptr;
     if (dmDaten == this)
         dmDaten = nullptr;
 }

@@ -17,7 +17,12 @@ TDBEditEx::TDBEditEx(QWidget *parent) : TEditEx(parent), FBinding(std::make_uniq
     FBinding->Link()->OnUpdateData = [this] { UpdateDataCheck(); };
 }
 
-TDBEditEx::~TDBEditEx() = default;
+TDBEditEx::~TDBEditEx()
+{
+    // The binding's link may still report to its data source while the
+    // binding goes; it must not reach this edit's part any more.
+    FBinding->Link()->OnUpdateData = nullptr;
+}
 
 TDataSource *TDBEditEx::DataSource() const
 {

@@ -2,6 +2,7 @@
 
 #include "framework/images/qorbmpresources.h"
 #include "framework/core/qorformatsettings.h"
+#include "framework/core/tqorclock.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/edits/teditbutton.h"
@@ -16,7 +17,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -65,14 +65,10 @@ bool IsEnter(int key)
 
 } // namespace
 
-TEditEx::TEditEx(QWidget *parent) : QLineEdit(parent)
+TEditEx::TEditEx(QWidget *parent) : QLineEdit(parent), FSearchInterval(DefaultSearchInterval)
 {
     FButton = new TEditButton(this);
     connect(FButton, &QToolButton::clicked, this, [this] { DoButtonClick(); });
-    FSearchTimer = new QTimer(this);
-    FSearchTimer->setSingleShot(true);
-    FSearchTimer->setInterval(DefaultSearchInterval);
-    connect(FSearchTimer, &QTimer::timeout, this, &TEditEx::DoSearch);
     connect(this, &QLineEdit::textChanged, this, &TEditEx::TextChanged);
     UpdateGlyph();
     LayoutButton();
@@ -81,8 +77,11 @@ TEditEx::TEditEx(QWidget *parent) : QLineEdit(parent)
 TEditEx::~TEditEx()
 {
     CloseHint();
-    if (FSearchList)
+    if (FSearchList) {
         qApp->removeEventFilter(this);
+        // The list is a child and goes after this body.
+        FSearchList->OnItemClick = nullptr;
+    }
 }
 
 TEditButton *TEditEx::EditButton() const
@@ -116,12 +115,12 @@ void TEditEx::SetDropDownCustomResource(const QString &value)
 
 int TEditEx::SearchInterval() const
 {
-    return FSearchTimer->interval();
+    return FSearchInterval;
 }
 
 void TEditEx::SetSearchInterval(int milliseconds)
 {
-    FSearchTimer->setInterval(milliseconds);
+    FSearchInterval = milliseconds;
 }
 
 void TEditEx::UpdateGlyph()
@@ -234,9 +233,18 @@ QPoint TEditEx::GetButtonClickPoint() const
     return mapToGlobal(QPoint(rect().left() - 2, rect().bottom() + 2));
 }
 
+void TEditEx::StartSearchTimer()
+{
+    // Started anew, so the pause counts from the latest key.
+    FSearchTicks = TQORClock::Current().StartTicks(FSearchInterval, [this] {
+        StopSearchTimer();
+        DoSearch();
+    });
+}
+
 void TEditEx::StopSearchTimer()
 {
-    FSearchTimer->stop();
+    FSearchTicks.reset();
 }
 
 void TEditEx::MoveListSelection(int key)
@@ -326,7 +334,7 @@ void TEditEx::TextChanged()
 {
     StopSearchTimer();
     if (hasFocus() && FAutoSearch && isModified())
-        FSearchTimer->start();
+        StartSearchTimer();
     QDate date;
     if (FDropDownTyp == ddKalender && TryDateInput(text(), date))
         setToolTip(LongDateText(date));

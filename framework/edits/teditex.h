@@ -24,10 +24,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QStyleOptionViewItem;
-class QTimer;
 class TEditButton;
 class TListBoxMe;
 
@@ -137,6 +137,7 @@ protected:
     virtual void TakeOverText(const QString &text);
     // The button's action without an OnButtonClick handler.
     void RunBuiltInAction();
+    void StartSearchTimer();
     void StopSearchTimer();
     // Up and Down while the search list is open.
     void MoveListSelection(int key);
@@ -153,7 +154,9 @@ private:
 
     QPointer<TEditButton> FButton;
     QPointer<TListBoxMe> FSearchList;
-    QTimer *FSearchTimer = nullptr;
+    int FSearchInterval;
+    // The pending pause of the automatic search, on the program's clock.
+    std::unique_ptr<QObject> FSearchTicks;
     bool FHintShown = false;
     int FButtonSpacing = 0;
     TDropDownTyp FDropDownTyp = ddSelf;

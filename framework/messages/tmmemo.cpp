@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -66,7 +67,11 @@ TMMemo::TMMemo(TMessageForm *form, const QString &details)
         switchButton->setText(QStringLiteral("Details..."));
         connect(switchButton, &QPushButton::clicked, this, &TMMemo::btnDetailClick);
     }
-    form->OnKeyDown = [this](QKeyEvent *event) { CustomKeyDown(event); };
+    // The form owns the memo but may outlive it.
+    form->OnKeyDown = [memo = QPointer<TMMemo>(this)](QKeyEvent *event) {
+        if (memo)
+            memo->CustomKeyDown(event);
+    };
 }
 
 void TMMemo::btnDetailClick()

@@ -46,6 +46,8 @@ TdmQORShortMessage::TdmQORShortMessage(QObject *parent)
 
 TdmQORShortMessage::~TdmQORShortMessage()
 {
+    // The manager is a child and closes its windows after this body.
+    FAlertWindowManager->OnCustomDrawBackground = nullptr;
     if (ShortMessage == this)
         ShortMessage = nullptr;
 }

@@ -4,17 +4,12 @@
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "tests/support/testcredentials.h"
 #include "tests/support/testenv.h"
 
 #include <QStringList>
 
 namespace DbTest {
-
-inline QStringList ConnectParams()
-{
-    return {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"),
-            QStringLiteral("lc_ctype=ISO8859_1")};
-}
 
 // Creates a new, empty database file of the given dialect in a fresh folder
 // (or at Path) and returns its path; nothing stays attached.
@@ -25,8 +20,7 @@ inline QString NewDatabaseFile(int dialect = 3, QString path = QString())
     TIBDatabase db;
     db.SetDatabaseName(path);
     db.SetSQLDialect(dialect);
-    db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'masterkey'"),
-                  QStringLiteral("PAGE_SIZE 4096 "), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1 ")});
+    db.SetParams(CreateParams());
     db.CreateDatabase();
     db.Close();
     return path;

@@ -94,6 +94,15 @@ TQORDBGrid::TQORDBGrid(QWidget *parent)
 
 TQORDBGrid::~TQORDBGrid()
 {
+    // The filter box and the columns outlive this body (QWidget deletes its
+    // children last); a focus change while they go must not call back into
+    // a grid whose members are already gone.
+    FFilterBox->OnKeyDown = nullptr;
+    FFilterBox->OnExit = nullptr;
+    FFilterOptions.OnColorChanged = nullptr;
+    FFilterOptions.OnShowFilterBarChanged = nullptr;
+    for (auto &column : FColumns)
+        column->OnChanged = nullptr;
     OnDataChange = nullptr;
     UnhookFilter();
     FDataLink->SetDataSource(nullptr);

@@ -78,6 +78,7 @@ TQORDBGridSort::TQORDBGridSort(QWidget *parent)
 TQORDBGridSort::~TQORDBGridSort()
 {
     FSortDef.OnChange = nullptr;
+    FSortOptions.OnColorChanged = nullptr;
 }
 
 TQORSortedDBColumn *TQORDBGridSort::SortedColumn(int index) const

@@ -20,7 +20,7 @@ class ClientDatabaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dbPath = SchemaTest::NewClientDatabase();
+        ASSERT_TRUE(SchemaTest::NewClientDatabase(dbPath));
         dataDir = TestEnv::NewDir(QStringLiteral("data"));
         qputenv("XDG_DATA_HOME", dataDir.toLocal8Bit());
         ProgramDirName = QStringLiteral("QOR-Kolvarendaten");

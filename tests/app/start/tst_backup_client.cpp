@@ -66,7 +66,8 @@ void AddRows(const QString &path)
 
 TEST(BackupClient, BackupOfTheOpenDatabaseRestoresIntoANewPlaceWithEveryRow)
 {
-    const QString path = SchemaTest::NewClientDatabase();
+    QString path;
+    ASSERT_TRUE(SchemaTest::NewClientDatabase(path));
     AddRows(path);
     const QStringList original = Contents(path);
     ASSERT_GT(original.size(), 10);
@@ -98,7 +99,8 @@ TEST(BackupClient, BackupOfTheOpenDatabaseRestoresIntoANewPlaceWithEveryRow)
 
 TEST(BackupClient, RestoreOverTheDatabaseBringsBackItsRows)
 {
-    const QString path = SchemaTest::NewClientDatabase();
+    QString path;
+    ASSERT_TRUE(SchemaTest::NewClientDatabase(path));
     AddRows(path);
     const QStringList original = Contents(path);
     DbTest::ClientConnection c(path);
@@ -138,7 +140,9 @@ TEST(BackupClient, InterruptedRestoreKeepsTheOldDatabase)
 {
     const QString dir = TestEnv::NewDir(QStringLiteral("kill"));
     const QString path = dir + QStringLiteral("/KVR_DATEN.FB3");
-    ASSERT_TRUE(QFile::copy(SchemaTest::NewClientDatabase(), path));
+    QString client;
+    ASSERT_TRUE(SchemaTest::NewClientDatabase(client));
+    ASSERT_TRUE(QFile::copy(client, path));
     // A backup large enough that its restore takes a while.
     DbTest::Exec(path, QStringLiteral("create table BIG (ID integer, FILLER varchar(200))"));
     {

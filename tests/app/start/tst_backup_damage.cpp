@@ -41,24 +41,27 @@ void WriteBytes(const QString &name, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// Copies every volume of the backup First (".bak", ".002", ...) into Dir.
-QString CopyVolumes(const QString &first, const QString &dir)
+// Copies every volume of the backup First (".bak", ".002", ...) into Dir;
+// Copy receives the copy's first volume.
+testing::AssertionResult CopyVolumes(const QString &first, const QString &dir, QString &copy)
 {
-    const QString copy = dir + QStringLiteral("/Mandant.bak");
+    copy = dir + QStringLiteral("/Mandant.bak");
     for (int k = 1;; ++k) {
         const QString from = VolumeFileName(first, k);
         if (!QFileInfo::exists(from))
             break;
-        EXPECT_TRUE(QFile::copy(from, VolumeFileName(copy, k)));
+        if (!QFile::copy(from, VolumeFileName(copy, k)))
+            return testing::AssertionFailure() << "volume " << k << " could not be copied";
     }
-    return copy;
+    return testing::AssertionSuccess();
 }
 
 } // namespace
 
 TEST(BackupDamage, EveryDamageIsRefusedAndTheDatabaseStaysAsItWas)
 {
-    const QString path = SchemaTest::NewClientDatabase();
+    QString path;
+    ASSERT_TRUE(SchemaTest::NewClientDatabase(path));
     const QString folder = TestEnv::NewDir(QStringLiteral("backup"));
     const QString backup = folder + QStringLiteral("/Mandant.bak");
     const QString foreign = TestEnv::NewDir(QStringLiteral("foreign")) + QStringLiteral("/Mandant.bak");
@@ -119,7 +122,8 @@ TEST(BackupDamage, EveryDamageIsRefusedAndTheDatabaseStaysAsItWas)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        const QString first = CopyVolumes(backup, TestEnv::NewDir(QStringLiteral("damaged")));
+        QString first;
+        ASSERT_TRUE(CopyVolumes(backup, TestEnv::NewDir(QStringLiteral("damaged")), first));
         k.damage(first);
         ScriptedMsgDlg messages;
         log.clear();

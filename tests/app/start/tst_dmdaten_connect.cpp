@@ -63,7 +63,7 @@ protected:
         TQORIbDb db;
         db.SetDatabaseName(path);
         db.SetSQLDialect(dialect);
-        db.SetParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
+        db.SetParams(DbTest::LoginParams());
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
         db.SetDefaultTransaction(&tr);
@@ -201,7 +201,9 @@ TEST_F(DmDatenTest, ASettingsFileInUtf8NamesTheExistingDatabase)
         SCOPED_TRACE(c.name);
         SetUp();
         const QString path = dataDir + QStringLiteral("/Müller.fdb");
-        ASSERT_TRUE(QFile::copy(SchemaTest::NewClientDatabase(), path));
+        QString fresh;
+        ASSERT_TRUE(SchemaTest::NewClientDatabase(fresh));
+        ASSERT_TRUE(QFile::copy(fresh, path));
         QDir().mkpath(QFileInfo(IniPath()).absolutePath());
         TestEnv::WriteFile(IniPath(), c.head + "[Database]\nDatabaseName=" + path.toUtf8() + "\n");
 

@@ -67,7 +67,9 @@ class EinstellungStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.SetDatabaseName(SchemaTest::NewClientDatabase());
+        QString path;
+        ASSERT_TRUE(SchemaTest::NewClientDatabase(path));
+        db.SetDatabaseName(path);
         db.SetParams(DbTest::ConnectParams());
         db.SetUpdateOnConnect(false);
         tr.SetDefaultDatabase(&db);

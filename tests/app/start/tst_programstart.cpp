@@ -158,7 +158,9 @@ TEST_F(ProgramStart, TheSessionsEndDuringTheLoginEndsTheProgram)
 {
     // A client database with the login switched on.
     QDir().mkpath(QFileInfo(DbPath()).absolutePath());
-    ASSERT_TRUE(QFile::copy(SchemaTest::NewClientDatabase(), DbPath()));
+    QString client;
+    ASSERT_TRUE(SchemaTest::NewClientDatabase(client));
+    ASSERT_TRUE(QFile::copy(client, DbPath()));
     {
         DbTest::Session session(DbPath());
         session.Exec(QStringLiteral("update VALUELIST set DATA = '1' "

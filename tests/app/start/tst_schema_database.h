@@ -69,15 +69,17 @@ inline const Build &Template()
     return build;
 }
 
-// A private copy of the freshly built client database; fails the test when
+// A private copy of the freshly built client database at Path; fails when
 // the build itself went wrong.
-inline QString NewClientDatabase()
+inline testing::AssertionResult NewClientDatabase(QString &path)
 {
     const Build &build = Template();
-    EXPECT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
-    const QString path = TestEnv::NewDir(QStringLiteral("client")) + QStringLiteral("/KVR_DATEN.FB3");
-    EXPECT_TRUE(QFile::copy(build.path, path));
-    return path;
+    if (!build.problems.isEmpty())
+        return testing::AssertionFailure() << build.problems.join(QLatin1Char('\n')).toStdString();
+    path = TestEnv::NewDir(QStringLiteral("client")) + QStringLiteral("/KVR_DATEN.FB3");
+    if (!QFile::copy(build.path, path))
+        return testing::AssertionFailure() << "the client database could not be copied to " << path.toStdString();
+    return testing::AssertionSuccess();
 }
 
 // The rows of a query, each row's columns joined by "|" (NULL as "<null>").

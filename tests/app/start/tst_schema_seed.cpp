@@ -11,7 +11,12 @@ using SchemaTest::Rows;
 class SchemaSeedTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { session = std::make_unique<DbTest::Session>(SchemaTest::NewClientDatabase()); }
+    void SetUp() override
+    {
+        QString path;
+        ASSERT_TRUE(SchemaTest::NewClientDatabase(path));
+        session = std::make_unique<DbTest::Session>(path);
+    }
 
     qint64 Count(const QString &query) { return session->Int64(query); }
 

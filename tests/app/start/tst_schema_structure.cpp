@@ -218,7 +218,7 @@ QStringList ExpectedKeys()
 class SchemaStructureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { path = SchemaTest::NewClientDatabase(); }
+    void SetUp() override { ASSERT_TRUE(SchemaTest::NewClientDatabase(path)); }
 
     QString path;
 };

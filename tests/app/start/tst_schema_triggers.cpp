@@ -19,7 +19,9 @@ class SchemaTriggerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        session = std::make_unique<DbTest::Session>(SchemaTest::NewClientDatabase());
+        QString path;
+        ASSERT_TRUE(SchemaTest::NewClientDatabase(path));
+        session = std::make_unique<DbTest::Session>(path);
         for (const char *statement : {
                  "insert into KVR_MONAT (ID, ABRECHMONAT) values (10, '2024-03-01')",
                  "insert into KVR_PERSONAL (ID, AKTIV, PERSONALNR, NAME, VORNAME, ABRMONAT, MANDANTID)"

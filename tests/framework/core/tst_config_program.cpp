@@ -2,6 +2,7 @@
 
 #include "framework/core/tprogramconfig.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
@@ -9,23 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 const QByteArray goodConfig = "; Kommentar\r\n[Security]\r\nDefaultDatabasePassword=kennwort\r\n"
                               "SettingsFileCipherKey=Ein Schluessel\r\nDefaultLoginPassword=anmelden\r\n";
-
-QString Message(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no exception";
-    return QString();
-}
 
 TEST(ProgramConfigTest, ShippedFileLiesBesideTheProgram)
 {
@@ -100,7 +88,7 @@ TEST(ProgramConfigTest, MissingFileOrValueIsAnError)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = dir + QString::fromLatin1(c.file);
-        const QString message = Message([&] { config.Load(path); });
+        const QString message = TestEnv::ExceptionText([&] { config.Load(path); });
         EXPECT_TRUE(message.startsWith(QStringLiteral("Die Programmkonfiguration \"%1\"").arg(path))
                     || message.startsWith(QStringLiteral("In der Programmkonfiguration \"%1\"").arg(path)))
             << message.toStdString();
@@ -110,7 +98,8 @@ TEST(ProgramConfigTest, MissingFileOrValueIsAnError)
         EXPECT_EQ(config.DefaultDatabasePassword(), QStringLiteral("kennwort"));
     }
 
-    const QString message = Message([&] { config.LoadFirst({dir + QStringLiteral("/x.conf"), dir + QStringLiteral("/y.conf")}); });
+    const QString message = TestEnv::ExceptionText(
+        [&] { config.LoadFirst({dir + QStringLiteral("/x.conf"), dir + QStringLiteral("/y.conf")}); });
     EXPECT_EQ(message, QStringLiteral("Die Programmkonfiguration \"kolvarendaten.conf\" fehlt. Gesucht wurde: %1/x.conf, %1/y.conf.")
                            .arg(dir));
 }

@@ -7,6 +7,7 @@
 #include "framework/core/tprogramconfig.h"
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testenv.h"
 
 #include <QByteArray>
@@ -145,12 +146,8 @@ TEST(CryptTest, ExceptionTexts)
     const QString key = QStringLiteral("00");
     for (const QString &cipher : {QString(), QString(15, QLatin1Char('x')), QString(17, QLatin1Char('x'))}) {
         SCOPED_TRACE(cipher.size());
-        try {
-            AesDecryptString(cipher, key);
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception &e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Wrong message length."));
-        }
+        EXPECT_EQ(TestEnv::ExceptionText([&] { AesDecryptString(cipher, key); }),
+                  QStringLiteral("Wrong message length."));
     }
 }
 

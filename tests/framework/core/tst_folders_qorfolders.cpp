@@ -2,6 +2,7 @@
 
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tregistry.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
@@ -83,13 +84,9 @@ TEST_F(Folders, FolderThatCannotBeCreated)
     const QString file = TestEnv::NewDir() + QStringLiteral("/datei");
     TestEnv::WriteFile(file, "x");
     DataDirOverride = file + QStringLiteral("/Daten/");
-    try {
-        GetCompanyDataDir();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        // The company data folder is named without its trailing slash.
-        EXPECT_EQ(e.Message(), QStringLiteral("Das Verzeichnis %1/Daten konnte nicht angelegt werden.").arg(file));
-    }
+    const QString error = TestEnv::ExceptionText([&] { GetCompanyDataDir(); });
+    // The company data folder is named without its trailing slash.
+    EXPECT_EQ(error, QStringLiteral("Das Verzeichnis %1/Daten konnte nicht angelegt werden.").arg(file));
     EXPECT_EQ(GetCompanyDataDirDef(QStringLiteral("/ersatz/")), QStringLiteral("/ersatz/"));
     EXPECT_THROW(GetProgramDataDir(), Exception);
 }
@@ -99,13 +96,9 @@ TEST_F(Folders, ProgramDataDirThatCannotBeCreatedIsNamedWithItsSlash)
     const QString company = TestEnv::NewDir();
     DataDirOverride = company;
     TestEnv::WriteFile(company + QStringLiteral("/QOR-Kolvarendaten"), "a file in the way");
-    try {
-        GetProgramDataDir();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Das Verzeichnis %1/QOR-Kolvarendaten/ konnte nicht angelegt werden.").arg(company));
-    }
+    const QString error = TestEnv::ExceptionText([&] { GetProgramDataDir(); });
+    EXPECT_EQ(error,
+              QStringLiteral("Das Verzeichnis %1/QOR-Kolvarendaten/ konnte nicht angelegt werden.").arg(company));
 }
 
 TEST_F(Folders, UserFolders)

@@ -2,6 +2,7 @@
 
 #include "platform/ibx/eiberror.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>
@@ -153,12 +154,8 @@ TEST(SysUtils, IscTimeToDateTimeRefusesInvalidValues)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            IscTimeToDateTime(c.t);
-            ADD_FAILURE() << "no exception";
-        } catch (const EIBClientError &e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Ungültige Datenkonvertierung"));
-        }
+        EXPECT_EQ(TestEnv::ExceptionText<EIBClientError>([&] { IscTimeToDateTime(c.t); }),
+                  QStringLiteral("Ungültige Datenkonvertierung"));
     }
 }
 
@@ -346,13 +343,9 @@ TEST_F(SysUtilsWorkDir, CreateUniqueTempDirGivesUpAfterElevenFailures)
     ASSERT_TRUE(QDir().mkpath(temp));
     ScopedEnv tmpDir("TMPDIR", temp);
     const QString work = GetPrivateWorkDir();
-    try {
-        CreateUniqueTempDir();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Fehler bei Ordner \"%1qor10/\" erzeugen: %2")
-                                   .arg(work, SysErrorText(ENAMETOOLONG)));
-    }
+    const QString error = TestEnv::ExceptionText([&] { CreateUniqueTempDir(); });
+    EXPECT_EQ(error, QStringLiteral("Fehler bei Ordner \"%1qor10/\" erzeugen: %2")
+                             .arg(work, SysErrorText(ENAMETOOLONG)));
 }
 
 TEST(SysUtils, DeleteDirectoryTreeStaysInsideTheTree)

@@ -2,11 +2,60 @@
 // pause in typing, the list shows at most SearchItems lines, Up/Down/Enter
 // pick a hit's column, Esc gives the entry text back.
 
+#include "framework/core/tqorclock.h"
 #include "framework/edits/teditex.h"
 #include "framework/edits/tlistboxme.h"
 #include "tests/framework/edits/tst_editex_window.h"
 
+#include <map>
+#include <memory>
+
 namespace {
+
+// Time that moves only when the test says so; a ticker runs each time its
+// interval has passed again.
+class StepClock : public TQORClock
+{
+public:
+    StepClock() : FPrevious(TQORClock::SetCurrent(this)) {}
+    ~StepClock() override { TQORClock::SetCurrent(FPrevious); }
+
+    qint64 NowMSecs() const override { return FNow; }
+
+    std::unique_ptr<QObject> StartTicks(int intervalMs, TTick tick) override
+    {
+        auto handle = std::make_unique<QObject>();
+        QObject *key = handle.get();
+        FTickers[key] = {intervalMs, FNow + intervalMs, std::move(tick)};
+        QObject::connect(key, &QObject::destroyed, [this, key] { FTickers.erase(key); });
+        return handle;
+    }
+
+    void Advance(qint64 ms)
+    {
+        FNow += ms;
+        const auto tickers = FTickers;
+        for (const auto &[key, ticker] : tickers) {
+            auto running = FTickers.find(key);
+            if (running != FTickers.end() && running->second.due <= FNow) {
+                running->second.due += running->second.interval;
+                ticker.tick();
+            }
+        }
+    }
+
+private:
+    struct TTicker
+    {
+        int interval;
+        qint64 due;
+        TTick tick;
+    };
+
+    TQORClock *FPrevious;
+    qint64 FNow = 0;
+    std::map<QObject *, TTicker> FTickers;
+};
 
 class EditExSearchTest : public testing::Test
 {
@@ -14,7 +63,6 @@ protected:
     void SetUp() override
     {
         w.edit->SetAutoSearch(true);
-        w.edit->SetSearchInterval(0);
         w.edit->SetSearchFieldIndex(1);
         w.edit->OnSearch = [this](QObject *, bool &show, QStringList &hits) {
             ++searches;
@@ -24,14 +72,15 @@ protected:
             show = true;
         };
     }
-    // Lets the zero-interval search timer fire.
-    void Pause() { QCoreApplication::processEvents(); }
+    // The pause in typing that starts the search.
+    void Pause() { clock.Advance(w.edit->SearchInterval()); }
     int VisibleLines() const
     {
         const TListBoxMe *list = w.edit->SearchList();
         return (list->height() - 5) / list->ItemHeight();
     }
 
+    StepClock clock;
     EditWindow<TEditEx> w;
     int hitCount = 3;
     int searches = 0;
@@ -54,6 +103,22 @@ TEST_F(EditExSearchTest, SearchRunsAfterThePauseNotWhileTyping)
     // The same text (in any case) is not searched again.
     w.edit->DoSearch();
     EXPECT_EQ(searches, 1);
+}
+
+TEST_F(EditExSearchTest, ThePauseIsHalfASecondAndEveryKeyStartsItAnew)
+{
+    EXPECT_EQ(w.edit->SearchInterval(), 500);
+    w.Enter();
+    w.Type(QStringLiteral("M"));
+    clock.Advance(499);
+    w.Type(QStringLiteral("e"));
+    clock.Advance(499);
+    EXPECT_EQ(searches, 0) << "the second key started the pause again";
+    clock.Advance(1);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(lastSearched, QStringLiteral("Me"));
+    clock.Advance(5000);
+    EXPECT_EQ(searches, 1) << "one pause, one search";
 }
 
 TEST_F(EditExSearchTest, TheListShowsAtMostSearchItemsLines)

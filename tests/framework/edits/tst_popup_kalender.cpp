@@ -7,6 +7,7 @@
 #include "framework/edits/teditex.h"
 #include "platform/vcl/exception.h"
 #include "tests/framework/edits/tst_editex_window.h"
+#include "tests/support/exceptiontext.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -143,10 +144,6 @@ TEST_F(KalenderTest, OpensAboveAnEditNearTheBottomOfTheScreen)
 
 TEST(Kalender, ASenderIsRequired)
 {
-    try {
-        ShowKalender(nullptr, nullptr);
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Kalender: Sender fehlt."));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { ShowKalender(nullptr, nullptr); }),
+              QStringLiteral("Kalender: Sender fehlt."));
 }

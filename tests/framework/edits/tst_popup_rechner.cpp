@@ -10,6 +10,7 @@
 #include "platform/vcl/tfield.h"
 #include "platform/ibx/tibdataset.h"
 #include "tests/framework/edits/tst_editex_window.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testdatabase.h"
 
@@ -18,20 +19,19 @@
 
 #include "framework/edits/teditbutton.h"
 
-#include <cmath>
-
 namespace {
 
+// Opens the calculator of the edit by its button, into Form.
 template <class Edit>
-TfrmRechner *OpenRechner(EditWindow<Edit> &w)
+testing::AssertionResult OpenRechner(EditWindow<Edit> &w, TfrmRechner *&form)
 {
     w.edit->SetDropDownTyp(ddRechner);
     w.Enter();
     QTest::mouseClick(w.edit->EditButton(), Qt::LeftButton);
-    auto *form = w.edit->template findChild<TfrmRechner *>();
-    EXPECT_NE(form, nullptr);
-    EXPECT_TRUE(form && form->isVisible());
-    return form;
+    form = w.edit->template findChild<TfrmRechner *>();
+    if (!form || !form->isVisible())
+        return testing::AssertionFailure() << "the calculator did not open";
+    return testing::AssertionSuccess();
 }
 
 QString Operator(TfrmRechner *form)
@@ -54,8 +54,8 @@ TEST(Rechner, KeysComputeAndTheSecondEnterWritesBack)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
         EditWindow<TEditEx> w;
-        TfrmRechner *form = OpenRechner(w);
-        ASSERT_NE(form, nullptr);
+        TfrmRechner *form = nullptr;
+        ASSERT_TRUE(OpenRechner(w, form));
         QTest::keyClicks(form, QString::fromLatin1(c.keys));
         QTest::keyClick(form, Qt::Key_Return);
         EXPECT_EQ(form->Display(), QString::fromLatin1(c.display));
@@ -73,7 +73,8 @@ TEST(Rechner, KeysComputeAndTheSecondEnterWritesBack)
 TEST(Rechner, AfterAResultADigitStartsANewNumberAndACommaAppends)
 {
     EditWindow<TEditEx> w;
-    TfrmRechner *form = OpenRechner(w);
+    TfrmRechner *form = nullptr;
+    ASSERT_TRUE(OpenRechner(w, form));
     QTest::keyClicks(form, QStringLiteral("12+3="));
     QTest::keyClicks(form, QStringLiteral("7"));
     EXPECT_EQ(form->Display(), QStringLiteral("7"));
@@ -86,7 +87,8 @@ TEST(Rechner, AfterAResultADigitStartsANewNumberAndACommaAppends)
 TEST(Rechner, ButtonsWorkLikeKeys)
 {
     EditWindow<TEditEx> w;
-    TfrmRechner *form = OpenRechner(w);
+    TfrmRechner *form = nullptr;
+    ASSERT_TRUE(OpenRechner(w, form));
     for (const char *caption : {"9", "8", "<-", "*", "4", "="})
         ClickButton(form, QString::fromLatin1(caption));
     EXPECT_EQ(form->Display(), QStringLiteral("36"));
@@ -104,34 +106,39 @@ TEST(Rechner, ButtonsWorkLikeKeys)
 
 TEST(Rechner, NonFiniteOrUnreadableNumbersAreRefusedAndTheValueKept)
 {
+    const QString huge(200, QLatin1Char('9')); // about 1E+200: its square overflows
     const struct
     {
-        const char *keys;
+        const char *name;
+        QString keys;
         const char *message;
+        double kept;
+        const char *written;
     } cases[] = {
-        {"8/0=", "Gleitkommadivision durch Null"},
-        {"8/0,0=", "Gleitkommadivision durch Null"},
-        {"1,2,3+", "'1,2,3' ist kein gültiger Gleitkommawert"},
-        {"8+=", nullptr}, // a second operator only changes the pending one
+        {"division by zero", QStringLiteral("8/0="), "Gleitkommadivision durch Null", 8, "8"},
+        {"division by a written zero", QStringLiteral("8/0,0="), "Gleitkommadivision durch Null", 8, "8"},
+        {"overflow", huge + QLatin1Char('*') + huge + QLatin1Char('='), "Gleitkommaüberlauf", 1e200, "1E+200"},
+        {"unreadable number", QStringLiteral("1,2,3+"), "'1,2,3' ist kein gültiger Gleitkommawert", 0, "0"},
+        // a second operator only changes the pending one
+        {"second operator", QStringLiteral("8+="), nullptr, 8, "8"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.name);
         EditWindow<TEditEx> w;
         w.edit->setText(QStringLiteral("alt"));
         ScriptedMsgDlg messages;
-        TfrmRechner *form = OpenRechner(w);
-        QTest::keyClicks(form, QString::fromLatin1(c.keys));
+        TfrmRechner *form = nullptr;
+        ASSERT_TRUE(OpenRechner(w, form));
+        QTest::keyClicks(form, c.keys);
         if (c.message) {
             ASSERT_EQ(messages.Messages().size(), 1u);
             EXPECT_EQ(messages.Last().Text(), QString::fromUtf8(c.message));
         } else {
             EXPECT_TRUE(messages.Messages().empty());
         }
-        EXPECT_TRUE(std::isfinite(form->Accumulator()));
+        EXPECT_EQ(form->Accumulator(), c.kept);
         form->WriteBack();
-        EXPECT_NE(w.edit->text(), QStringLiteral("inf"));
-        EXPECT_FALSE(w.edit->text().contains(QLatin1String("nan"), Qt::CaseInsensitive));
-        EXPECT_EQ(w.edit->text(), QString::number(form->Accumulator()).replace(u'.', u','));
+        EXPECT_EQ(w.edit->text(), QString::fromLatin1(c.written));
     }
 }
 
@@ -155,7 +162,8 @@ TEST(Rechner, WritesTheFloatIntoTheFieldOfADataAwareEdit)
     EditWindow<TDBEditEx> w;
     w.edit->SetDataSource(&source);
     w.edit->SetDataField(QStringLiteral("BETRAG"));
-    TfrmRechner *form = OpenRechner(w);
+    TfrmRechner *form = nullptr;
+    ASSERT_TRUE(OpenRechner(w, form));
     QTest::keyClicks(form, QStringLiteral("1/8"));
     QTest::keyClick(form, Qt::Key_Return);
     QTest::keyClick(form, Qt::Key_Return);
@@ -168,10 +176,5 @@ TEST(Rechner, WritesTheFloatIntoTheFieldOfADataAwareEdit)
 
 TEST(Rechner, ASenderIsRequired)
 {
-    try {
-        ShowRechner(nullptr, nullptr);
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Kalnder: Sender fehlt."));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { ShowRechner(nullptr, nullptr); }), QStringLiteral("Kalnder: Sender fehlt."));
 }

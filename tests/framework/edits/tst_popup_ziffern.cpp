@@ -6,17 +6,20 @@
 #include "framework/edits/teditex.h"
 #include "platform/vcl/exception.h"
 #include "tests/framework/edits/tst_editex_window.h"
+#include "tests/support/exceptiontext.h"
 
 namespace {
 
-TfrmZiffern *OpenZiffern(EditWindow<TEditEx> &w)
+// Opens the digit pad of the edit by F3, into Form.
+testing::AssertionResult OpenZiffern(EditWindow<TEditEx> &w, TfrmZiffern *&form)
 {
     w.edit->SetDropDownTyp(ddZahlen);
     w.Enter();
     QTest::keyClick(w.edit, Qt::Key_F3);
-    auto *form = w.edit->findChild<TfrmZiffern *>();
-    EXPECT_NE(form, nullptr);
-    return form;
+    form = w.edit->findChild<TfrmZiffern *>();
+    if (!form)
+        return testing::AssertionFailure() << "the digit pad did not open";
+    return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -34,7 +37,8 @@ TEST(Ziffern, ButtonsBuildTheDisplay)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.buttons);
         EditWindow<TEditEx> w;
-        TfrmZiffern *form = OpenZiffern(w);
+        TfrmZiffern *form = nullptr;
+        ASSERT_TRUE(OpenZiffern(w, form));
         for (const QString &caption : QString::fromLatin1(c.buttons).split(u' '))
             ClickButton(form, caption);
         EXPECT_EQ(form->Display(), QString::fromLatin1(c.display));
@@ -53,7 +57,8 @@ TEST(Ziffern, EnterAndOkWriteBackEscCancels)
         SCOPED_TRACE(c.how);
         EditWindow<TEditEx> w;
         w.edit->setText(QStringLiteral("alt"));
-        TfrmZiffern *form = OpenZiffern(w);
+        TfrmZiffern *form = nullptr;
+        ASSERT_TRUE(OpenZiffern(w, form));
         QPointer<TfrmZiffern> alive(form);
         QTest::keyClicks(form, QStringLiteral("4x2,7"));
         EXPECT_EQ(form->Display(), QStringLiteral("42,7"));
@@ -75,10 +80,5 @@ TEST(Ziffern, EnterAndOkWriteBackEscCancels)
 
 TEST(Ziffern, ASenderIsRequired)
 {
-    try {
-        ShowZiffern(nullptr, nullptr);
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Ziffern: Sender fehlt."));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { ShowZiffern(nullptr, nullptr); }), QStringLiteral("Ziffern: Sender fehlt."));
 }

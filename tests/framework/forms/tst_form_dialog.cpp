@@ -207,8 +207,11 @@ TEST(FormDialog, F10TakesOverAfterTheFocusLeftTheControl)
         SCOPED_TRACE(c.name);
         TfrmDialogTest dialog;
         bool left = false;
-        QObject::connect(qApp, &QApplication::focusChanged, &dialog, [&](QWidget *old, QWidget *) {
-            left = left || old == dialog.first;
+        // The focus also changes while the dialog is destroyed, when only
+        // its QDialog part is left: the handler must not reach into it.
+        QWidget *const first = dialog.first;
+        QObject::connect(qApp, &QApplication::focusChanged, &dialog, [&left, first](QWidget *old, QWidget *) {
+            left = left || old == first;
         });
         dialog.ShowActive();
         dialog.first->setFocus();

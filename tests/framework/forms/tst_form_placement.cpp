@@ -5,6 +5,7 @@
 #include "framework/core/qormodalresult.h"
 #include "framework/forms/tbasisform.h"
 #include "platform/vcl/tregistry.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QGuiApplication>
@@ -324,12 +325,8 @@ TEST(FormModule, RegistryKeyIsPrefixAndClassName)
     TfrmPlacementTest form;
     EXPECT_EQ(form.GetRegistryKey(), GetFormRegistryKey(TfrmPlacementTest::staticMetaObject));
     FormRegistryKeyPrefix.clear();
-    try {
-        GetFormRegistryKey(TfrmPlacementTest::staticMetaObject);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Der Registry-Key des Formulars \"TfrmPlacementTest\" ist nicht ausgefüllt."));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { GetFormRegistryKey(TfrmPlacementTest::staticMetaObject); }),
+              QStringLiteral("Der Registry-Key des Formulars \"TfrmPlacementTest\" ist nicht ausgefüllt."));
 }
 
 TEST(FormModule, FitRectToWorkArea)

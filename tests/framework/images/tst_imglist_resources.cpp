@@ -7,6 +7,7 @@
 #include "framework/images/tqorresimglist.h"
 #include "platform/vcl/exception.h"
 #include "tests/framework/images/tst_glyphs_module.h"
+#include "tests/support/exceptiontext.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ QRect VisibleArea(const QImage &image)
             if (qAlpha(image.pixel(x, y)) != 0)
                 area |= QRect(x, y, 1, 1);
     return area;
-}
-
-QString ErrorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return {};
 }
 
 } // namespace
@@ -104,12 +95,12 @@ TEST(ImgList, LoadingErrors)
     GlyphTestModule module;
     module.AddBitmap("ZWEI", 32, 16, 2);
     TQorResImgList list;
-    EXPECT_EQ(ErrorOf([&] { list.ResourceList().AddResource("KEINBILD"); }), "Resource KEINBILD nicht gefunden");
+    EXPECT_EQ(TestEnv::ExceptionText([&] { list.ResourceList().AddResource("KEINBILD"); }), "Resource KEINBILD nicht gefunden");
     TQorResImgList other;
-    EXPECT_EQ(ErrorOf([&] { other.ResourceList().AddResource("ZWEI", 1, 3); }),
+    EXPECT_EQ(TestEnv::ExceptionText([&] { other.ResourceList().AddResource("ZWEI", 1, 3); }),
               "Glyphgrenze für Resource ZWEI ist falsch");
     TQorResList items;
-    EXPECT_EQ(ErrorOf([&] { items.AddGlyph(bmpNew, 3, 2); }), "GlyphBegin darf nicht größer als GlyphEnd sein");
+    EXPECT_EQ(TestEnv::ExceptionText([&] { items.AddGlyph(bmpNew, 3, 2); }), "GlyphBegin darf nicht größer als GlyphEnd sein");
     EXPECT_EQ(items.Count(), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "framework/messages/tmessagelist.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/exceptiontext.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,7 @@ TEST(MessageList, RaiseOnErrorRaisesTheDisplayTextAfterAdding)
     TMessageList list;
     list.RaiseOnError = true;
     list.AddInfo("hinweis");
-    try {
-        list.AddError("betrag fehlt", 5);
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), "Betrag fehlt.");
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { list.AddError("betrag fehlt", 5); }), "Betrag fehlt.");
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.GetItem(1).Text, "betrag fehlt");
     EXPECT_EQ(list.GetItem(1).Number, 5);

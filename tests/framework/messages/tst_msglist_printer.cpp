@@ -6,6 +6,7 @@
 #include "platform/vcl/exception.h"
 #include "tests/support/runmodal.h"
 #include "tests/framework/messages/tst_msglist_pdf.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
@@ -279,12 +280,7 @@ TEST(SimplePrinter, WithoutPrinterPrintRaises)
     PrinterSetupScope scope{TSimplePrinter::TPrinterSetup()};
     TSimplePrinter printer;
     printer.Lines = NumberedLines(1);
-    try {
-        printer.Print();
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), "Es ist kein Drucker eingerichtet.");
-    }
+    EXPECT_EQ(TestEnv::ExceptionText([&] { printer.Print(); }), "Es ist kein Drucker eingerichtet.");
 }
 
 TEST(SimplePrinter, FontsFollowTheClassLibraryDefaults)

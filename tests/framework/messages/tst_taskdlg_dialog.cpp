@@ -6,6 +6,7 @@
 #include "framework/messages/tqortaskdialog.h"
 #include "platform/vcl/exception.h"
 #include "tests/framework/messages/tst_msg_helpers.h"
+#include "tests/support/exceptiontext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -199,12 +200,7 @@ TEST(TaskDialogTest, ButtonItemsNumberThemselvesAndRefuseAnEmptyCaption)
     EXPECT_EQ(a->ModalResult(), 100);
     EXPECT_EQ(b->ModalResult(), 101);
     EXPECT_FALSE(a->ElevationRequired());
-    EXPECT_THROW(a->SetCaption(QString()), Exception);
-    try {
-        a->SetCaption(QString());
-    } catch (const Exception &e) {
-        EXPECT_EQ(Str(e.Message()), "Titel darf nicht leer sein");
-    }
+    EXPECT_EQ(Str(TestEnv::ExceptionText([&] { a->SetCaption(QString()); })), "Titel darf nicht leer sein");
     EXPECT_EQ(Str(a->Caption()), "Button1");
 
     b->SetDefault(true);

@@ -9,6 +9,7 @@
 #include "platform/vcl/tdatasettablemodel.h"
 #include "platform/vcl/tdatasource.h"
 #include "tests/platform/ibx/tst_ibdataset_support.h"
+#include "tests/support/exceptiontext.h"
 
 #include <QTableView>
 
@@ -211,13 +212,9 @@ TEST(IbDataSet, UmlautsRoundTripAndTextTheCodePageCannotHoldIsRefused)
     };
     p.ds.Edit();
     p.F("NAME")->SetAsString(QStringLiteral("Łódź"));
-    try {
-        p.ds.Post();
-        FAIL() << "stored text the code page cannot hold";
-    } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Das Feld \"NAME\" enthält das Zeichen \"Ł\", das in der Datenbank nicht "
-                                              "gespeichert werden kann."));
-    }
+    const QString error = TestEnv::ExceptionText<EDatabaseError>([&] { p.ds.Post(); });
+    EXPECT_EQ(error, QStringLiteral("Das Feld \"NAME\" enthält das Zeichen \"Ł\", das in der Datenbank nicht "
+                                    "gespeichert werden kann."));
     EXPECT_EQ(postErrors, 0); // shown, not turned into a silent abort
     EXPECT_EQ(p.ds.State(), dsEdit);
     EXPECT_EQ(p.Text(QStringLiteral("SELECT NAME FROM PERSON WHERE ID = 1")), QStringLiteral("Jörg Weiß – 5 €"));

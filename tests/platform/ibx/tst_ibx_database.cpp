@@ -7,6 +7,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"
 
@@ -108,12 +109,8 @@ TEST(IbxDatabase, TextOutsideTheCodePageIsRefusedBeforeWriting)
     d.tr.CommitRetaining();
     d.sql.SetSQL(QStringLiteral("insert into T values (:V)"));
     d.sql.ParamByName(QStringLiteral("V")).SetAsString(QStringLiteral("Zeichen \u4E2D"));
-    try {
-        d.sql.ExecQuery();
-        FAIL() << "no exception";
-    } catch (const EConvertError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht gespeichert werden"))) << e.Message().toStdString();
-    }
+    const QString error = TestEnv::ExceptionText<EConvertError>([&] { d.sql.ExecQuery(); });
+    EXPECT_TRUE(error.contains(QStringLiteral("nicht gespeichert werden"))) << error.toStdString();
     d.Exec(QStringLiteral("select count(*) from T"));
     EXPECT_EQ(d.sql.Field(0).AsInteger(), 0);
 }
@@ -203,7 +200,7 @@ TEST(IbxDatabase, ServicesManagerTellsTheServerVersion)
 {
     TIBServerProperties service;
     service.SetProtocol(TIBCustomService::Local);
-    service.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=masterkey");
+    service.Params() << DbTest::LoginParams();
     service.Attach();
     service.FetchVersionInfo();
     service.Detach();

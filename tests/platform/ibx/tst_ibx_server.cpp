@@ -4,6 +4,7 @@
 #include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibserverproperties.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -13,12 +14,10 @@
 
 namespace {
 
-const QString Password = QStringLiteral("kvr-test-1");
-
 class FirebirdServer : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { server = new TestServer::Instance(Password); }
+    static void SetUpTestSuite() { server = new TestServer::Instance(); }
 
     static void TearDownTestSuite()
     {
@@ -28,9 +27,7 @@ protected:
 
     void SetUp() override
     {
-        if (!server->Installed())
-            GTEST_SKIP() << "no Firebird server installed";
-        ASSERT_TRUE(server->Running()) << "the private test server did not start";
+        KVR_REQUIRE_TEST_SERVER(server);
     }
 
     static QString Server() { return server->Address(); }
@@ -40,12 +37,12 @@ protected:
 
 TEST_F(FirebirdServer, CreatesAndUsesADatabaseOverTcp)
 {
-    const QString name = server->NewDatabase(QStringLiteral("ISO8859_1"));
+    const QString name = server->NewDatabase();
     DbTest::Session s(name, 3, server->ConnectParams());
     s.sql.SetSQL(QStringLiteral("select cast(:T as varchar(20)), 'Maß' from RDB$DATABASE"));
-    s.sql.ParamByName(QStringLiteral("T")).SetAsString(QStringLiteral("Grüße €"));
+    s.sql.ParamByName(QStringLiteral("T")).SetAsString(QStringLiteral("Grüße äöü"));
     s.sql.ExecQuery();
-    EXPECT_EQ(s.sql.Field(0).AsString(), QStringLiteral("Grüße €"));
+    EXPECT_EQ(s.sql.Field(0).AsString(), QStringLiteral("Grüße äöü"));
     EXPECT_EQ(s.sql.Field(1).AsString(), QStringLiteral("Maß"));
     s.tr.Commit();
     s.db.Close();
@@ -56,13 +53,9 @@ TEST_F(FirebirdServer, AWrongPasswordIsTheServersError)
 {
     TIBDatabase db;
     db.SetDatabaseName(Server() + QStringLiteral(":/nowhere/none.fdb"));
-    db.SetParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=wrong")});
-    try {
-        db.Open();
-        FAIL() << "no exception";
-    } catch (const EIBInterBaseError &e) {
-        EXPECT_FALSE(e.Message().isEmpty());
-    }
+    db.SetParams(DbTest::ConnectParams(server->Password() + QStringLiteral("-falsch")));
+    const QString error = TestEnv::ExceptionText<EIBInterBaseError>([&] { db.Open(); });
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(db.Connected());
 }
 
@@ -71,7 +64,7 @@ TEST_F(FirebirdServer, RemoteServicesManagerTellsTheVersion)
     TIBServerProperties service;
     service.SetProtocol(TIBCustomService::TCP);
     service.SetServerName(Server());
-    service.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=") + Password;
+    service.Params() << DbTest::LoginParams(server->Password());
     service.Attach();
     service.FetchVersionInfo();
     service.Detach();

@@ -19,7 +19,7 @@ template <typename Service>
 void Prepare(Service &service)
 {
     service.SetProtocol(TIBCustomService::Local);
-    service.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=masterkey");
+    service.Params() << DbTest::LoginParams();
 }
 
 void Backup(const QString &database, const QString &file, QStringList *lines = nullptr)

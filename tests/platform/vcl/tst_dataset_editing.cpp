@@ -9,6 +9,7 @@
 #include "platform/vcl/tlargeintfield.h"
 #include "platform/vcl/tstringfield.h"
 #include "tests/platform/vcl/tst_dataset_memory.h"
+#include "tests/support/exceptiontext.h"
 
 #include <gtest/gtest.h>
 
@@ -110,12 +111,8 @@ TEST(DatasetEditing, RequiredFieldsAreCheckedOnPost)
     ds.Open();
     ds.Append();
     F(ds, "NAME")->SetAsString(QStringLiteral("ohne Schlüssel"));
-    try {
-        ds.Post();
-        FAIL() << "posted without ID";
-    } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Das Feld \"ID\" muss einen Wert haben."));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText<EDatabaseError>([&] { ds.Post(); }),
+              QStringLiteral("Das Feld \"ID\" muss einen Wert haben."));
     EXPECT_EQ(ds.State(), dsInsert);
 }
 

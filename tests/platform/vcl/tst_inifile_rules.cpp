@@ -2,6 +2,7 @@
 
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tinifile.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -239,26 +240,20 @@ TEST(IniFileTest, ReadAndWriteFailuresThrowGermanMessages)
     // A folder in place of the file: it exists but cannot be read.
     QDir().mkpath(dir + QStringLiteral("/QOR_kvr.ini"));
     TIniFile folder(dir + QStringLiteral("/QOR_kvr.ini"));
-    try {
-        folder.ReadString(QStringLiteral("A"), QStringLiteral("x"), dflt);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().startsWith(
-            QStringLiteral("Die Einstellungsdatei \"%1/QOR_kvr.ini\" kann nicht gelesen werden").arg(dir)))
-            << e.Message().toStdString();
-    }
+    const QString readError =
+        TestEnv::ExceptionText([&] { folder.ReadString(QStringLiteral("A"), QStringLiteral("x"), dflt); });
+    EXPECT_TRUE(readError.startsWith(
+        QStringLiteral("Die Einstellungsdatei \"%1/QOR_kvr.ini\" kann nicht gelesen werden").arg(dir)))
+        << readError.toStdString();
     EXPECT_THROW(folder.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")), Exception);
 
     // The folder of the file is missing; it is not created.
     const QString path = dir + QStringLiteral("/fehlt/QOR_kvr.ini");
-    try {
-        TIniFile(path).WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().startsWith(
-            QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht geschrieben werden").arg(path)))
-            << e.Message().toStdString();
-    }
+    const QString writeError = TestEnv::ExceptionText(
+        [&] { TIniFile(path).WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")); });
+    EXPECT_TRUE(writeError.startsWith(
+        QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht geschrieben werden").arg(path)))
+        << writeError.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/fehlt")));
 }
 

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -155,8 +154,8 @@ inline QByteArray VolumeHeader(double dateTime, qint64 total, qint32 volume)
 }
 
 // A tool file made by the real backup tool from a small database with one
-// table of a few rows; DatabasePath receives the database's path.
-inline QString RealToolFile(QString *databasePath = nullptr)
+// table of a few rows, into Tool; DatabasePath receives the database's path.
+inline testing::AssertionResult RealToolFile(QString &tool, QString *databasePath = nullptr)
 {
     const QString dir = TestEnv::NewDir(QStringLiteral("gbak"));
     const QString db = DbTest::NewDatabaseFile(3, dir + QStringLiteral("/klein.fdb"));
@@ -169,18 +168,15 @@ inline QString RealToolFile(QString *databasePath = nullptr)
         session.tr.Commit();
         session.db.Close();
     }
-    const QString tool = dir + QStringLiteral("/klein.fbk");
+    tool = dir + QStringLiteral("/klein.fbk");
     QProcess gbak;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    environment.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("masterkey"));
-    gbak.setProcessEnvironment(environment);
+    gbak.setProcessEnvironment(DbTest::ToolEnvironment());
     gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), db, tool});
-    EXPECT_TRUE(gbak.waitForFinished(60000));
-    EXPECT_EQ(gbak.exitCode(), 0) << gbak.readAllStandardError().toStdString();
+    if (!gbak.waitForFinished(60000) || gbak.exitStatus() != QProcess::NormalExit || gbak.exitCode() != 0)
+        return testing::AssertionFailure() << "gbak failed: " << gbak.readAllStandardError().toStdString();
     if (databasePath)
         *databasePath = db;
-    return tool;
+    return testing::AssertionSuccess();
 }
 
 // Names of the files in Dir, sorted.

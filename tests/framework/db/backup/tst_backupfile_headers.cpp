@@ -332,7 +332,8 @@ TEST(FirebirdBackupHeader, ServerTypeByFormat)
 TEST(FirebirdBackupHeader, FileOfTheRealBackupTool)
 {
     QString database;
-    const QString tool = RealToolFile(&database);
+    QString tool;
+    ASSERT_TRUE(RealToolFile(tool, &database));
     TFirebirdBackupHeader header;
     ASSERT_TRUE(header.ReadFromFile(tool));
     EXPECT_EQ(header.FormatVersion, 10);

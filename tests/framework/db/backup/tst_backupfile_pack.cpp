@@ -88,7 +88,8 @@ TEST(BackupFilePack, ByteLayoutOfOneVolume)
 TEST(BackupFilePack, ProtectionKeyIsTheRecordedDatabaseName)
 {
     QString database;
-    const QString tool = RealToolFile(&database);
+    QString tool;
+    ASSERT_TRUE(RealToolFile(tool, &database));
     TTestDb db;
     db.SetDatabaseName(database);
     const QString file = TestEnv::NewDir() + QStringLiteral("/s.bak");

@@ -51,10 +51,11 @@ struct TPackedBackup
     QByteArray tool;
 };
 
-// Packs Tool with Db, in volumes of VolumeData bytes when given.
-TPackedBackup Pack(TTestDb &db, const QByteArray &tool, const QString &password, qint64 volumeData = 0)
+// Packs Tool with Db into Packed, in volumes of VolumeData bytes when given;
+// fails with the log when the packing does.
+testing::AssertionResult Pack(TTestDb &db, const QByteArray &tool, const QString &password, TPackedBackup &packed,
+                              qint64 volumeData = 0)
 {
-    TPackedBackup packed;
     packed.dir = TestEnv::NewDir();
     packed.file = packed.dir + QStringLiteral("/Sicherung.bak");
     packed.tool = tool;
@@ -62,11 +63,12 @@ TPackedBackup Pack(TTestDb &db, const QByteArray &tool, const QString &password,
     if (volumeData > 0)
         db.Capacity = [volumeData](int, const QString &, int) { return volumeData + 31; };
     QStringList log;
-    EXPECT_TRUE(db.PackBackup(packed.dir + QStringLiteral("/tool"), packed.file, 0, nullptr, 0, &log, password, 0))
-        << log.join(QLatin1Char('\n')).toStdString();
+    const bool packedOk = db.PackBackup(packed.dir + QStringLiteral("/tool"), packed.file, 0, nullptr, 0, &log, password, 0);
     db.Capacity = nullptr;
     QFile::remove(packed.dir + QStringLiteral("/tool"));
-    return packed;
+    if (!packedOk)
+        return testing::AssertionFailure() << "packing failed: " << log.join(QLatin1Char('\n')).toStdString();
+    return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -74,7 +76,8 @@ TPackedBackup Pack(TTestDb &db, const QByteArray &tool, const QString &password,
 TEST(BackupFileUnpack, RoundTripReplacesTheToolFile)
 {
     TTestDb db;
-    const TPackedBackup packed = Pack(db, RandomBytes(200000, 40), QStringLiteral("geheim"));
+    TPackedBackup packed;
+    ASSERT_TRUE(Pack(db, RandomBytes(200000, 40), QStringLiteral("geheim"), packed));
     const QString tool = packed.dir + QStringLiteral("/IBBackup.tmp");
     TestEnv::WriteFile(tool, "alter Inhalt");
     ScriptedMsgDlg messages;
@@ -204,7 +207,8 @@ TEST(BackupFileUnpack, DamageIsRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TTestDb db;
-        const TPackedBackup packed = Pack(db, RandomBytes(60000, 43), QString(), c.volumes ? 20000 : 0);
+        TPackedBackup packed;
+        ASSERT_TRUE(Pack(db, RandomBytes(60000, 43), QString(), packed, c.volumes ? 20000 : 0));
         const QString volume2 = VolumeFileName(packed.file, 2);
         QByteArray bytes = TestEnv::ReadFile(packed.file);
         switch (c.damage) {
@@ -265,7 +269,8 @@ TEST(BackupFileUnpack, DamageIsRefused)
 TEST(BackupFileUnpack, MissingVolumeAsksToRetry)
 {
     TTestDb db;
-    const TPackedBackup packed = Pack(db, RandomBytes(50000, 45), QString(), 20000);
+    TPackedBackup packed;
+    ASSERT_TRUE(Pack(db, RandomBytes(50000, 45), QString(), packed, 20000));
     const QString volume2 = VolumeFileName(packed.file, 2);
     QFile::remove(volume2);
     ScriptedMsgDlg messages;
@@ -328,7 +333,8 @@ TEST(BackupFileUnpack, WrongPasswordAsksAgainWithGrowingCountdown)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TTestDb db;
-        const TPackedBackup packed = Pack(db, RandomBytes(1000, 46), QStringLiteral("geheim"));
+        TPackedBackup packed;
+        ASSERT_TRUE(Pack(db, RandomBytes(1000, 46), QStringLiteral("geheim"), packed));
         ScriptedMsgDlg messages;
         for (const auto &[result, text] : c.answers)
             messages.Answer(result, QString::fromUtf8(text));
@@ -367,7 +373,8 @@ TEST(BackupFileUnpack, PasswordsThatNeedNoQuestion)
         const QString longest = QString(240, QChar(0xE4));
         const QString password = c.packed ? QString::fromUtf8(c.packed) : longest;
         TTestDb db;
-        const TPackedBackup packed = Pack(db, RandomBytes(1000, 47), password);
+        TPackedBackup packed;
+        ASSERT_TRUE(Pack(db, RandomBytes(1000, 47), password, packed));
         ScriptedMsgDlg messages;
         ASSERT_TRUE(db.UnpackBackup(packed.file, packed.dir + QStringLiteral("/tool"), 0, nullptr, false, nullptr,
                                     c.given ? QString::fromUtf8(c.given) : longest));
@@ -378,7 +385,8 @@ TEST(BackupFileUnpack, PasswordsThatNeedNoQuestion)
 TEST(BackupFileUnpack, KindOfDatabaseMustMatch)
 {
     TTestDb db;
-    const TPackedBackup packed = Pack(db, RandomBytes(1000, 48), QString());
+    TPackedBackup packed;
+    ASSERT_TRUE(Pack(db, RandomBytes(1000, 48), QString(), packed));
     db.SetDatabaseNumber(4);
     QStringList log;
     EXPECT_FALSE(db.UnpackBackup(packed.file, packed.dir + QStringLiteral("/tool"), 0, nullptr, true, &log, QString()));
@@ -421,7 +429,8 @@ TEST(BackupFileUnpack, QuestionsBeforeTheToolFileIsWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TTestDb db;
-        const TPackedBackup packed = Pack(db, ToolBytes(10, "/daten/kvr/MANDANT.FDB", 49), QString());
+        TPackedBackup packed;
+        ASSERT_TRUE(Pack(db, ToolBytes(10, "/daten/kvr/MANDANT.FDB", 49), QString(), packed));
         db.SetDatabaseName(QStringLiteral("/daten/anders.fdb"));
         db.SetCheckDBNameOnRestore(c.checkName);
         db.SetProgramm(c.programm);
@@ -444,7 +453,8 @@ TEST(BackupFileUnpack, QuestionsBeforeTheToolFileIsWritten)
 TEST(BackupFileUnpack, CancelledBeforeItStarts)
 {
     TTestDb db;
-    const TPackedBackup packed = Pack(db, RandomBytes(1000, 50), QString());
+    TPackedBackup packed;
+    ASSERT_TRUE(Pack(db, RandomBytes(1000, 50), QString(), packed));
     TQORProgressStatus status;
     status.SetCount(2);
     status.CancelClick();
@@ -469,7 +479,8 @@ TEST(BackupFileInfo, LinesByServerOfTheToolFile)
         SCOPED_TRACE(c.format);
         TTestDb db;
         const QByteArray tool = ToolBytes(c.format, "srv:/daten/M.FDB", 51);
-        const TPackedBackup packed = Pack(db, tool, QString());
+        TPackedBackup packed;
+        ASSERT_TRUE(Pack(db, tool, QString(), packed));
         QStringList lines;
         db.GetBackupFileInfo(packed.file, lines, 0, nullptr);
         EXPECT_EQ(lines, (QStringList{QStringLiteral("Backupversion:  4"), QStringLiteral("DB-Typ:  Mandantendatenbank"),
@@ -488,7 +499,8 @@ TEST(BackupFileInfo, LinesByServerOfTheToolFile)
 TEST(BackupFileInfo, RealToolFileRoundTrip)
 {
     QString database;
-    const QString toolFile = RealToolFile(&database);
+    QString toolFile;
+    ASSERT_TRUE(RealToolFile(toolFile, &database));
     TFirebirdBackupHeader header;
     ASSERT_TRUE(header.ReadFromFile(toolFile));
     TTestDb db;

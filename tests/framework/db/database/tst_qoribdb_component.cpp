@@ -6,6 +6,7 @@
 #include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/tibconfigservice.h"
 #include "platform/ibx/tibserverproperties.h"
+#include "tests/support/testcredentials.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,7 @@ TEST(QorIbDb, ConfigureServiceCopiesOnlyTheLogin)
 {
     TQORIbDb db;
     db.SetDatabaseName(QStringLiteral("srv:/data/x.fdb"));
-    db.SetParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1"),
-                  QStringLiteral("password=masterkey"), QStringLiteral("sql_role_name=RDB$ADMIN")});
+    db.SetParams(DbTest::ConnectParams() << QStringLiteral("sql_role_name=RDB$ADMIN"));
 
     TIBConfigService config;
     config.SetLoginPrompt(true);
@@ -189,7 +189,7 @@ TEST(QorIbDb, ConfigureServiceCopiesOnlyTheLogin)
     config.SetDatabaseName(QStringLiteral("/old.fdb"));
     db.ConfigureService(config);
     EXPECT_FALSE(config.LoginPrompt());
-    EXPECT_EQ(config.Params(), (QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")}));
+    EXPECT_EQ(config.Params(), DbTest::LoginParams());
     EXPECT_EQ(config.ServerName(), QStringLiteral("srv"));
     EXPECT_EQ(config.Protocol(), TIBCustomService::TCP);
     EXPECT_EQ(config.DatabaseName(), QStringLiteral("/data/x.fdb"));
@@ -197,10 +197,11 @@ TEST(QorIbDb, ConfigureServiceCopiesOnlyTheLogin)
     // Any other service gets the login and the server, nothing else.
     TQORIbDb local;
     local.SetDatabaseName(QStringLiteral("/daten/kvr.fdb"));
-    local.SetParams({QStringLiteral("USER_NAME=sysdba"), QStringLiteral("Password=geheim")});
+    const QStringList login{QStringLiteral("USER_NAME=sysdba"), QStringLiteral("Password=") + DbTest::TestPassword()};
+    local.SetParams(login);
     TIBServerProperties properties;
     local.ConfigureService(properties);
-    EXPECT_EQ(properties.Params(), (QStringList{QStringLiteral("USER_NAME=sysdba"), QStringLiteral("Password=geheim")}));
+    EXPECT_EQ(properties.Params(), login);
     EXPECT_EQ(properties.ServerName(), QStringLiteral("LocalHost"));
     EXPECT_EQ(properties.Protocol(), TIBCustomService::Local);
     EXPECT_EQ(properties.ServiceManagerName(), QStringLiteral("service_mgr"));

@@ -6,6 +6,7 @@
 #include "framework/db/database/tqoribdatabaseinfo.h"
 #include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/eiberror.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/scriptedmsgdlg.h"
 
@@ -154,7 +155,7 @@ TEST(QorIbDbConnect, FailedKindCheckClosesTheConnection)
         TQORIbDb db;
         TIBTransaction tr;
         db.SetDatabaseName(path);
-        db.SetParams({QStringLiteral("user_name=") + c.user, QStringLiteral("password=masterkey")});
+        db.SetParams({QStringLiteral("user_name=") + c.user, QStringLiteral("password=") + DbTest::TestPassword()});
         db.SetDatabaseNumber(3);
         SetWriteTransactionParams(tr);
         if (c.withTransaction)
@@ -182,12 +183,7 @@ TEST(QorIbDbConnect, DialectMismatchClosesTheConnection)
     ASSERT_EQ(c.db.SQLDialect(), 3);
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        try {
-            c.db.Open();
-            ADD_FAILURE() << "no exception";
-        } catch (const EQORDBDialectError &e) {
-            EXPECT_EQ(e.Message(), EQORDBDialectError(1, 3).Message());
-        }
+        EXPECT_EQ(TestEnv::ExceptionText<EQORDBDialectError>([&] { c.db.Open(); }), EQORDBDialectError(1, 3).Message());
         EXPECT_FALSE(c.db.Connected());
         // The request is not silently lowered to the database's dialect.
         EXPECT_EQ(c.db.SQLDialect(), 3);

@@ -4,6 +4,7 @@
 #include "framework/messages/iqormsgdlg.h"
 #include "platform/ibx/eiberror.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/scriptedmsgdlg.h"
 
@@ -169,13 +170,7 @@ TEST_F(QorIbUtilsDb, FailingStatementIsShownCopiedAndRaisedAgain)
         clipboard->setText(QStringLiteral("vorher"));
         ASSERT_EQ(clipboard->text(), QStringLiteral("vorher"));
         ScriptedMsgDlg messages;
-        QString raised;
-        try {
-            c.run();
-            ADD_FAILURE() << "no exception";
-        } catch (const EIBInterBaseError &e) {
-            raised = e.Message();
-        }
+        const QString raised = TestEnv::ExceptionText<EIBInterBaseError>([&] { c.run(); });
         ASSERT_EQ(messages.Messages().size(), 1u);
         const ScriptedMsgDlg::Message &shown = messages.Last();
         EXPECT_EQ(shown.Text(), QStringLiteral("Fehler bei SQL Befehl ") + c.operation + QStringLiteral("\r\n") + c.sqlText);

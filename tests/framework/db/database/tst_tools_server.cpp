@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString Password = QStringLiteral("kvr-tools-7");
-
 // One recorded start of a tool.
 struct ToolStart
 {
@@ -34,7 +32,7 @@ class ServerTools : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        server = new TestServer::Instance(Password, {QStringLiteral("/usr/bin/gbak")});
+        server = new TestServer::Instance({QStringLiteral("/usr/bin/gbak")});
     }
 
     static void TearDownTestSuite()
@@ -45,9 +43,7 @@ protected:
 
     void SetUp() override
     {
-        if (!server->Installed())
-            GTEST_SKIP() << "no Firebird server or tools installed";
-        ASSERT_TRUE(server->Running()) << "the private test server did not start";
+        KVR_REQUIRE_TEST_SERVER(server);
         work = TestEnv::NewDir(QStringLiteral("tools"));
         toolRoot = work + QStringLiteral("/fb");
         WriteWrapper(QStringLiteral("gbak"));
@@ -106,11 +102,11 @@ protected:
         const QList<ToolStart> starts = Starts(name);
         for (const ToolStart &s : starts) {
             SCOPED_TRACE(s.arguments.join(QLatin1Char(' ')).toStdString());
-            EXPECT_EQ(s.user, QStringLiteral("SYSDBA"));
-            EXPECT_EQ(s.password, Password);
+            EXPECT_EQ(s.user, DbTest::TestUser());
+            EXPECT_EQ(s.password, server->Password());
             EXPECT_EQ(s.firebird, toolRoot);
             for (const QString &argument : s.arguments)
-                EXPECT_FALSE(argument.contains(Password));
+                EXPECT_FALSE(argument.contains(server->Password()));
             EXPECT_FALSE(s.arguments.contains(QStringLiteral("-password"), Qt::CaseInsensitive));
             EXPECT_FALSE(s.arguments.contains(QStringLiteral("-pas"), Qt::CaseInsensitive));
         }

@@ -285,6 +285,33 @@ TEST(DbGridFilter, PreviousFilterEventIsChainedAndGivenBack)
     EXPECT_TRUE(ownCalled) << "closing the dataset gives its event back";
 }
 
+TEST(DbGridFilter, GridDestroyedWhileItsFilterBoxHasTheFocus)
+{
+    TPeopleData data;
+    data.query.Open();
+    auto *grid = new TQORDBGrid;
+    grid->resize(900, 300);
+    grid->SetDataSource(&data.source);
+    grid->FilterBarOptions()->SetShowFilterBar(true);
+    grid->SetFilterDelay(60000);
+    int filterChanges = 0;
+    grid->OnFilterChanged = [&](TQORDBGrid *) { ++filterChanges; };
+    grid->show();
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    ASSERT_TRUE(grid->ShowFilterBox(grid->ColumnIndexOfField(QStringLiteral("NAME"))));
+    ASSERT_TRUE(grid->FilterBoxFocused());
+    QTest::keyClicks(grid->FilterBox()->lineEdit(), QStringLiteral("abc"));
+
+    // Closing the window takes the focus from the box while the grid is
+    // half destroyed: the grid no longer hears it, and the dataset keeps
+    // all its rows.
+    delete grid;
+    EXPECT_EQ(filterChanges, 0);
+    data.query.RefreshFilter();
+    EXPECT_EQ(data.Ids().size(), 6);
+}
+
 TEST(DbGridFilter, DownOnTheLastRowAppendsOnlyWhenAllowed)
 {
     GridFixture f;

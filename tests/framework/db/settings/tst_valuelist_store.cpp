@@ -4,6 +4,7 @@
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
 #include "platform/vcl/exception.h"
+#include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>
@@ -215,12 +216,9 @@ TEST_F(ValueListTest, AKeyWhosePiecesWouldBeCutIsRefused)
 {
     TIBValueList store(&connection->db);
     const QString key(62, QLatin1Char('K'));
-    try {
-        store.WriteString(QStringLiteral("EINSTELLUNG"), key, QString(2000, QLatin1Char('x')));
-        FAIL() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Länge für Feld IDENT (64) wurde überschritten"));
-    }
+    EXPECT_EQ(TestEnv::ExceptionText(
+                  [&] { store.WriteString(QStringLiteral("EINSTELLUNG"), key, QString(2000, QLatin1Char('x'))); }),
+              QStringLiteral("Länge für Feld IDENT (64) wurde überschritten"));
     store.UpdateFile();
     EXPECT_TRUE(StoredRows(path, QStringLiteral("KVREINSTELLUNG")).isEmpty());
     // A key that leaves room for its pieces is split as usual.
