@@ -127,6 +127,9 @@ bool TDateTimeField::ToStored(const QVariant &key, TFieldValue *out) const
     QDateTime dt;
     if (key.typeId() != QMetaType::QString || !Parse(key.toString(), &dt))
         dt = key.typeId() == QMetaType::QDate ? QDateTime(key.toDate(), QTime(0, 0)) : key.toDateTime();
+    // An invalid moment has no day to count from.
+    if (!dt.isValid())
+        return false;
     *out = Encode(dt);
-    return dt.isValid();
+    return true;
 }

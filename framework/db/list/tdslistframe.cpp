@@ -120,6 +120,7 @@ QAction *TDSListFrame::AddButton(const char *name, const QString &hint, int imag
     action->setData(image);
     ToolBar->addAction(action);
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    FHandlerOf.insert(action, handler);
     if (QWidget *widget = ToolBar->widgetForAction(action))
         widget->setCursor(Qt::PointingHandCursor);
     return action;
@@ -433,7 +434,10 @@ bool TDSListFrame::ClickIfEnabled(QAction *button)
 {
     if (!button || !button->isVisible() || !button->isEnabled())
         return false;
-    button->trigger();
+    if (const auto handler = FHandlerOf.value(button))
+        (this->*handler)();
+    else
+        button->trigger();
     return true;
 }
 

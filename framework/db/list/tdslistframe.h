@@ -22,6 +22,7 @@
 #include "framework/db/list/tdslistshortcuts.h"
 #include "framework/db/list/tqorquerydlgbutton.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -192,5 +193,10 @@ private:
     std::array<TNotifyEvent, QueryDlgButtonCount> FClickEvents;
     TSortChange FOnSortChange;
     std::array<QAction *, QueryDlgButtonCount> FButtonOf{};
+    // The frame's own handler of each of its buttons, so that a click made
+    // by code or by key runs it directly: an exception of the owner's event
+    // (a refused delete, an abort) then reaches the caller without passing
+    // through Qt's signal delivery.
+    QHash<const QAction *, void (TDSListFrame::*)()> FHandlerOf;
     bool FClearing = false;
 };

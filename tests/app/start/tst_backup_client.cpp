@@ -177,19 +177,23 @@ TEST(BackupClient, InterruptedRestoreKeepsTheOldDatabase)
     ASSERT_TRUE(child.waitForStarted());
 
     // Kill it once the new database beside the old one has grown well into
-    // its data.
+    // its data, while the restore still reads its work file (on a slow
+    // machine the sibling may be complete and the work file gone already).
+    const QString pid = QString::number(child.processId());
+    const QString workFile = QStringLiteral("IBBackup%1-*.tmp").arg(pid);
     bool caught = false;
     QElapsedTimer patience;
     patience.start();
     while (!caught && child.state() == QProcess::Running && patience.elapsed() < 120000) {
+        bool grown = false;
         for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("KVR_DATEN.FB3.qor*")}, QDir::Files)) {
             if (f.size() > 4 * 1024 * 1024)
-                caught = true;
+                grown = true;
         }
+        caught = grown && !QDir(GetPrivateWorkDir()).entryList({workFile}, QDir::Files).isEmpty();
         if (!caught)
             QThread::msleep(10);
     }
-    const QString pid = QString::number(child.processId());
     child.kill();
     child.waitForFinished();
     ASSERT_TRUE(caught) << "the restore ended before it could be interrupted:\n" << child.readAll().toStdString();

@@ -244,7 +244,7 @@ TEST(QueryDialog, ARefusedDeleteShowsTheServersReason)
     l.query->DlgLoeschen = [&](QObject *) { l.query->Delete(); };
     RunModal<TFormQueryDialog>([&] { return int(l.query->Execute()); }, [&](TFormQueryDialog *window) {
         l.query->Last();
-        EXPECT_THROW(window->dsList->tbDelete->trigger(), EAbort);
+        EXPECT_THROW(window->dsList->ClickIfEnabled(window->dsList->tbDelete), EAbort);
         window->dsList->tbCancel->trigger();
     });
     ASSERT_FALSE(messages.Messages().empty());
