@@ -16,6 +16,12 @@ void TQORSortCellDelegate::initStyleOption(QStyleOptionViewItem *option, const Q
     QColor background = option->palette.color(highlight ? QPalette::Highlight : QPalette::Base);
     QColor text = option->palette.color(highlight ? QPalette::HighlightedText : QPalette::Text);
     FGrid->CellColors(index, font, text, background, highlight);
+    ApplyCellLook(option, font, text, background, highlight);
+}
+
+void TQORSortCellDelegate::ApplyCellLook(QStyleOptionViewItem *option, const QFont &font, const QColor &text,
+                                         const QColor &background, bool highlight)
+{
     option->font = font;
     if (highlight) {
         option->palette.setColor(QPalette::Highlight, background);

@@ -14,6 +14,10 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    // Puts a cell's font and colours into its style option: a selected cell
+    // takes them as its highlight, any other as its background and text.
+    static void ApplyCellLook(QStyleOptionViewItem *option, const QFont &font, const QColor &text,
+                              const QColor &background, bool highlight);
 
 private:
     TQORDBGridSort *FGrid;

@@ -91,13 +91,7 @@ protected:
                                             ? option->backgroundBrush.color()
                                             : option->palette.color(QPalette::Base);
         FWindow->StripeCellParams(index.row(), font, text, background, highlight);
-        if (highlight) {
-            option->palette.setColor(QPalette::Highlight, background);
-            option->palette.setColor(QPalette::HighlightedText, text);
-        } else {
-            option->backgroundBrush = background;
-            option->palette.setColor(QPalette::Text, text);
-        }
+        ApplyCellLook(option, font, text, background, highlight);
     }
 
 private:
