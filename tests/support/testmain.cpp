@@ -24,6 +24,14 @@ int main(int argc, char **argv)
         QDir().mkpath(path);
         return path.toLocal8Bit();
     };
+    // The program's private work folder lies below the temporary folder; it
+    // stays with this test program and the children it starts, so that no
+    // other test program's start clears their files as leftovers.
+    if (qEnvironmentVariableIsEmpty("KVR_TEST_TMPDIR")) {
+        const QByteArray temp = privateDir("tmp");
+        qputenv("KVR_TEST_TMPDIR", temp);
+        qputenv("TMPDIR", temp);
+    }
     qputenv("FIREBIRD_LOCK", privateDir("fblock"));
     qputenv("FIREBIRD_TMP", privateDir("fbtmp"));
     qputenv("XDG_DATA_HOME", privateDir("data"));

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 // Names the folder of an interrupted restore in the child run.
@@ -177,22 +180,37 @@ TEST(BackupClient, InterruptedRestoreKeepsTheOldDatabase)
     ASSERT_TRUE(child.waitForStarted());
 
     // Kill it once the new database beside the old one has grown well into
-    // its data, while the restore still reads its work file (on a slow
-    // machine the sibling may be complete and the work file gone already).
-    const QString pid = QString::number(child.processId());
+    // its data, while the restore still reads its work file (late in the run
+    // the sibling is complete and the work file gone already). The child is
+    // stopped before each look, so that what is seen is what the kill leaves.
+    const qint64 childPid = child.processId();
+    const QString pid = QString::number(childPid);
     const QString workFile = QStringLiteral("IBBackup%1-*.tmp").arg(pid);
+    const auto stopped = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end < 0 || end + 2 >= line.size() || line.at(end + 2) == 'T';
+    };
     bool caught = false;
     QElapsedTimer patience;
     patience.start();
     while (!caught && child.state() == QProcess::Running && patience.elapsed() < 120000) {
+        ::kill(pid_t(childPid), SIGSTOP);
+        while (!stopped())
+            QThread::msleep(1);
         bool grown = false;
         for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("KVR_DATEN.FB3.qor*")}, QDir::Files)) {
             if (f.size() > 4 * 1024 * 1024)
                 grown = true;
         }
         caught = grown && !QDir(GetPrivateWorkDir()).entryList({workFile}, QDir::Files).isEmpty();
-        if (!caught)
+        if (!caught) {
+            ::kill(pid_t(childPid), SIGCONT);
             QThread::msleep(10);
+        }
     }
     child.kill();
     child.waitForFinished();
