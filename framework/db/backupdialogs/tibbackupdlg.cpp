@@ -256,16 +256,12 @@ void TIBBackupDlg::FormShow()
 
 void TIBBackupDlg::AfterFirstPaint()
 {
-    TBasisDialogPnl::AfterFirstPaint();
+    TIBBackupRestoreForm::AfterFirstPaint();
     AdjustHeight();
 }
 
 void TIBBackupDlg::AdjustHeight()
 {
-    // A wrapped text asks for no height of its own in the minimum size; the
-    // note must show whole at the width the dialog has now.
-    if (auto *hint = gbHinweis->findChild<QLabel *>())
-        hint->setMinimumHeight(hint->heightForWidth(hint->width()));
     const int itemHeight = DBCheckBox->count() > 0 ? DBCheckBox->sizeHintForRow(0) : 15;
     int newHeight = height() - DBCheckBox->viewport()->height() + DBCheckBox->count() * itemHeight + 2;
     if (const QScreen *screen = this->screen())

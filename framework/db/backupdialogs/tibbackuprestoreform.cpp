@@ -4,6 +4,8 @@
 #include "framework/db/backupdialogs/ttaskbarprogress.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +45,19 @@ void TIBBackupRestoreForm::showEvent(QShowEvent *event)
         FormShow();
     }
     TBasisDialogPnl::showEvent(event);
+}
+
+void TIBBackupRestoreForm::AfterFirstPaint()
+{
+    TBasisDialogPnl::AfterFirstPaint();
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->wordWrap() && label->isVisibleTo(this))
+            label->setMinimumHeight(label->heightForWidth(label->width()));
+    }
+    if (layout())
+        layout()->activate();
+    if (height() < minimumSizeHint().height())
+        resize(width(), minimumSizeHint().height());
 }
 
 void TIBBackupRestoreForm::actHilfeExecute()

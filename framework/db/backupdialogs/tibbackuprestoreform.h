@@ -27,6 +27,10 @@ protected:
     TIBBackupRestoreForm(TqorIBBackupRestore *component, const QString &caption, int width, int height);
 
     void showEvent(QShowEvent *event) override;
+    // Gives every wrapped text shown the height it needs at the width it has
+    // now (a wrapped label asks for no height of its own in the minimum
+    // size, so the notes were cut off) and makes the dialog tall enough.
+    void AfterFirstPaint() override;
     // Runs once, when the dialog is first shown.
     virtual void FormShow() = 0;
     void actHilfeExecute();
