@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -58,15 +57,8 @@ double BareLoop(TIBDatabase &db, TIBTransaction &tr, int *rows)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    TIBDatabase db;
-    try {
+    return BenchTable::Run([&](TIBDatabase &db) {
         QElapsedTimer clock;
-        clock.start();
-        BenchTable::CreateAndFill(dir, db);
-        std::printf("filled %d rows of 16 columns in %.2f s\n", Rows, double(clock.nsecsElapsed()) / 1e9);
 
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
@@ -96,9 +88,5 @@ int main(int argc, char **argv)
                     double(after - before) * 1024.0 / rows);
         query.Close();
         tr.Commit();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,18 +38,10 @@ double Ms(const QElapsedTimer &clock)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchTable::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    TIBDatabase db;
-    try {
+    return BenchTable::Run([&](TIBDatabase &db) {
         QElapsedTimer clock;
-        clock.start();
-        BenchTable::CreateAndFill(dir, db);
-        std::printf("filled %d rows of 16 columns in %.2f s\n", Rows, Ms(clock) / 1000);
 
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
@@ -99,9 +90,5 @@ int main(int argc, char **argv)
                     total / double(pages.size()), pages[pages.size() / 2], pages[pages.size() * 99 / 100],
                     pages.back());
         std::printf("dataset cursor at record %d of %d fetched\n", query.RecNo(), query.BufferedCount());
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

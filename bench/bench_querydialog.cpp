@@ -5,6 +5,7 @@
 // same rows in the same run. Prints its figures; run by hand.
 
 #include "bench/benchtable.h"
+#include "framework/db/database/qoributils.h"
 #include "framework/db/list/tdslistframe.h"
 #include "framework/db/list/tformquerydialog.h"
 #include "framework/db/list/tqoribquerydialog.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -96,21 +96,12 @@ TDialog RunDialog(TIBDatabase &db, TIBTransaction &tr)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchTable::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    TIBDatabase db;
-    try {
-        QElapsedTimer clock;
-        clock.start();
-        BenchTable::CreateAndFill(dir, db);
-        std::printf("filled %d rows of 16 columns in %.2f s\n", BenchTable::Rows, Ms(clock) / 1000);
+    return BenchTable::Run([&](TIBDatabase &db) {
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
-        tr.SetParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        SetReadTransactionParams(tr);
 
         // One warm-up of each, so that both meet the same warm caches.
         RunDialog(db, tr);
@@ -125,9 +116,5 @@ int main(int argc, char **argv)
         std::printf("bare Locate of \"%s\":                 %8.1f ms\n", qPrintable(Typed), bare.Locate);
         std::printf("search keystroke \"%s\" in the grid:    %8.1f ms  (ratio %.2f), cursor at record %d\n",
                     qPrintable(Typed), dialog.Keystroke, dialog.Keystroke / bare.Locate, dialog.RecNo);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

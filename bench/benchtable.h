@@ -8,8 +8,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
 
 namespace BenchTable {
 
@@ -73,9 +78,11 @@ inline void Fill(TIBDatabase &db)
 }
 
 // Points the engine at private folders below Dir and creates, opens and
-// fills the database there.
+// fills the database there; prints how long the fill took.
 inline void CreateAndFill(const QTemporaryDir &dir, TIBDatabase &db)
 {
+    QElapsedTimer clock;
+    clock.start();
     QDir().mkpath(dir.filePath(QStringLiteral("lock")));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
     qputenv("FIREBIRD_TMP", QFile::encodeName(dir.path()));
@@ -88,6 +95,32 @@ inline void CreateAndFill(const QTemporaryDir &dir, TIBDatabase &db)
                   QStringLiteral("lc_ctype=ISO8859_1")});
     db.Open();
     Fill(db);
+    std::printf("filled %d rows of 16 columns in %.2f s\n", Rows, double(clock.nsecsElapsed()) / 1e9);
+}
+
+// Runs Body on a freshly filled table in a private folder; a failure is
+// printed. Gives the benchmark's exit code.
+inline int Run(const std::function<void(TIBDatabase &)> &body)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    TIBDatabase db;
+    try {
+        CreateAndFill(dir, db);
+        body(db);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// The window benchmarks draw offscreen unless a platform is asked for.
+inline void UseOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace BenchTable
