@@ -3,6 +3,7 @@
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
+#include "app/mainwindow/icaptureframe.h"
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
@@ -516,6 +517,45 @@ QString TfrmMain::GetAbrMonatCaption() const
                                   + QLatin1Char(' ') + QString::number(month.year());
                 });
     return caption;
+}
+
+void TfrmMain::ReloadErfassungsmaske()
+{
+    if (FCaptureFrame)
+        FCaptureFrame->ReloadErfassungsmaske();
+    else
+        LoadCurrentSelection();
+}
+
+void TfrmMain::PostBeforeReload()
+{
+    if (FCaptureFrame)
+        FCaptureFrame->PostBeforeReload();
+}
+
+QString TfrmMain::FramePersonalNr() const
+{
+    return FCaptureFrame ? FCaptureFrame->PersonalNr() : QString();
+}
+
+qint64 TfrmMain::FramePersonalID() const
+{
+    return FCaptureFrame ? FCaptureFrame->RememberedPersonalID() : 0;
+}
+
+qint64 TfrmMain::FrameLohnartID() const
+{
+    return FCaptureFrame ? FCaptureFrame->RememberedLohnartID() : 0;
+}
+
+qint64 TfrmMain::FrameKostenstelleID() const
+{
+    return FCaptureFrame ? FCaptureFrame->RememberedKostenstelleID() : 0;
+}
+
+qint64 TfrmMain::FrameKostentraegerID() const
+{
+    return FCaptureFrame ? FCaptureFrame->RememberedKostentraegerID() : 0;
 }
 
 bool TfrmMain::CheckMandantSelected() const

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QString>
 
+class ICaptureFrame;
 class QAction;
 class QLabel;
 class QMenu;
@@ -81,6 +82,19 @@ public:
     // The status texts of the current settings, read afresh.
     QString GetMandantCaption() const;
     QString GetAbrMonatCaption() const;
+
+    // The capture frame as the dialogs see it. Without a frame the reload
+    // re-reads the current client and month with their status texts, the
+    // question before a reload has nothing to ask, and the personnel number
+    // and remembered keys are empty. The frame clears itself before it goes.
+    void SetCaptureFrame(ICaptureFrame *frame) { FCaptureFrame = frame; }
+    void ReloadErfassungsmaske();
+    void PostBeforeReload();
+    QString FramePersonalNr() const;
+    qint64 FramePersonalID() const;
+    qint64 FrameLohnartID() const;
+    qint64 FrameKostenstelleID() const;
+    qint64 FrameKostentraegerID() const;
 
     // The gate of the client-bound dialogs: false, after telling the user,
     // while no client is selected.
@@ -183,6 +197,7 @@ private:
     void UpdateActions();
     void OpenManual();
 
+    ICaptureFrame *FCaptureFrame = nullptr;
     qint64 FMandantID = 0;
     qint64 FAbrMonatID = 0;
     int FLongOperations = 0;

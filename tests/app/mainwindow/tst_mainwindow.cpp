@@ -2,6 +2,7 @@
 // bar, the current client and month, the client gate, long operations, the
 // reconnect after a restore, the start notice and the help.
 
+#include "app/mainwindow/icaptureframe.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/forms/tapplicationhelp.h"
@@ -259,6 +260,50 @@ TEST_F(MainWindowTest, CurrentClientAndMonthAreReadAtCreationAndOnEveryLoad)
     EXPECT_FALSE(f.LoadAbrechnungsmonat());
     EXPECT_EQ(f.MandantID(), Q_INT64_C(5000000000));
     EXPECT_EQ(f.AbrMonatID(), 0);
+}
+
+// A capture frame that counts what the main window asks of it.
+class FakeCaptureFrame : public ICaptureFrame
+{
+public:
+    void ReloadErfassungsmaske() override { ++reloads; }
+    void PostBeforeReload() override { ++posts; }
+    QString PersonalNr() const override { return QStringLiteral("4711"); }
+    qint64 RememberedPersonalID() const override { return Q_INT64_C(5000000001); }
+    qint64 RememberedLohnartID() const override { return 2; }
+    qint64 RememberedKostenstelleID() const override { return 3; }
+    qint64 RememberedKostentraegerID() const override { return 4; }
+
+    int reloads = 0;
+    int posts = 0;
+};
+
+TEST_F(MainWindowTest, CaptureFrameInterfaceWithAndWithoutAFrame)
+{
+    TfrmMain &f = Form();
+    // Without a frame the reload still brings the status bar up to date.
+    WriteEinstellung(QStringLiteral("MANDANT"), QStringLiteral("5"));
+    WriteEinstellung(QStringLiteral("ABRECHNUNGSMONAT"), QStringLiteral("7"));
+    f.PostBeforeReload();
+    f.ReloadErfassungsmaske();
+    EXPECT_EQ(f.MandantID(), 5);
+    EXPECT_EQ(f.labMandant->text(), QStringLiteral("Bäckerei Korn (12) - 54290 Trier"));
+    EXPECT_EQ(f.labAbrMonat->text(), QStringLiteral("Abr.-Monat: März 2014"));
+    EXPECT_EQ(f.FramePersonalNr(), QString());
+    EXPECT_EQ(f.FramePersonalID() + f.FrameLohnartID() + f.FrameKostenstelleID() + f.FrameKostentraegerID(), 0);
+
+    FakeCaptureFrame frame;
+    f.SetCaptureFrame(&frame);
+    f.PostBeforeReload();
+    f.ReloadErfassungsmaske();
+    EXPECT_EQ(frame.posts, 1);
+    EXPECT_EQ(frame.reloads, 1);
+    EXPECT_EQ(f.FramePersonalNr(), QStringLiteral("4711"));
+    EXPECT_EQ(f.FramePersonalID(), Q_INT64_C(5000000001));
+    EXPECT_EQ(f.FrameLohnartID(), 2);
+    EXPECT_EQ(f.FrameKostenstelleID(), 3);
+    EXPECT_EQ(f.FrameKostentraegerID(), 4);
+    f.SetCaptureFrame(nullptr);
 }
 
 TEST_F(MainWindowTest, ClientGate)

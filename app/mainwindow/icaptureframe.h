@@ -1,0 +1,26 @@
+#pragma once
+// What the main window's dialogs need of the capture frame: its reload,
+// the question about a pending row before a reload, the personnel number
+// it shows, and the keys of its current row's employee, wage type, cost
+// centre and cost unit as they were when a pick list was opened (the pick
+// lists position on them).
+
+#include <QString>
+
+class ICaptureFrame
+{
+public:
+    virtual ~ICaptureFrame() = default;
+
+    // Re-reads the current client and month and rebuilds columns and input
+    // panel.
+    virtual void ReloadErfassungsmaske() = 0;
+    // Saves or discards a row being edited, as the user answers.
+    virtual void PostBeforeReload() = 0;
+
+    virtual QString PersonalNr() const = 0;
+    virtual qint64 RememberedPersonalID() const = 0;
+    virtual qint64 RememberedLohnartID() const = 0;
+    virtual qint64 RememberedKostenstelleID() const = 0;
+    virtual qint64 RememberedKostentraegerID() const = 0;
+};
