@@ -327,11 +327,16 @@ void TMasterDataDialog::DlgBearbeiten()
 
 void TMasterDataDialog::DlgLoeschen()
 {
-    if (FQuery->IsEmpty() || ConfirmDlg(FDeleteQuestion, false) != mrYes)
-        return;
+    if (!FQuery->IsEmpty() && ConfirmDlg(FDeleteQuestion, false) == mrYes)
+        DeleteCurrentRow();
+}
+
+bool TMasterDataDialog::DeleteCurrentRow()
+{
     try {
         FQuery->Delete();
         CommitWork();
+        return true;
     } catch (const EAbort &) {
         // The delete-error handler has told the user.
         RollbackWork();
@@ -339,6 +344,7 @@ void TMasterDataDialog::DlgLoeschen()
         RollbackWork();
         ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), e.Message());
     }
+    return false;
 }
 
 void TMasterDataDialog::DlgUebernehmen() {}

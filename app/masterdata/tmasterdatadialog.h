@@ -151,6 +151,10 @@ protected:
     void RollbackWork();
     // Cancels a row in insert or edit state and rolls its work back.
     void CancelRow();
+    // Deletes the current row and commits; a refused delete (told by the
+    // delete-error handler) or a failed commit is rolled back. True when
+    // the row is gone.
+    bool DeleteCurrentRow();
 
     void btnUebernehmenClick() override;
     void showEvent(QShowEvent *event) override;

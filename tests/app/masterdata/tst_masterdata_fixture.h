@@ -6,14 +6,17 @@
 #include "app/mainwindow/tfrmmain.h"
 #include "framework/db/list/tdslistframe.h"
 #include "framework/db/list/tformquerydialog.h"
+#include "framework/db/list/tqoribquerydialog.h"
 #include "tests/app/mainwindow/tst_mainwindow_fixture.h"
 #include "tests/framework/db/list/tst_list_fixture.h"
 #include "tests/support/runmodal.h"
 #include "tests/support/scriptedmsgdlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class MasterDataTest : public ClientDatabaseTest
@@ -49,8 +52,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Typing into the focused control.
-    static void Type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // Typing into the focused control, umlauts included.
+    static void Type(const QString &text) { ListTest::Type(QApplication::focusWidget(), text); }
 
     static void TypeEnter(const QString &text)
     {
@@ -59,6 +62,26 @@ protected:
     }
 
     static QWidget *Grid(TFormQueryDialog *window) { return window->dsList->DBGrid; }
+
+    // Triggers a main-window action that shows a list; Drive works the list.
+    static void RunAction(QAction *action, const std::function<void(TFormQueryDialog *)> &drive)
+    {
+        msgtest::RunModal<TFormQueryDialog>(
+            [action] {
+                action->trigger();
+                return 0;
+            },
+            drive);
+    }
+
+    // The list component of the dialog the main window shows now.
+    TQORIBQueryDialog *List(const char *name) const
+    {
+        return main->findChild<TQORIBQueryDialog *>(QString::fromLatin1(name));
+    }
+
+    // Moves the list of Name to the row with ID.
+    void GoTo(const char *name, qint64 id) const { ASSERT_TRUE(List(name)->Locate(QStringLiteral("ID"), id)); }
 
     std::unique_ptr<TfrmMain> main;
     ScriptedMsgDlg messages;
