@@ -17,6 +17,7 @@
 #include "platform/vcl/tfield.h"
 
 #include <QLabel>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -113,7 +114,10 @@ void TfrmMandant::CreateControls()
            {NewEdit("edtPLZ", QStringLiteral("PLZ")), NewEdit("edtOrt", QStringLiteral("ORT"))});
     AddRow(QStringLiteral("Bundesland"), {NewComboBox("cbBundesland", QStringLiteral("BUNDESLAND"), Bundeslaender())});
     TQORDBEdit *betriebsnummer = required(NewEdit("edtBetriebsnummer", QStringLiteral("BETRIEBSNUMMER")));
-    betriebsnummer->setMaxLength(8);
+    // Eight characters, although the column holds ten; the edit's own limit
+    // follows the field.
+    betriebsnummer->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,8}")), betriebsnummer));
     AddRow(QStringLiteral("Betriebsnummer"), {betriebsnummer});
     AddRow(QStringLiteral("Telefon"), {NewEdit("edtTelefon", QStringLiteral("TELEFON"))});
     AddRow(QStringLiteral("Fax"), {NewEdit("edtFax", QStringLiteral("FAX"))});

@@ -166,9 +166,6 @@ TQORDBEdit *TMasterDataDialog::NewEdit(const char *objectName, const QString &fi
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->SetDataSource(FDataSource);
     edit->SetDataField(field);
-    const TField *bound = FQuery->FindField(field);
-    if (bound && bound->DataType() == ftString)
-        edit->setMaxLength(bound->Size());
     return edit;
 }
 

@@ -120,7 +120,8 @@ protected:
     // The flag AKTIV with its texts.
     TField *AddAktivField(const QString &label);
 
-    // Controls bound to a field; an edit takes at most the field's size.
+    // Controls bound to a field; an edit takes at most the characters its
+    // field holds.
     TQORDBEdit *NewEdit(const char *objectName, const QString &field);
     TDBComboBox *NewComboBox(const char *objectName, const QString &field, const QStringList &items);
     // A labelled line of controls in the client area.

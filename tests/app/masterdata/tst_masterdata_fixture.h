@@ -52,6 +52,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A key on the focused control that opens a modal window (F10 opens it
+    // from a queued call); Drive works that window.
+    template <typename TWindow>
+    static void PressOpening(Qt::Key key, const std::function<void(TWindow *)> &drive)
+    {
+        bool driven = false;
+        QTest::keyClick(QApplication::focusWidget(), key);
+        msgtest::DriveNextModal<TWindow>(drive, &driven);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(driven);
+    }
+
     // Typing into the focused control, umlauts included.
     static void Type(const QString &text) { ListTest::Type(QApplication::focusWidget(), text); }
 
