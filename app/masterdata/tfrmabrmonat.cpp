@@ -191,7 +191,7 @@ void TfrmAbrMonat::DlgBearbeiten()
 {
     if (Query()->IsEmpty())
         return;
-    const qint64 id = Query()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    const qint64 id = CurrentId();
     FormShow(Query()->FieldByName(AbrechMonat)->AsDateTime().date());
     if (ShowEditForm() != mrOk)
         return;
@@ -211,28 +211,15 @@ void TfrmAbrMonat::DlgLoeschen()
     if (Query()->IsEmpty()
         || ConfirmDlg(QStringLiteral("Möchten Sie den Abrechnungsmonat wirklich löschen"), false) != mrYes)
         return;
-    const qint64 id = Query()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    if (DeleteCurrentRow()) {
-        bool wasCurrent = false;
-        {
-            TIBValueList store(dmDaten->dbMandant);
-            wasCurrent = KvrEinstellung::ReadString(store, KvrEinstellung::Abrechnungsmonat) == QString::number(id);
-            if (wasCurrent)
-                KvrEinstellung::WriteString(store, KvrEinstellung::Abrechnungsmonat, QString());
-        }
-        // The capture frame must not go on writing rows for a month that is gone.
-        if (wasCurrent)
-            Main().ReloadErfassungsmaske();
-    }
+    const qint64 id = CurrentId();
+    // The capture frame must not go on writing rows for a month that is gone.
+    if (DeleteCurrentRow() && ClearSettingNaming(KvrEinstellung::Abrechnungsmonat, id))
+        Main().ReloadErfassungsmaske();
     Main().labAbrMonat->setText(Main().GetAbrMonatCaption());
 }
 
 void TfrmAbrMonat::DlgUebernehmen()
 {
-    {
-        TIBValueList store(dmDaten->dbMandant);
-        KvrEinstellung::WriteId(store, KvrEinstellung::Abrechnungsmonat,
-                                Query()->FieldByName(QStringLiteral("ID"))->AsLargeInt());
-    }
+    TakeOverCurrentId(KvrEinstellung::Abrechnungsmonat);
     Main().ReloadErfassungsmaske();
 }

@@ -7,7 +7,6 @@
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/list/tformquerydialog.h"
 #include "framework/db/list/tqoribquerydialog.h"
-#include "framework/db/settings/tibvaluelist.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibsql.h"
@@ -188,7 +187,7 @@ void TfrmMandant::SaveRow()
     const bool inserting = Query()->State() == dsInsert;
     TMasterDataDialog::SaveRow();
     if (inserting)
-        InsertDefaultOptions(Query()->FieldByName(QStringLiteral("ID"))->AsLargeInt());
+        InsertDefaultOptions(CurrentId());
 }
 
 void TfrmMandant::InsertDefaultOptions(qint64 mandantID)
@@ -246,7 +245,7 @@ void TfrmMandant::DlgLoeschen()
     }
     if (ConfirmDlg(QStringLiteral("Möchten Sie diesen Mandanten wirklich löschen"), false) != mrYes)
         return;
-    const qint64 id = Query()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    const qint64 id = CurrentId();
     try {
         DeleteMandantDaten(id);
         Query()->Delete();
@@ -257,14 +256,7 @@ void TfrmMandant::DlgLoeschen()
         InfoDlg(QStringLiteral("Fehler beim Löschen aufgetreten!"));
         return;
     }
-    bool wasCurrent = false;
-    {
-        TIBValueList store(dmDaten->dbMandant);
-        wasCurrent = KvrEinstellung::ReadString(store, KvrEinstellung::Mandant) == QString::number(id);
-        if (wasCurrent)
-            KvrEinstellung::WriteString(store, KvrEinstellung::Mandant, QString());
-    }
-    AfterDelete(wasCurrent);
+    AfterDelete(ClearSettingNaming(KvrEinstellung::Mandant, id));
 }
 
 void TfrmMandant::AfterDelete(bool wasCurrent)
@@ -281,11 +273,7 @@ void TfrmMandant::AfterDelete(bool wasCurrent)
 
 void TfrmMandant::DlgUebernehmen()
 {
-    {
-        TIBValueList store(dmDaten->dbMandant);
-        KvrEinstellung::WriteId(store, KvrEinstellung::Mandant,
-                                Query()->FieldByName(QStringLiteral("ID"))->AsLargeInt());
-    }
+    TakeOverCurrentId(KvrEinstellung::Mandant);
     CommitWork();
     Main().ReloadErfassungsmaske();
 }

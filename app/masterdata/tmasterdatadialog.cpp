@@ -357,6 +357,28 @@ void TMasterDataDialog::DeleteError(const QString &message)
     ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), message);
 }
 
+// --- settings
+
+qint64 TMasterDataDialog::CurrentId() const
+{
+    return FQuery->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+}
+
+void TMasterDataDialog::TakeOverCurrentId(KvrEinstellung::Key key)
+{
+    TIBValueList store(dmDaten->dbMandant);
+    KvrEinstellung::WriteId(store, key, CurrentId());
+}
+
+bool TMasterDataDialog::ClearSettingNaming(KvrEinstellung::Key key, qint64 id)
+{
+    TIBValueList store(dmDaten->dbMandant);
+    if (KvrEinstellung::ReadString(store, key) != QString::number(id))
+        return false;
+    KvrEinstellung::WriteString(store, key, QString());
+    return true;
+}
+
 // --- entry points
 
 bool TMasterDataDialog::ExecuteSelect(const QVariant &locateId)

@@ -18,6 +18,19 @@
 //     refused delete; without it the list's default delete-error handler
 //     applies), SetClientBound (rows of the main window's client only),
 //     SetImportKind (rows an import may bring).
+// and what it may override: Checks (the findings, in their fixed order),
+// NewRecord (defaults of a new row), SaveRow (more work in the same commit
+// as the post, e.g. a client's default capture columns), and the list
+// handlers (DlgAnlegen ... DlgUebernehmen) where the dialog works by
+// statements of its own, as the month dialog does.
+//
+// Entry points of a descendant: Execute (management, Query()->SetEditButtons
+// then Query()->Execute(), or ExecuteSelect for a list that also chooses a
+// current row) and pick entry points built on ExecutePick, which leave
+// SelectedID and the taken row's values (0 and nothing on cancel).
+//
+// Messages: every box goes through the message functions (MsgDlgFactory);
+// a list of findings through TfrmMessagesPrn, owned by the main window.
 //
 // Transactions: the dialog has its own write transaction (read_committed,
 // rec_version, nowait) on dmDaten's client database; the list starts it and
@@ -144,6 +157,12 @@ protected:
     // (the current row's values of ResultFields, a comma list); on cancel
     // 0 and an empty list.
     bool ExecutePick(const QString &resultFields, QVariantList &values);
+
+    // The current client or month setting: set to the current row's ID, or
+    // cleared when it names ID (true then).
+    void TakeOverCurrentId(KvrEinstellung::Key key);
+    bool ClearSettingNaming(KvrEinstellung::Key key, qint64 id);
+    qint64 CurrentId() const;
 
     // Shows the form over the list; its modal result.
     int ShowEditForm();
