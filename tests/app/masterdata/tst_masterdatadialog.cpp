@@ -57,6 +57,9 @@ public:
         return Query()->Execute();
     }
 
+    // A pick of a cost centre: its code and name.
+    bool Select(QVariantList &values) { return ExecutePick(QStringLiteral("KOSTENSTELLE,BEZEICHNUNG"), values); }
+
 protected:
     void Checks(TMessageList &list) override
     {
@@ -96,6 +99,8 @@ protected:
     {
         RunModal<TFormQueryDialog>([&] { return int(dlg->Execute()); }, drive);
     }
+
+    void GoTo(qint64 id) const { ASSERT_TRUE(dlg->Query()->Locate(QStringLiteral("ID"), id)); }
 
     std::unique_ptr<TKstDialog> dlg;
 };
@@ -167,7 +172,7 @@ TEST_F(MasterDataDialogTest, OnlyTheClientsRowsAndImportedOnesFollowTheirFlag)
     RunList([&](TFormQueryDialog *window) {
         dlg->Query()->FetchAll();
         EXPECT_EQ(dlg->Query()->RecordCount(), 2);
-        ASSERT_TRUE(dlg->Query()->Locate(QStringLiteral("ID"), qint64(51)));
+        GoTo(51);
         DriveNextModal<TMasterDataDialog>([](TMasterDataDialog *form) {
             EXPECT_FALSE(form->btnUebernehmen->isEnabled());
             form->btnAbbrechen->click();
@@ -193,13 +198,13 @@ TEST_F(MasterDataDialogTest, OnlyTheClientsRowsAndImportedOnesFollowTheirFlag)
 TEST_F(MasterDataDialogTest, ARefusedDeleteKeepsTheRowAndAFreeOneGoesAtOnce)
 {
     RunList([&](TFormQueryDialog *window) {
-        ASSERT_TRUE(dlg->Query()->Locate(QStringLiteral("ID"), qint64(52)));
+        GoTo(52);
         messages.Answer(mrYes);
         dlg->DlgLoeschen();
         EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Kostenstelle wird noch verwendet."));
         EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_KST where ID = 52")), 1);
 
-        ASSERT_TRUE(dlg->Query()->Locate(QStringLiteral("ID"), qint64(51)));
+        GoTo(51);
         messages.Answer(mrNo);
         dlg->DlgLoeschen();
         EXPECT_EQ(messages.Last().Text(), QStringLiteral("Kostenstelle löschen?"));
@@ -209,6 +214,47 @@ TEST_F(MasterDataDialogTest, ARefusedDeleteKeepsTheRowAndAFreeOneGoesAtOnce)
         EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_KST where ID = 51")), 0);
         Key(Grid(window), Qt::Key_Escape);
     });
+}
+
+TEST_F(MasterDataDialogTest, APostTheDatabaseRefusesKeepsTheFormAndNothingIsWritten)
+{
+    RunList([&](TFormQueryDialog *window) {
+        GoTo(52);
+        DriveNextModal<TMasterDataDialog>([&](TMasterDataDialog *form) {
+            Activate(form);
+            Press(Qt::Key_Return);
+            // No character of the database's code page.
+            Type(QStringLiteral("\u2603"));
+            Press(Qt::Key_F10);
+            EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
+            ASSERT_TRUE(form->isVisible());
+            EXPECT_EQ(form->findChild<TQORDBEdit *>(QStringLiteral("edtBezeichnung"))->text(),
+                      QStringLiteral("Versand\u2603"));
+            Press(Qt::Key_Escape);
+        });
+        window->dsList->tbEdit->trigger();
+        Key(Grid(window), Qt::Key_Escape);
+    });
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_KST where ID = 52 and BEZEICHNUNG = 'Versand'")), 1);
+}
+
+TEST_F(MasterDataDialogTest, APickGivesTheRowTakenOverAndNothingOnCancel)
+{
+    QVariantList values;
+    const int taken = RunModal<TFormQueryDialog>([&] { return int(dlg->Select(values)); },
+                                                 [&](TFormQueryDialog *window) {
+                                                     GoTo(52);
+                                                     Key(Grid(window), Qt::Key_Return);
+                                                 });
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(dlg->SelectedID(), 52);
+    EXPECT_EQ(values, QVariantList({QStringLiteral("600"), QStringLiteral("Versand")}));
+
+    const int cancelled = RunModal<TFormQueryDialog>([&] { return int(dlg->Select(values)); },
+                                                     [](TFormQueryDialog *window) { Key(Grid(window), Qt::Key_Escape); });
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(dlg->SelectedID(), 0);
+    EXPECT_TRUE(values.isEmpty());
 }
 
 TEST_F(MasterDataDialogTest, AktivTexts)
