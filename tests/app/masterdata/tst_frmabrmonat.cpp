@@ -4,8 +4,10 @@
 
 #include "app/masterdata/tfrmabrmonat.h"
 #include "framework/buttons/tqorbitbtn.h"
+#include "framework/forms/basisfrm.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/tregistry.h"
 #include "tests/app/masterdata/tst_masterdata_fixture.h"
 #include "tests/support/fixedtoday.h"
 
@@ -165,6 +167,21 @@ TEST_F(AbrMonatTest, DeletingTheCurrentMonthClearsItOnceGone)
     // Employees refer to their month without a foreign key.
     DeleteMonth(73);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where ID = 73")), 0);
+}
+
+TEST_F(AbrMonatTest, OnlyTheMonthFormRemembersItsPlacement)
+{
+    for (QAction *action : {main->actMandantWechseln, main->actAbrechnungsMonatAnlegen}) {
+        RunAction(action, [&](TFormQueryDialog *window) {
+            DriveNextModal<TMasterDataDialog>([](TMasterDataDialog *form) { form->btnAbbrechen->click(); });
+            window->dsList->tbNew->trigger();
+            Key(Grid(window), Qt::Key_Escape);
+        });
+    }
+    TRegistry registry;
+    EXPECT_TRUE(registry.OpenKeyReadOnly(FormRegistryKeyPrefix + QStringLiteral("TfrmAbrMonat")));
+    registry.CloseKey();
+    EXPECT_FALSE(registry.OpenKeyReadOnly(FormRegistryKeyPrefix + QStringLiteral("TfrmMandant")));
 }
 
 } // namespace
