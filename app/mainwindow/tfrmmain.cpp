@@ -6,6 +6,8 @@
 #include "app/mainwindow/icaptureframe.h"
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
+#include "app/masterdata/tfrmabrmonat.h"
+#include "app/masterdata/tfrmmandant.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/core/qorfolders.h"
@@ -247,6 +249,8 @@ void TfrmMain::CreateActions()
         this->*a.action = NewAction(a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint), a.image);
     actBeenden->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
+    connect(actMandantWechseln, &QAction::triggered, this, &TfrmMain::actMandantWechselnExecute);
+    connect(actAbrechnungsMonatAnlegen, &QAction::triggered, this, &TfrmMain::actAbrechnungsMonatAnlegenExecute);
     connect(actDatensicherung, &QAction::triggered, this, &TfrmMain::actDatensicherungExecute);
     connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
@@ -615,6 +619,18 @@ void TfrmMain::PrepareBackupRestore()
     QDir().mkpath(folder);
     qorIBBackupRestoreKVR->Programm = TQORIbDb::ProgrammKolvarendaten;
     qorIBBackupRestoreKVR->SetDefaultDir(folder);
+}
+
+void TfrmMain::actMandantWechselnExecute()
+{
+    TfrmMandant dialog(*this);
+    dialog.Execute();
+}
+
+void TfrmMain::actAbrechnungsMonatAnlegenExecute()
+{
+    TfrmAbrMonat dialog(*this);
+    dialog.Execute();
 }
 
 void TfrmMain::actDatensicherungExecute()

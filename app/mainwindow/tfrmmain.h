@@ -112,6 +112,10 @@ public:
     // leaves no client selected.
     void ReconnectAfterRestore();
 
+    // The client and accounting-month dialogs, each run once and freed.
+    void actMandantWechselnExecute();
+    void actAbrechnungsMonatAnlegenExecute();
+
     // Backup and restore of the client database, from and into the folder
     // "Sicherung" of the program data folder (made when missing).
     void actDatensicherungExecute();
