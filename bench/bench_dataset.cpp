@@ -1,7 +1,10 @@
 // Dataset figures: a 16-column table of 100,000 rows in a temporary
 // database, opened and fetched completely through a TIBQuery (rows per
-// second, resident memory per buffered row) and, beside it, read with a bare
-// statement loop. Prints its figures; run by hand.
+// second, resident memory per buffered row) and, beside it, read with the
+// prepared statement alone: a loop that walks the engine's row buffer and
+// converts nothing. The bare loop also sums the bytes the values occupy in
+// their own width (a VARCHAR its actual length), the data's size a buffered
+// row is measured against. Prints its figures and the goals; run by hand.
 
 #include "bench/benchtable.h"
 #include "framework/db/database/qoributils.h"
@@ -37,20 +40,37 @@ qint64 ResidentKiB()
 
 const QString Select = QStringLiteral("SELECT * FROM BEWEGUNG ORDER BY ID");
 
-double BareLoop(TIBDatabase &db, TIBTransaction &tr, int *rows)
+struct BareRun
+{
+    int Rows = 0;
+    qint64 DataBytes = 0;
+    double Seconds = 0;
+};
+
+BareRun BareLoop(TIBDatabase &db, TIBTransaction &tr)
 {
     TIBSQL sql;
     sql.SetDatabase(&db);
     sql.SetTransaction(&tr);
+    BareRun run;
     QElapsedTimer clock;
     clock.start();
     Exec(sql, Select);
-    int n = 0;
-    for (; !sql.Eof(); sql.Next())
-        ++n;
-    *rows = n;
-    return double(clock.nsecsElapsed()) / 1e9;
+    const int columns = sql.FieldCount();
+    for (; !sql.Eof(); sql.Next()) {
+        for (int i = 0; i < columns; ++i) {
+            int length = 0;
+            if (sql.RawValue(i, &length))
+                run.DataBytes += length;
+        }
+        ++run.Rows;
+    }
+    run.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    return run;
 }
+
+constexpr double TimeGoal = 1.3;
+constexpr double MemoryGoal = 1.5;
 
 } // namespace
 
@@ -65,9 +85,8 @@ int main(int argc, char **argv)
         SetReadTransactionParams(tr);
         tr.StartTransaction();
 
-        int bareRows = 0;
-        BareLoop(db, tr, &bareRows); // warms the page cache for both runs
-        const double bare = BareLoop(db, tr, &bareRows);
+        BareLoop(db, tr); // warms the page cache for both runs
+        const BareRun bare = BareLoop(db, tr);
 
         TIBQuery query;
         query.SetDatabase(&db);
@@ -81,11 +100,16 @@ int main(int argc, char **argv)
         const qint64 after = ResidentKiB();
         const int rows = query.RecordCount();
 
-        std::printf("bare statement loop: %d rows in %.3f s, %.0f rows/s\n", bareRows, bare, bareRows / bare);
+        const double ratio = fetched / bare.Seconds;
+        const double dataPerRow = double(bare.DataBytes) / bare.Rows;
+        const double bytesPerRow = double(after - before) * 1024.0 / rows;
+        std::printf("bare statement loop (row buffer only): %d rows in %.3f s, %.0f rows/s\n", bare.Rows,
+                    bare.Seconds, bare.Rows / bare.Seconds);
         std::printf("TIBQuery open + FetchAll: %d rows in %.3f s, %.0f rows/s\n", rows, fetched, rows / fetched);
-        std::printf("time ratio dataset / bare loop: %.2f\n", fetched / bare);
-        std::printf("resident memory: %lld KiB before, %lld KiB after, %.0f bytes per row\n", before, after,
-                    double(after - before) * 1024.0 / rows);
+        std::printf("time ratio dataset / bare loop: %.2f (goal <= %.1f)\n", ratio, TimeGoal);
+        std::printf("resident memory: %lld KiB before, %lld KiB after, %.0f bytes per row for %.0f bytes of data: "
+                    "%.2fx (goal <= %.1fx)\n",
+                    before, after, bytesPerRow, dataPerRow, bytesPerRow / dataPerRow, MemoryGoal);
         query.Close();
         tr.Commit();
     });
