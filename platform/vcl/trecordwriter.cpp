@@ -121,7 +121,8 @@ TRecord TRecordWriter::Finish(qint64 id, int count)
     auto *p = reinterpret_cast<char *>(data.get());
     Write(p, id);
     Write(p + sizeof(qint64), quint16(cells));
-    std::memcpy(p + TRecord::HeaderBytes, FCells.data(), cells);
+    if (cells > 0)
+        std::memcpy(p + TRecord::HeaderBytes, FCells.data(), cells);
     if (FUsed > 0)
         std::memcpy(p + TRecord::HeaderBytes + cells, FPayload.data(), FUsed);
     return TRecord(std::move(data));
