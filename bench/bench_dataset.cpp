@@ -1,7 +1,10 @@
 // Dataset figures: a 16-column table of 100,000 rows in a temporary
 // database, opened and fetched completely through a TIBQuery (rows per
-// second, resident memory per buffered row) and, beside it, read with a bare
-// statement loop. Prints its figures; run by hand.
+// second, resident memory per buffered row) and, beside it, read with the
+// prepared statement alone: a loop that walks the engine's row buffer and
+// converts nothing. The bare loop also sums the bytes the values occupy in
+// their own width (a VARCHAR its actual length), the data's size a buffered
+// row is measured against. Prints its figures and the goals; run by hand.
 
 #include "bench/benchtable.h"
 #include "framework/db/database/qoributils.h"
@@ -11,9 +14,9 @@
 #include "platform/ibx/tibtransaction.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -37,20 +40,67 @@ qint64 ResidentKiB()
 
 const QString Select = QStringLiteral("SELECT * FROM BEWEGUNG ORDER BY ID");
 
-double BareLoop(TIBDatabase &db, TIBTransaction &tr, int *rows)
+struct BareRun
+{
+    int Rows = 0;
+    qint64 DataBytes = 0;
+    double Seconds = 0;
+};
+
+BareRun BareLoop(TIBDatabase &db, TIBTransaction &tr)
 {
     TIBSQL sql;
     sql.SetDatabase(&db);
     sql.SetTransaction(&tr);
+    BareRun run;
     QElapsedTimer clock;
     clock.start();
     Exec(sql, Select);
-    int n = 0;
-    for (; !sql.Eof(); sql.Next())
-        ++n;
-    *rows = n;
-    return double(clock.nsecsElapsed()) / 1e9;
+    const int columns = sql.FieldCount();
+    for (; !sql.Eof(); sql.Next()) {
+        for (int i = 0; i < columns; ++i) {
+            int length = 0;
+            if (sql.RawValue(i, &length))
+                run.DataBytes += length;
+        }
+        ++run.Rows;
+    }
+    run.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    return run;
 }
+
+struct DatasetRun
+{
+    int Rows = 0;
+    double Seconds = 0;
+    qint64 KiBBefore = 0; // resident memory before the open and with every row buffered
+    qint64 KiBAfter = 0;
+};
+
+DatasetRun DatasetLoop(TIBDatabase &db, TIBTransaction &tr)
+{
+    TIBQuery query;
+    query.SetDatabase(&db);
+    query.SetTransaction(&tr);
+    query.SetSQL(Select);
+    DatasetRun run;
+    run.KiBBefore = ResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    query.Open();
+    query.FetchAll();
+    run.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.KiBAfter = ResidentKiB();
+    run.Rows = query.RecordCount();
+    query.Close();
+    return run;
+}
+
+// Rounds of both sides, alternated; each side's best round counts, as the
+// machine's noise only ever adds time.
+constexpr int Rounds = 5;
+constexpr double TimeGoal = 1.3;
+constexpr double MemoryGoal = 1.5;
 
 } // namespace
 
@@ -58,35 +108,38 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return BenchTable::Run([&](TIBDatabase &db) {
-        QElapsedTimer clock;
-
         TIBTransaction tr;
         tr.SetDefaultDatabase(&db);
         SetReadTransactionParams(tr);
         tr.StartTransaction();
 
-        int bareRows = 0;
-        BareLoop(db, tr, &bareRows); // warms the page cache for both runs
-        const double bare = BareLoop(db, tr, &bareRows);
-
-        TIBQuery query;
-        query.SetDatabase(&db);
-        query.SetTransaction(&tr);
-        query.SetSQL(Select);
-        const qint64 before = ResidentKiB();
-        clock.restart();
-        query.Open();
-        query.FetchAll();
-        const double fetched = double(clock.nsecsElapsed()) / 1e9;
-        const qint64 after = ResidentKiB();
-        const int rows = query.RecordCount();
-
-        std::printf("bare statement loop: %d rows in %.3f s, %.0f rows/s\n", bareRows, bare, bareRows / bare);
-        std::printf("TIBQuery open + FetchAll: %d rows in %.3f s, %.0f rows/s\n", rows, fetched, rows / fetched);
-        std::printf("time ratio dataset / bare loop: %.2f\n", fetched / bare);
-        std::printf("resident memory: %lld KiB before, %lld KiB after, %.0f bytes per row\n", before, after,
-                    double(after - before) * 1024.0 / rows);
-        query.Close();
+        BareLoop(db, tr); // warms the page cache for both sides
+        BareRun bare;
+        DatasetRun dataset;
+        DatasetRun first; // the process's first buffered rows: what they took of memory
+        for (int round = 0; round < Rounds; ++round) {
+            const BareRun b = BareLoop(db, tr);
+            const DatasetRun d = DatasetLoop(db, tr);
+            if (round == 0)
+                first = d;
+            if (round == 0 || b.Seconds < bare.Seconds)
+                bare = b;
+            if (round == 0 || d.Seconds < dataset.Seconds)
+                dataset = d;
+        }
         tr.Commit();
+
+        const double ratio = dataset.Seconds / bare.Seconds;
+        const double dataPerRow = double(bare.DataBytes) / bare.Rows;
+        const double bytesPerRow = double(first.KiBAfter - first.KiBBefore) * 1024.0 / first.Rows;
+        std::printf("best of %d alternated rounds on %d cores\n", Rounds, QThread::idealThreadCount());
+        std::printf("bare statement loop (row buffer only): %d rows in %.3f s, %.0f rows/s\n", bare.Rows,
+                    bare.Seconds, bare.Rows / bare.Seconds);
+        std::printf("TIBQuery open + FetchAll: %d rows in %.3f s, %.0f rows/s\n", dataset.Rows, dataset.Seconds,
+                    dataset.Rows / dataset.Seconds);
+        std::printf("time ratio dataset / bare loop: %.2f (goal <= %.1f)\n", ratio, TimeGoal);
+        std::printf("resident memory: %lld KiB before, %lld KiB after, %.0f bytes per row for %.0f bytes of data: "
+                    "%.2fx (goal <= %.1fx)\n",
+                    first.KiBBefore, first.KiBAfter, bytesPerRow, dataPerRow, bytesPerRow / dataPerRow, MemoryGoal);
     });
 }

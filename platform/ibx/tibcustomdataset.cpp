@@ -2,6 +2,7 @@
 
 #include "platform/ibx/fbapi.h"
 #include "platform/ibx/tibdatabase.h"
+#include "platform/ibx/tibrowdecoder.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
@@ -60,31 +61,6 @@ TFieldDef ColumnDef(const TIBXSQLVAR &column)
     if (def.DataType == ftBCD)
         def.Size = -scale;
     return def;
-}
-
-// A column's value in the stored form of the field that shows it.
-TFieldValue FromColumn(const TIBXSQLVAR &column, const TField *field)
-{
-    if (column.IsNull())
-        return {};
-    switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-        return TFieldValue::FromInt(column.AsInt64());
-    case ftBCD:
-        return TFieldValue::FromInt(column.AsNumeric(field->Size()).Value);
-    case ftFloat:
-        return TFieldValue::FromFloat(column.AsDouble());
-    case ftDate:
-        return TFieldValue::FromInt(column.AsDate().toJulianDay());
-    case ftTime:
-        return TFieldValue::FromInt(column.AsTime().msecsSinceStartOfDay());
-    case ftDateTime:
-        return TFieldValue::FromInt(FieldFormat::DateTimeToStamp(column.AsDateTime()));
-    default:
-        return TFieldValue::FromText(column.AsString());
-    }
 }
 
 void ToParam(TIBXSQLVAR &param, const TField *field, const TFieldValue &value)
@@ -150,6 +126,7 @@ struct TIBCustomDataSet::Impl
     std::unique_ptr<TIBSQL> Refresh;
     std::unique_ptr<TIBSQL> Generator;
     std::vector<int> Columns; // select column of each data field
+    TIBRowDecoder Decoder;
 };
 
 TIBCustomDataSet::TIBCustomDataSet(QObject *owner)
@@ -248,6 +225,7 @@ void TIBCustomDataSet::InternalOpen()
     FImpl->Columns.clear();
     for (TField *field : DataFields())
         FImpl->Columns.push_back(field->FieldNo() - 1);
+    FImpl->Decoder.Bind(sql, DataFields(), FImpl->Columns);
     FEndConnection = connect(Transaction(), &TIBTransaction::Ending, this, [this] { Close(); });
 }
 
@@ -258,14 +236,12 @@ void TIBCustomDataSet::InternalClose()
         FImpl->Select->Close();
 }
 
-bool TIBCustomDataSet::InternalFetch(std::vector<TFieldValue> &values)
+bool TIBCustomDataSet::InternalFetch(TRecordWriter &row)
 {
     TIBSQL &sql = *FImpl->Select;
     if (sql.Eof())
         return false;
-    const std::vector<TField *> &fields = DataFields();
-    for (size_t i = 0; i < fields.size(); ++i)
-        values[i] = FromColumn(sql.Field(FImpl->Columns[i]), fields[i]);
+    FImpl->Decoder.Decode(sql, row);
     sql.Next();
     return true;
 }
@@ -347,7 +323,7 @@ void TIBCustomDataSet::RefreshCurrent()
         for (TField *field : DataFields()) {
             const int column = sql.FieldIndex(field->FieldName());
             if (column >= 0)
-                StoreValue(field, FromColumn(sql.Field(column), field));
+                StoreValue(field, TIBRowDecoder::Converted(sql.Field(column), field));
         }
     }
     sql.Close();

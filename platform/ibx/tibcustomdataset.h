@@ -73,7 +73,7 @@ protected:
 
     void InternalOpen() override;
     void InternalClose() override;
-    bool InternalFetch(std::vector<TFieldValue> &values) override;
+    bool InternalFetch(TRecordWriter &row) override;
     void InternalPost() override;
     void InternalDelete() override;
     // With a refresh statement the current row is read again, else the

@@ -31,6 +31,14 @@ QString DecodeText(const char *data, int length, int charSet)
     return IsUnicode(charSet) ? QString::fromUtf8(bytes) : Ansi::Decode(bytes);
 }
 
+// The engine marks a NULL value with a non-zero indicator word.
+bool IsNullFlag(const char *flag)
+{
+    short value = 0;
+    std::memcpy(&value, flag, sizeof value);
+    return value != 0;
+}
+
 QByteArray EncodeText(const QString &text, int charSet)
 {
     return IsUnicode(charSet) ? text.toUtf8() : Ansi::Encode(text);
@@ -80,9 +88,13 @@ struct TIBSQL::Impl
     Ref<Firebird::IMessageMetadata> OutMeta;
     Ref<Firebird::IResultSet> Cursor;
     QByteArray OutBuffer;
+    // The next row is fetched here, so that OutBuffer keeps the last row
+    // when the cursor runs out.
+    QByteArray NextBuffer;
     // Where each column's null flag and value lie in OutBuffer, read once.
     QVector<unsigned> NullOffsets;
     QVector<unsigned> Offsets;
+    QVector<int> BlobColumns;
     unsigned Type = 0;
 };
 
@@ -210,8 +222,11 @@ void TIBSQL::Prepare()
                                      int(impl->OutMeta->getCharSet(&st, i)), impl->OutMeta->isNullable(&st, i)));
             impl->NullOffsets.append(impl->OutMeta->getNullOffset(&st, i));
             impl->Offsets.append(impl->OutMeta->getOffset(&st, i));
+            if (fields.last().SQLType() == SQL_BLOB)
+                impl->BlobColumns.append(int(i));
         }
-        impl->OutBuffer.resize(int(impl->OutMeta->getMessageLength(&st)));
+        impl->OutBuffer.fill('\0', int(impl->OutMeta->getMessageLength(&st)));
+        impl->NextBuffer = impl->OutBuffer;
     });
 
     FImpl = std::move(impl);
@@ -376,8 +391,9 @@ void TIBSQL::Next()
         throw EIBClientError(QStringLiteral("Die Abfrage ist nicht geöffnet."));
     if (FEof)
         return;
-    const int rc = Call([&](Status &st) { return FImpl->Cursor->fetchNext(&st, FImpl->OutBuffer.data()); });
+    const int rc = Call([&](Status &st) { return FImpl->Cursor->fetchNext(&st, FImpl->NextBuffer.data()); });
     if (rc == Firebird::IStatus::RESULT_OK) {
+        FImpl->OutBuffer.swap(FImpl->NextBuffer);
         Fetch();
     } else {
         FEof = true;
@@ -386,74 +402,102 @@ void TIBSQL::Next()
 
 void TIBSQL::Fetch()
 {
-    Firebird::IAttachment *att = FDatabase->Handle();
-    Firebird::ITransaction *tra = FTransaction->Handle();
+    FPending.assign(size_t(FFields.size()), true);
+    for (const int column : std::as_const(FImpl->BlobColumns))
+        DecodeField(column);
+}
+
+const char *TIBSQL::RawValue(int index, int *length) const
+{
+    if (!FImpl || index < 0 || index >= FFields.size())
+        throw EIBClientError(QStringLiteral("Feld %1 gibt es nicht.").arg(index));
     const char *buf = FImpl->OutBuffer.constData();
-    for (int i = 0; i < FFields.size(); ++i) {
-        TIBXSQLVAR &field = FFields[i];
-        const short *nullFlag = reinterpret_cast<const short *>(buf + FImpl->NullOffsets[i]);
-        if (*nullFlag == -1) {
-            field.Clear();
-            continue;
+    if (IsNullFlag(buf + FImpl->NullOffsets[index]))
+        return nullptr;
+    const char *data = buf + FImpl->Offsets[index];
+    if (FFields[index].SQLType() == SQL_VARYING) {
+        unsigned short len = 0;
+        std::memcpy(&len, data, sizeof len);
+        *length = len;
+        return data + sizeof len;
+    }
+    *length = FFields[index].Size();
+    return data;
+}
+
+TIBXSQLVAR &TIBSQL::DecodedField(int index)
+{
+    if (size_t(index) < FPending.size() && FPending[size_t(index)])
+        DecodeField(index);
+    return FFields[index];
+}
+
+void TIBSQL::DecodeField(int index)
+{
+    FPending[size_t(index)] = false;
+    TIBXSQLVAR &field = FFields[index];
+    const char *buf = FImpl->OutBuffer.constData();
+    if (IsNullFlag(buf + FImpl->NullOffsets[index])) {
+        field.Clear();
+        return;
+    }
+    const char *data = buf + FImpl->Offsets[index];
+    const int scale = field.SQLScale();
+    auto integer = [&](qint64 v) {
+        if (scale < 0)
+            field.SetAsNumeric(TNumeric{v, -scale});
+        else
+            field.SetAsInt64(v);
+    };
+    switch (field.SQLType()) {
+    case SQL_TEXT:
+        if (field.CharSet() == CharSetOctets) {
+            field.SetAsBytes(QByteArray(data, field.Size()));
+        } else if (IsUnicode(field.CharSet())) {
+            // padded with blanks to its length in bytes, not in characters
+            const int chars = field.Size() / (field.CharSet() == CharSetUtf8 ? 4 : 3);
+            field.SetAsString(DecodeText(data, field.Size(), field.CharSet()).left(chars));
+        } else {
+            field.SetAsString(DecodeText(data, field.Size(), field.CharSet()));
         }
-        const char *data = buf + FImpl->Offsets[i];
-        const int scale = field.SQLScale();
-        auto integer = [&](qint64 v) {
-            if (scale < 0)
-                field.SetAsNumeric(TNumeric{v, -scale});
-            else
-                field.SetAsInt64(v);
-        };
-        switch (field.SQLType()) {
-        case SQL_TEXT:
-            if (field.CharSet() == CharSetOctets) {
-                field.SetAsBytes(QByteArray(data, field.Size()));
-            } else if (IsUnicode(field.CharSet())) {
-                // padded with blanks to its length in bytes, not in characters
-                const int chars = field.Size() / (field.CharSet() == CharSetUtf8 ? 4 : 3);
-                field.SetAsString(DecodeText(data, field.Size(), field.CharSet()).left(chars));
-            } else {
-                field.SetAsString(DecodeText(data, field.Size(), field.CharSet()));
-            }
-            break;
-        case SQL_VARYING: {
-            unsigned short len = 0;
-            std::memcpy(&len, data, sizeof len);
-            if (field.CharSet() == CharSetOctets)
-                field.SetAsBytes(QByteArray(data + sizeof len, len));
-            else
-                field.SetAsString(DecodeText(data + sizeof len, len, field.CharSet()));
-            break;
-        }
-        case SQL_SHORT: { qint16 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
-        case SQL_LONG: { qint32 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
-        case SQL_INT64: { qint64 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
-        case SQL_FLOAT: { float v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: { double v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
-        case SQL_TYPE_DATE: { ISC_DATE v; std::memcpy(&v, data, sizeof v); field.SetAsDate(DecodeDate(v)); break; }
-        case SQL_TYPE_TIME: { ISC_TIME v; std::memcpy(&v, data, sizeof v); field.SetAsTime(DecodeTime(v)); break; }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP v;
-            std::memcpy(&v, data, sizeof v);
-            field.SetAsDateTime(QDateTime(DecodeDate(v.timestamp_date), DecodeTime(v.timestamp_time)));
-            break;
-        }
-        case SQL_BOOLEAN: field.SetAsBoolean(*data != 0); break;
-        case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, data, sizeof id);
-            const QByteArray bytes = ReadBlob(att, tra, id);
-            if (field.SQLSubType() == 1)
-                field.SetAsString(DecodeText(bytes.constData(), int(bytes.size()), field.CharSet()));
-            else
-                field.SetAsBytes(bytes);
-            break;
-        }
-        default:
-            field.Clear();
-            break;
-        }
+        break;
+    case SQL_VARYING: {
+        unsigned short len = 0;
+        std::memcpy(&len, data, sizeof len);
+        if (field.CharSet() == CharSetOctets)
+            field.SetAsBytes(QByteArray(data + sizeof len, len));
+        else
+            field.SetAsString(DecodeText(data + sizeof len, len, field.CharSet()));
+        break;
+    }
+    case SQL_SHORT: { qint16 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
+    case SQL_LONG: { qint32 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
+    case SQL_INT64: { qint64 v; std::memcpy(&v, data, sizeof v); integer(v); break; }
+    case SQL_FLOAT: { float v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: { double v; std::memcpy(&v, data, sizeof v); field.SetAsDouble(v); break; }
+    case SQL_TYPE_DATE: { ISC_DATE v; std::memcpy(&v, data, sizeof v); field.SetAsDate(DecodeDate(v)); break; }
+    case SQL_TYPE_TIME: { ISC_TIME v; std::memcpy(&v, data, sizeof v); field.SetAsTime(DecodeTime(v)); break; }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP v;
+        std::memcpy(&v, data, sizeof v);
+        field.SetAsDateTime(QDateTime(DecodeDate(v.timestamp_date), DecodeTime(v.timestamp_time)));
+        break;
+    }
+    case SQL_BOOLEAN: field.SetAsBoolean(*data != 0); break;
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, data, sizeof id);
+        const QByteArray bytes = ReadBlob(FDatabase->Handle(), FTransaction->Handle(), id);
+        if (field.SQLSubType() == 1)
+            field.SetAsString(DecodeText(bytes.constData(), int(bytes.size()), field.CharSet()));
+        else
+            field.SetAsBytes(bytes);
+        break;
+    }
+    default:
+        field.Clear();
+        break;
     }
 }
 
@@ -483,6 +527,7 @@ void TIBSQL::FreeHandle()
     FParams.clear();
     FParamSlots.clear();
     FFields.clear();
+    FPending.clear();
 }
 
 void TIBSQL::DatabaseDestroyed(TIBDatabase *database)
@@ -537,7 +582,7 @@ TIBXSQLVAR &TIBSQL::Field(int index)
     Prepare();
     if (index < 0 || index >= FFields.size())
         throw EIBClientError(QStringLiteral("Feld %1 gibt es nicht.").arg(index));
-    return FFields[index];
+    return DecodedField(index);
 }
 
 int TIBSQL::FieldIndex(const QString &name)
@@ -555,5 +600,5 @@ TIBXSQLVAR &TIBSQL::FieldByName(const QString &name)
     const int index = FieldIndex(name);
     if (index < 0)
         throw EIBClientError(QStringLiteral("Feld \"%1\" nicht gefunden.").arg(name));
-    return FFields[index];
+    return DecodedField(index);
 }

@@ -7,6 +7,11 @@
 // row came back, Fields hold the current row and Next() moves on. The
 // statement stays prepared until its text, database or transaction changes.
 // The transaction must be active: the statement never starts one itself.
+//
+// A fetch only fills the engine's row buffer; a column becomes a Field value
+// when Field or FieldByName is asked for it (blobs are read at
+// the fetch, while its transaction is sure to be there). A TIBXSQLVAR
+// reference therefore shows the row of the call that gave it.
 
 #include "platform/ibx/tibxsqlvar.h"
 
@@ -14,6 +19,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class TIBDatabase;
 class TIBTransaction;
@@ -64,6 +70,11 @@ public:
     TIBXSQLVAR &FieldByName(const QString &name);
     // -1 when there is no such column.
     int FieldIndex(const QString &name);
+    // The current row's value of column Index as the engine delivered it, for
+    // readers that convert on their own: nullptr for NULL, else its bytes (a
+    // VARCHAR's text without its length word; a blob's id), their count in
+    // *Length. Valid until the next fetch.
+    const char *RawValue(int index, int *length) const;
 
     // For the access layer only.
     void FreeHandle();
@@ -74,6 +85,8 @@ private:
     struct Impl;
     void CheckReady() const;
     void Fetch();
+    void DecodeField(int index);
+    TIBXSQLVAR &DecodedField(int index);
 
     TIBDatabase *FDatabase = nullptr;
     TIBTransaction *FTransaction = nullptr;
@@ -83,6 +96,7 @@ private:
     QVector<TIBXSQLVAR> FParams;
     QVector<int> FParamSlots; // engine position -> index in FParams
     QVector<TIBXSQLVAR> FFields;
+    std::vector<bool> FPending; // per column: the row buffer holds a value not decoded yet
     bool FCursorOpen = false;
     bool FEof = true;
     qint64 FRowsAffected = 0;

@@ -455,12 +455,12 @@ bool TDataSet::FetchOne()
 {
     if (FAllFetched)
         return false;
-    std::vector<TFieldValue> values(FDataFields.size());
-    if (!InternalFetch(values)) {
+    FWriter.Begin();
+    if (!InternalFetch(FWriter)) {
         FAllFetched = true;
         return false;
     }
-    FRows.emplace_back(++FLastId, values);
+    FRows.push_back(FWriter.Finish(++FLastId, int(FDataFields.size())));
     if (FFilterActive && Accepts(int(FRows.size()) - 1))
         FView.push_back(int(FRows.size()) - 1);
     return true;

@@ -30,6 +30,7 @@
 #include "platform/vcl/tfielddef.h"
 #include "platform/vcl/tfieldvalue.h"
 #include "platform/vcl/trecord.h"
+#include "platform/vcl/trecordwriter.h"
 
 #include <QList>
 #include <QObject>
@@ -193,9 +194,9 @@ protected:
     // Opens the source and calls InitFields with its column definitions.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() {}
-    // Fills Values (one per data field, in DataFields() order, preset to
-    // null) with the next row; false at the end.
-    virtual bool InternalFetch(std::vector<TFieldValue> &values) = 0;
+    // Adds the next row to Row (begun), one value per data field in
+    // DataFields() order (missing ones are null); false at the end.
+    virtual bool InternalFetch(TRecordWriter &row) = 0;
     // Writes the edit buffer to the source; the base checks required fields.
     // Throwing leaves the row in edit or insert state.
     virtual void InternalPost();
@@ -272,6 +273,7 @@ private:
     std::vector<TField *> FDataFields;
     std::vector<TField *> FCalcFields;
     std::vector<TRecord> FRows;
+    TRecordWriter FWriter;
     std::vector<int> FView; // visible index -> row index, while a filter is in effect
     int FCursor = -1;
     bool FBof = true;

@@ -1,109 +1,116 @@
 #include "platform/vcl/trecord.h"
 
+#include "platform/vcl/ansistring.h"
+#include "platform/vcl/trecordwriter.h"
+
 #include <cstring>
 
-// Layout in 64-bit words: [0] id, [1] value count, then ceil(count / 8)
-// words of kind bytes, then one word per value, then the text (UTF-16).
 namespace {
 
-int KindWords(int count)
+template <typename T>
+T Read(const quint8 *p)
 {
-    return (count + 7) / 8;
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// What the value at P takes, its length word included.
+size_t CellBytes(TRecord::TCell cell, const quint8 *p)
+{
+    switch (cell) {
+    case TRecord::cInt8: return 1;
+    case TRecord::cInt16: return 2;
+    case TRecord::cInt32: return 4;
+    case TRecord::cInt64:
+    case TRecord::cFloat: return 8;
+    case TRecord::cAnsiShort:
+    case TRecord::cUtf8Short: return 1 + size_t(*p);
+    case TRecord::cAnsiLong:
+    case TRecord::cUtf8Long: return 4 + size_t(Read<quint32>(p));
+    case TRecord::cUtf16: return 4 + 2 * size_t(Read<quint32>(p));
+    default: return 0;
+    }
+}
+
+QString Utf16(const quint8 *p)
+{
+    const auto units = qsizetype(Read<quint32>(p));
+    QString text(units, Qt::Uninitialized);
+    std::memcpy(text.data(), p + 4, size_t(units) * sizeof(char16_t));
+    return text;
+}
+
+TFieldValue Decode(TRecord::TCell cell, const quint8 *p)
+{
+    const auto *chars = reinterpret_cast<const char *>(p);
+    switch (cell) {
+    case TRecord::cInt8: return TFieldValue::FromInt(Read<qint8>(p));
+    case TRecord::cInt16: return TFieldValue::FromInt(Read<qint16>(p));
+    case TRecord::cInt32: return TFieldValue::FromInt(Read<qint32>(p));
+    case TRecord::cInt64: return TFieldValue::FromInt(Read<qint64>(p));
+    case TRecord::cFloat: return TFieldValue::FromFloat(Read<double>(p));
+    case TRecord::cAnsiShort: return TFieldValue::FromText(Ansi::Decode(QByteArray::fromRawData(chars + 1, *p)));
+    case TRecord::cAnsiLong:
+        return TFieldValue::FromText(Ansi::Decode(QByteArray::fromRawData(chars + 4, qsizetype(Read<quint32>(p)))));
+    case TRecord::cUtf8Short: return TFieldValue::FromText(QString::fromUtf8(chars + 1, *p));
+    case TRecord::cUtf8Long: return TFieldValue::FromText(QString::fromUtf8(chars + 4, qsizetype(Read<quint32>(p))));
+    case TRecord::cUtf16: return TFieldValue::FromText(Utf16(p));
+    default: return {};
+    }
 }
 
 } // namespace
 
 TRecord::TRecord(qint64 id, const std::vector<TFieldValue> &values)
 {
-    const int count = int(values.size());
-    size_t chars = 0;
-    for (const TFieldValue &v : values) {
-        if (v.Kind == TFieldValue::vkText)
-            chars += size_t(v.Text.size());
-    }
-    const size_t fixed = 2 + size_t(KindWords(count)) + size_t(count);
-    const size_t words = fixed + (chars * sizeof(char16_t) + 7) / 8;
-    FData.reset(new quint64[words]);
-    quint64 *d = FData.get();
-    d[0] = quint64(id);
-    d[1] = quint64(count);
-    auto *kinds = reinterpret_cast<quint8 *>(d + 2);
-    std::memset(kinds, 0, size_t(KindWords(count)) * 8);
-    quint64 *slots = d + 2 + KindWords(count);
-    auto *text = reinterpret_cast<char16_t *>(d + fixed);
-    quint32 offset = 0;
-    for (int i = 0; i < count; ++i) {
-        const TFieldValue &v = values[size_t(i)];
-        kinds[i] = v.Kind;
-        switch (v.Kind) {
-        case TFieldValue::vkInt:
-            std::memcpy(&slots[i], &v.Int, 8);
-            break;
-        case TFieldValue::vkFloat:
-            std::memcpy(&slots[i], &v.Float, 8);
-            break;
-        case TFieldValue::vkText: {
-            const auto length = quint32(v.Text.size());
-            std::memcpy(text + offset, v.Text.utf16(), length * sizeof(char16_t));
-            slots[i] = (quint64(offset) << 32) | length;
-            offset += length;
-            break;
-        }
-        default:
-            slots[i] = 0;
-            break;
-        }
-    }
+    TRecordWriter writer;
+    writer.Begin();
+    for (const TFieldValue &value : values)
+        writer.Add(value);
+    *this = writer.Finish(id, int(values.size()));
 }
 
 qint64 TRecord::Id() const
 {
-    return FData ? qint64(FData[0]) : 0;
+    return FData ? Read<qint64>(FData.get()) : 0;
 }
 
 int TRecord::Count() const
 {
-    return FData ? int(FData[1]) : 0;
+    return FData ? int(Read<quint16>(FData.get() + sizeof(qint64))) : 0;
 }
 
 bool TRecord::IsNull(int index) const
 {
     if (!FData || index < 0 || index >= Count())
         return true;
-    return reinterpret_cast<const quint8 *>(FData.get() + 2)[index] == TFieldValue::vkNull;
+    return FData[HeaderBytes + size_t(index)] == cNull;
 }
 
 TFieldValue TRecord::Value(int index) const
 {
-    TFieldValue v;
-    if (!FData || index < 0 || index >= Count())
-        return v;
-    const quint64 *d = FData.get();
     const int count = Count();
-    const quint64 slot = d[2 + KindWords(count) + index];
-    v.Kind = TFieldValue::TKind(reinterpret_cast<const quint8 *>(d + 2)[index]);
-    switch (v.Kind) {
-    case TFieldValue::vkInt:
-        std::memcpy(&v.Int, &slot, 8);
-        break;
-    case TFieldValue::vkFloat:
-        std::memcpy(&v.Float, &slot, 8);
-        break;
-    case TFieldValue::vkText: {
-        const auto *text = reinterpret_cast<const QChar *>(d + 2 + KindWords(count) + count);
-        v.Text = QString(text + (slot >> 32), qsizetype(slot & 0xffffffffu));
-        break;
-    }
-    default:
-        break;
-    }
-    return v;
+    if (index < 0 || index >= count)
+        return {};
+    const quint8 *cells = FData.get() + HeaderBytes;
+    const quint8 *p = cells + count;
+    for (int i = 0; i < index; ++i)
+        p += CellBytes(TCell(cells[i]), p);
+    return Decode(TCell(cells[index]), p);
 }
 
 void TRecord::Unpack(std::vector<TFieldValue> &values) const
 {
     const int count = Count();
     values.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        values[size_t(i)] = Value(i);
+    if (count == 0)
+        return;
+    const quint8 *cells = FData.get() + HeaderBytes;
+    const quint8 *p = cells + count;
+    for (int i = 0; i < count; ++i) {
+        const auto cell = TCell(cells[i]);
+        values[size_t(i)] = Decode(cell, p);
+        p += CellBytes(cell, p);
+    }
 }

@@ -1,11 +1,13 @@
 // Fields of a database dataset: classes chosen from the columns, the
-// factory a descendant overrides, persistent fields, fetching on demand.
+// factory a descendant overrides, persistent fields, fetching on demand and
+// the values each kind of column reads back.
 
 #include "platform/ibx/tibquery.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tbcdfield.h"
 #include "platform/vcl/tdatefield.h"
 #include "platform/vcl/tfloatfield.h"
+#include "platform/vcl/tintegerfield.h"
 #include "platform/vcl/tlargeintfield.h"
 #include "platform/vcl/tmemofield.h"
 #include "platform/vcl/tsmallintfield.h"
@@ -137,6 +139,75 @@ TEST(IbDataSetFields, RowsAreFetchedAsTheCursorMoves)
     query.FetchAll();
     EXPECT_EQ(query.RecordCount(), 2000);
     EXPECT_EQ(query.FieldByName(QStringLiteral("ID"))->AsInteger(), 1500);
+}
+
+// Rows go from the engine's row buffer into the buffer of the dataset; each
+// kind of column reads back as it was written, NULL apart from empty text.
+TEST(IbDataSetFields, EveryKindOfColumnReadsBackFromTheBufferedRow)
+{
+    IbFixture f;
+    f.sql.SetSQL(QStringLiteral("INSERT INTO PERSON VALUES (6, 3, :NAME, -12.34, 32767, -2147483648, '1899-12-30', "
+                                "'23:59:59.999', '2026-03-05 10:05:07.005', 0.1, :NOTIZ, 'ab')"));
+    f.sql.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("\u20ac M\u00fcller"));
+    f.sql.ParamByName(QStringLiteral("NOTIZ")).SetAsString(QString(300, QChar(0xDF)));
+    f.sql.ExecQuery();
+    f.Exec(QStringLiteral("INSERT INTO PERSON (ID, MANDANTID, NAME) VALUES (7, 3, '')"));
+    TIBQuery query;
+    OpenPersons(query, f, QStringLiteral("SELECT * FROM PERSON WHERE MANDANTID = 3 ORDER BY ID"));
+    const auto text = [&](const char *name) { return query.FieldByName(QLatin1String(name))->AsString(); };
+    EXPECT_EQ(text("NAME"), QStringLiteral("\u20ac M\u00fcller"));
+    EXPECT_EQ(static_cast<TBCDField *>(query.FieldByName(QStringLiteral("BETRAG")))->AsScaled(), -1234);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("MENGE"))->AsInteger(), 32767);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("ANZAHL"))->AsLargeInt(), -2147483648LL);
+    EXPECT_EQ(static_cast<TDateField *>(query.FieldByName(QStringLiteral("DATUM")))->AsDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(static_cast<TTimeField *>(query.FieldByName(QStringLiteral("ZEIT")))->AsTime(), QTime(23, 59, 59, 999));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("GEAENDERT"))->AsDateTime(),
+              QDateTime(QDate(2026, 3, 5), QTime(10, 5, 7, 5)));
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("FAKTOR"))->AsFloat(), 0.1);
+    EXPECT_EQ(text("NOTIZ"), QString(300, QChar(0xDF)));
+    EXPECT_EQ(text("KENNUNG"), QStringLiteral("ab  "));
+    query.Next();
+    EXPECT_FALSE(query.FieldByName(QStringLiteral("NAME"))->IsNull());
+    EXPECT_EQ(text("NAME"), QString());
+    for (const char *name : {"BETRAG", "MENGE", "ANZAHL", "DATUM", "ZEIT", "GEAENDERT", "FAKTOR", "NOTIZ", "KENNUNG"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(query.FieldByName(QLatin1String(name))->IsNull());
+    }
+}
+
+// A persistent field of another type than its column converts the value
+// as the column's own reading does.
+TEST(IbDataSetFields, APersistentFieldOfAnotherTypeConvertsTheColumn)
+{
+    IbFixture f;
+    f.Exec(QStringLiteral("UPDATE PERSON SET BETRAG = -2.5, ANZAHL = 7, DATUM = '2026-12-16' WHERE ID = 1"));
+    TIBQuery query;
+    auto *betrag = new TIntegerField(&query, QStringLiteral("BETRAG"));
+    auto *anzahl = new TFloatField(&query, QStringLiteral("ANZAHL"));
+    auto *id = new TStringField(&query, QStringLiteral("ID"), 10);
+    OpenPersons(query, f, QStringLiteral("SELECT ID, BETRAG, ANZAHL FROM PERSON ORDER BY ID"));
+    EXPECT_EQ(betrag->AsInteger(), -3); // half away from zero
+    EXPECT_DOUBLE_EQ(anzahl->AsFloat(), 7.0);
+    EXPECT_EQ(id->AsString(), QStringLiteral("1"));
+}
+
+// Through a Unicode connection text arrives as UTF-8: a VARCHAR keeps every
+// character, a CHAR is cut to its length in characters.
+TEST(IbDataSetFields, UnicodeConnectionTextReadsBackWhole)
+{
+    const QString path = DbTest::NewDatabaseFile();
+    DbTest::Session s(path, 3, DbTest::LoginParams() << QStringLiteral("lc_ctype=UTF8"));
+    s.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER, U VARCHAR(10) CHARACTER SET UTF8, "
+                          "C CHAR(3) CHARACTER SET UTF8)"));
+    s.tr.CommitRetaining();
+    s.Exec(QStringLiteral("INSERT INTO T VALUES (1, '\u0141\u00f3d\u017a \u4e2d', '\u00e4')"));
+    TIBQuery query;
+    query.SetDatabase(&s.db);
+    query.SetTransaction(&s.tr);
+    query.SetSQL(QStringLiteral("SELECT U, C FROM T"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("U"))->AsString(), QStringLiteral("\u0141\u00f3d\u017a \u4e2d"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("C"))->AsString(), QStringLiteral("\u00e4  "));
 }
 
 TEST(IbDataSetFields, OpenFailuresLeaveTheQueryClosed)

@@ -225,6 +225,35 @@ TEST(IbDataSet, UmlautsRoundTripAndTextTheCodePageCannotHoldIsRefused)
     EXPECT_NO_THROW(p.ds.Post());
 }
 
+// A buffered row keeps its text as fetched until it is read; an edit, a
+// cancel and a post each leave the other values of the row as they were.
+TEST(IbDataSet, AnEditedRowKeepsTheValuesItDidNotChange)
+{
+    Persons p;
+    p.Exec(QStringLiteral("UPDATE PERSON SET NAME = '\u20ac 5', MENGE = 3, GEAENDERT = '2026-12-16 08:30:00', "
+                          "NOTIZ = 'Notiz', KENNUNG = 'K1' WHERE ID = 1"));
+    p.ds.Open();
+    p.ds.Edit();
+    p.F("NAME")->SetAsString(QStringLiteral("verworfen"));
+    p.ds.Cancel();
+    EXPECT_EQ(p.F("NAME")->AsString(), QStringLiteral("\u20ac 5"));
+    p.ds.Edit();
+    p.F("MENGE")->SetAsInteger(4);
+    p.ds.Post();
+    EXPECT_EQ(p.F("NAME")->AsString(), QStringLiteral("\u20ac 5"));
+    EXPECT_EQ(p.F("KENNUNG")->AsString(), QStringLiteral("K1  "));
+    EXPECT_EQ(p.F("NOTIZ")->AsString(), QStringLiteral("Notiz"));
+    EXPECT_EQ(p.F("GEAENDERT")->AsDateTime(), QDateTime(QDate(2026, 12, 16), QTime(8, 30)));
+    p.ds.Edit();
+    p.F("NAME")->Clear();
+    p.ds.Post();
+    p.ds.Next();
+    p.ds.Prior();
+    EXPECT_TRUE(p.F("NAME")->IsNull());
+    EXPECT_EQ(p.F("MENGE")->AsInteger(), 4);
+    EXPECT_EQ(p.Text(QStringLiteral("SELECT COALESCE(NAME, '<null>') FROM PERSON WHERE ID = 1")), QStringLiteral("<null>"));
+}
+
 TEST(IbDataSet, RefreshStatementReadsBackWhatTheServerSet)
 {
     Persons p;

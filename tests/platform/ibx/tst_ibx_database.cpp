@@ -84,6 +84,37 @@ TEST(IbxDatabase, ValuesRoundTripThroughParameters)
     EXPECT_TRUE(d.sql.Eof());
 }
 
+// Columns are decoded when asked for: each read shows its own row, a column
+// first asked for after the cursor ran out still shows the last row, and the
+// raw row buffer tells NULL from an empty text.
+TEST(IbxDatabase, ColumnsReadLaterShowTheirOwnRowAndTheLastRowStays)
+{
+    Db d;
+    d.Exec(QStringLiteral("create table T (ID integer, V varchar(10), C char(3))"));
+    d.tr.CommitRetaining();
+    d.Exec(QStringLiteral("insert into T values (1, '\u20ac1', 'a')"));
+    d.Exec(QStringLiteral("insert into T values (2, '', null)"));
+    d.Exec(QStringLiteral("insert into T values (3, null, 'c')"));
+    d.Exec(QStringLiteral("select ID, V, C from T order by ID"));
+    EXPECT_EQ(d.sql.Field(1).AsString(), QStringLiteral("\u20ac1"));
+    d.sql.Next();
+    EXPECT_EQ(d.sql.Field(0).AsInteger(), 2);
+    int length = -1;
+    ASSERT_NE(d.sql.RawValue(1, &length), nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(d.sql.RawValue(2, &length), nullptr);
+    EXPECT_FALSE(d.sql.Field(1).IsNull());
+    EXPECT_TRUE(d.sql.Field(2).IsNull());
+    d.sql.Next();
+    d.sql.Next();
+    ASSERT_TRUE(d.sql.Eof());
+    EXPECT_EQ(d.sql.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_TRUE(d.sql.Field(1).IsNull());
+    EXPECT_EQ(d.sql.Field(2).AsString(), QStringLiteral("c  "));
+    ASSERT_NE(d.sql.RawValue(2, &length), nullptr);
+    EXPECT_EQ(length, 3);
+}
+
 TEST(IbxDatabase, NullsAndRepeatedParameterNames)
 {
     Db d;

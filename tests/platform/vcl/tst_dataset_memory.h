@@ -32,13 +32,13 @@ protected:
         Fetched = 0;
         InitFields(Defs);
     }
-    bool InternalFetch(std::vector<TFieldValue> &values) override
+    bool InternalFetch(TRecordWriter &row) override
     {
         if (Fetched >= int(Source.size()))
             return false;
-        const std::vector<TFieldValue> &row = Source[size_t(Fetched++)];
-        for (size_t i = 0; i < DataFields().size(); ++i)
-            values[i] = row[size_t(DataFields()[i]->FieldNo() - 1)];
+        const std::vector<TFieldValue> &values = Source[size_t(Fetched++)];
+        for (const TField *field : DataFields())
+            row.Add(values[size_t(field->FieldNo() - 1)]);
         return true;
     }
     void InternalPost() override
