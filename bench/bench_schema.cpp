@@ -57,7 +57,10 @@ double CreateWithSchema(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is asked for: under a display the figure
+    // includes the painting of the update's progress window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TQORApplication app(argc, argv);
     InitializeDaten();
     ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
