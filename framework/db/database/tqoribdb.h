@@ -165,6 +165,9 @@ public:
     // name (a local path) it is built for. Empty: the database's own name.
     QString BuildName() const { return FBuildName; }
     void SetBuildName(const QString &name) { FBuildName = name; }
+    // How often, in milliseconds, the update's window shows its progress.
+    int UpdateProgressInterval() const { return FUpdateProgressInterval; }
+    void SetUpdateProgressInterval(int ms) { FUpdateProgressInterval = ms; }
     // The name of the log: kind of database, its file name, ".log".
     QString UpdateLogFileName() const;
 
@@ -292,6 +295,7 @@ private:
 
     QList<TQORDBUpdate *> FUpdates;
     QString FBuildName;
+    int FUpdateProgressInterval = 50;
     std::unique_ptr<TQORDBUpdate> FUpdate;
     std::unique_ptr<TqorIBDatabaseInfo> FDatabaseInfo;
     std::shared_ptr<const IStorageMedium> FMedium;

@@ -148,7 +148,8 @@ class TScriptRunner
 public:
     TScriptRunner(TQORDBUpdate &update, TQORIbDb &database, TQORProgressStatus *progress, qint64 to, qint64 from,
                   QStringList &log)
-        : FUpdate(update), FDatabase(database), FTo(to), FFrom(from), FLog(log), FPacer(progress)
+        : FUpdate(update), FDatabase(database), FTo(to), FFrom(from), FLog(log),
+          FPacer(progress, database.UpdateProgressInterval())
     {
     }
 

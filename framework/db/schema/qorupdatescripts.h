@@ -19,7 +19,8 @@
 // committed on its own. Each commit of the update script notes, in the
 // description of the version generator, how far it got, so that an update
 // killed before its version was stored adds no row twice when it runs
-// again. The progress window is updated at most every 50 ms.
+// again. The progress window is updated at most once per the database's
+// UpdateProgressInterval.
 
 #include <QString>
 #include <QStringList>

@@ -17,11 +17,9 @@ public:
     // Milliseconds of some steady clock.
     using TClock = std::function<qint64()>;
 
-    static constexpr int DefaultIntervalMs = 50;
-
     // Progress may be null: then only messages are processed. Without a
     // clock the steady clock of the system is used.
-    explicit TProgressPacer(TQORProgressStatus *progress, int intervalMs = DefaultIntervalMs, TClock clock = {});
+    TProgressPacer(TQORProgressStatus *progress, int intervalMs, TClock clock = {});
     // Shows where the work got to.
     ~TProgressPacer();
 
