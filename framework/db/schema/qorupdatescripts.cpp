@@ -478,7 +478,7 @@ void TScriptRunner::RunUpdateScript()
         }
         const QString statement = buffer.join(CRLF).remove(QLatin1Char('!'));
         buffer.clear();
-        if (section <= FFrom || section > FTo || i + 1 <= doneThrough)
+        if (section <= FFrom || section > FTo)
             continue;
         if (statement.left(20).toUpper() == QLatin1String("DELETE DEPENDENCIES ")) {
             QString name = statement;
@@ -489,6 +489,8 @@ void TScriptRunner::RunUpdateScript()
             FUpdate.ProcScript() << recreate;
             continue;
         }
+        if (i + 1 <= doneThrough)
+            continue;
         const QString label = QStringLiteral("UpdateScript: %1").arg(i + 1);
         QString message;
         if (!Execute(statement, label, message, i + 1))

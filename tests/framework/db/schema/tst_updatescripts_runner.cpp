@@ -469,6 +469,27 @@ TEST(UpdateDatabase, LogNamesFollowTheKindOfDatabase)
     }
 }
 
+// A database built under a work name beside its final one logs, and shows,
+// the name it is built for: the log is where the user looks for it.
+TEST(UpdateDatabase, ABuildUnderAWorkNameLogsUnderTheFinalName)
+{
+    const QString path = RunsDatabase();
+    const QString final = QFileInfo(path).absolutePath() + QStringLiteral("/KVR_DATEN.FB3");
+    Connection c(path, true);
+    c.db.SetBuildName(final);
+    c.db.SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
+    c.db.SetDatabaseVersion(1);
+    c.db.SetUpdateScript(Lines("1!\nINSERT INTO GIBT_ES_NICHT VALUES (1)!"));
+    c.db.Open();
+    EXPECT_EQ(QFileInfo(c.db.UpdateLogFileName()).fileName(), QStringLiteral("DB-Mandant.KVR_DATEN.FB3.log"));
+    QFile file(c.db.UpdateLogFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList log = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log[0], QStringLiteral("Datenbank: ") + final);
+    EXPECT_EQ(log[3], QString(final.size() + 11, QLatin1Char('-')));
+}
+
 // The rows of a section share one transaction; a failing one is undone
 // alone and logged exactly as a statement committed on its own would be:
 // its line, the server's message, the statement and an empty line.
