@@ -1,6 +1,7 @@
 // Schema figures: the time to create an empty client database beside the
 // time to create one and build the whole client schema into it, as a first
-// start does. The ratio is what we watch. Prints its figures; run by hand.
+// start does. Both sides use the client database's page size. The ratio is
+// what we watch (goal: at most 5). Prints its figures; run by hand.
 
 #include "app/start/applyformstyle.h"
 #include "app/start/tdmdaten.h"
@@ -32,7 +33,7 @@ double CreateEmpty(const QString &folder)
     TIBDatabase db;
     db.SetDatabaseName(folder + QStringLiteral("/leer.fb3"));
     db.SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'masterkey'"),
-                  QStringLiteral("PAGE_SIZE 8192"), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1")});
+                  QStringLiteral("PAGE_SIZE 4096"), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1")});
     db.CreateDatabase();
     db.Close();
     return double(clock.nsecsElapsed()) / 1e6;
@@ -56,7 +57,10 @@ double CreateWithSchema(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is asked for: under a display the figure
+    // includes the painting of the update's progress window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TQORApplication app(argc, argv);
     InitializeDaten();
     ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
@@ -79,6 +83,6 @@ int main(int argc, char **argv)
     const double s = Median(schema);
     std::printf("empty database created:            %8.1f ms (median of %d)\n", e, runs);
     std::printf("database with the client schema:   %8.1f ms (median of %d)\n", s, runs);
-    std::printf("ratio schema / empty:              %8.1f\n", s / e);
+    std::printf("ratio schema / empty:              %8.1f (goal <= 5.0)\n", s / e);
     return 0;
 }

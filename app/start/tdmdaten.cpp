@@ -9,6 +9,8 @@
 #include "framework/messages/qormsgdlgtlb.h"
 #include "framework/core/qorsysutils.h"
 #include "framework/core/tprogramconfig.h"
+#include "framework/db/database/tembeddedmaintenance.h"
+#include "framework/db/database/tqoribconfigservice.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tinifile.h"
@@ -16,6 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 TdmDaten *dmDaten = nullptr;
 
@@ -63,6 +71,42 @@ QString RefusedLocalName(const QString &name)
         return QStringLiteral("Die Datenbankdatei \"%1\" ist eine Verknüpfung auf die fehlende Datei \"%2\".")
             .arg(name, info.symLinkTarget());
     return QString();
+}
+
+// Forced writes of the closed local database of Db.
+void SetForcedWrites(const TQORIbDb &db, bool sync)
+{
+    TqorIBConfigService service;
+    db.ConfigureService(service);
+    service.Attach();
+    service.SetForcedWrites(sync);
+    service.Detach();
+}
+
+// Brings what the system still holds of a file or folder to the disk.
+void SyncToDisk(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const QString error = synced ? QString() : LastErrorText();
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw Exception(QStringLiteral("Die Datei %1 konnte nicht auf den Datenträger geschrieben werden: %2").arg(path, error));
+}
+
+// Gives the built database its name; never over a file that is there.
+void MoveIntoPlace(const QString &built, const QString &databaseName)
+{
+    const QByteArray from = QFile::encodeName(built);
+    const QByteArray to = QFile::encodeName(databaseName);
+    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    // A file system that cannot refuse the target itself: checked here.
+    if (result != 0 && errno == EINVAL && !QFileInfo::exists(databaseName) && !QFileInfo(databaseName).isSymLink())
+        result = std::rename(from.constData(), to.constData());
+    if (result != 0)
+        throw Exception(QStringLiteral("Die neue Datenbank konnte nicht als %1 abgelegt werden: %2").arg(databaseName, LastErrorText()));
+    SyncToDisk(QFileInfo(databaseName).absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
 } // namespace
@@ -171,14 +215,35 @@ bool TdmDaten::OpenDatabase(bool createMissing)
 // Creates the database only when it is a local file that does not exist:
 // anything else that failed must not be answered with an empty database in
 // its place.
+//
+// The new database is built under a work name beside it and takes its name
+// only when its schema is complete and the version stored, so a start that
+// is killed meanwhile leaves no half-built database behind that every later
+// start would refuse; the next start removes the work file. It is built
+// without forced writes, which are switched on, and the file brought to the
+// disk, before it is renamed.
 bool TdmDaten::CreateMissingDatabase(const QString &user, const QString &password)
 {
-    if (dbMandant->Connected() || dbMandant->GetProtocol() != ProtocolLocal || QFileInfo::exists(dbMandant->DatabaseName()))
+    const QString databaseName = dbMandant->DatabaseName();
+    if (dbMandant->Connected() || dbMandant->GetProtocol() != ProtocolLocal || QFileInfo::exists(databaseName))
         return false;
 
-    const QString folder = QFileInfo(dbMandant->DatabaseName()).absolutePath();
+    const QString folder = QFileInfo(databaseName).absolutePath();
     if (!QDir().mkpath(folder))
         throw Exception(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(folder));
+
+    // The restore's sibling name: the next start removes it as a leftover
+    // when the process that made it is gone.
+    const QString built = TEmbeddedMaintenance::NewSiblingName(QFileInfo(databaseName).absoluteFilePath());
+    dbMandant->SetDatabaseName(built);
+    dbMandant->SetBuildName(databaseName);
+    auto back = qScopeGuard([&] {
+        if (dbMandant->Connected())
+            dbMandant->Close();
+        QFile::remove(built);
+        dbMandant->SetBuildName(QString());
+        dbMandant->SetDatabaseName(databaseName);
+    });
 
     dbMandant->SetParams({QStringLiteral("USER ") + QuotedSQLStr(user), QStringLiteral("PASSWORD ") + QuotedSQLStr(password),
                           QStringLiteral("PAGE_SIZE 4096 "), QStringLiteral("DEFAULT CHARACTER SET ISO8859_1 ")});
@@ -187,6 +252,20 @@ bool TdmDaten::CreateMissingDatabase(const QString &user, const QString &passwor
 
     SetConnectParams(user, password);
     try {
+        SetForcedWrites(*dbMandant, false);
+        dbMandant->Open();
+        const bool complete = dbMandant->OwnUpdate()->GetCurrentVersion(*dbMandant) == dbMandant->DatabaseVersion();
+        dbMandant->Close();
+        if (!complete) {
+            FLastError = QStringLiteral("Das Schema der neuen Datenbank wurde nicht vollständig angelegt.");
+            return false;
+        }
+        SetForcedWrites(*dbMandant, true);
+        SyncToDisk(built, O_RDONLY);
+        MoveIntoPlace(built, databaseName);
+        back.dismiss();
+        dbMandant->SetBuildName(QString());
+        dbMandant->SetDatabaseName(databaseName);
         dbMandant->Open();
         FLastError.clear();
         return true;

@@ -8,8 +8,10 @@
 // (with its folder); a wrong password, an unreachable server or a damaged
 // file is reported with the server's message and nothing is created or
 // overwritten. A local name that is no absolute path, or a link to a missing
-// file, is refused the same way without being opened. Destroying it rolls back unsaved work and closes the
-// connection.
+// file, is refused the same way without being opened. A new database is
+// built beside its name and appears under it only complete, so a first
+// start that is killed leaves nothing the next start could not build on.
+// Destroying it rolls back unsaved work and closes the connection.
 
 #include <QObject>
 #include <QString>

@@ -25,11 +25,13 @@ QString SiblingPrefixOf(const QString &path)
     return QFileInfo(path).fileName() + QStringLiteral(".qor");
 }
 
+} // namespace
+
 // A name beside Path that nothing uses: the same folder, Path's name, ".qor",
 // the id of this process and a random part. The name is reserved
 // exclusively and given up again, as the engine creates the file itself and
 // refuses an existing one.
-QString SiblingName(const QString &path)
+QString TEmbeddedMaintenance::NewSiblingName(const QString &path)
 {
     const QFileInfo info(path);
     const QString name = CreateUniqueFile(info.absolutePath() + QLatin1Char('/'), SiblingPrefixOf(path), QString());
@@ -39,6 +41,8 @@ QString SiblingName(const QString &path)
     QFile::remove(name);
     return name;
 }
+
+namespace {
 
 // Whether the restored database opens with the connection's settings and
 // came through to its very last step: the restore brings its database
@@ -112,7 +116,7 @@ void TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
                                          QStringList *verboseLog)
 {
     const QString path = QFileInfo(FDb.GetDatabasePath()).absoluteFilePath();
-    const QString sibling = SiblingName(path);
+    const QString sibling = NewSiblingName(path);
     auto removeSibling = qScopeGuard([&] { QFile::remove(sibling); });
 
     TFirebirdBackupHeader header;

@@ -28,6 +28,10 @@ public:
     // The start of the names of such new files beside the database at
     // DatabasePath.
     static QString SiblingPrefix(const QString &databasePath);
+    // A free name of that kind beside the database at DatabasePath, for a
+    // database that the engine is to create there; raises when the folder
+    // takes no new file.
+    static QString NewSiblingName(const QString &databasePath);
 
 private:
     TQORIbDb &FDb;

@@ -9,6 +9,9 @@ constexpr quint8 spbPrpAttachmentsShutdown = 42;
 constexpr quint8 spbPrpTransactionsShutdown = 43;
 constexpr quint8 spbPrpShutdownMode = 44;
 constexpr quint8 spbPrpOnlineMode = 45;
+constexpr quint8 spbPrpWriteMode = 12;
+constexpr quint8 spbPrpWmAsync = 37;
+constexpr quint8 spbPrpWmSync = 38;
 } // namespace
 
 quint8 TqorIBConfigService::ModeByte(int Mode)
@@ -28,6 +31,15 @@ void TqorIBConfigService::BringOnline(int Mode)
     StartRequest(actionProperties);
     AddString(spbDbName, DatabaseName());
     AddByte(spbPrpOnlineMode, ModeByte(Mode));
+    SendRequest();
+    WaitForEnd();
+}
+
+void TqorIBConfigService::SetForcedWrites(bool Sync)
+{
+    StartRequest(actionProperties);
+    AddString(spbDbName, DatabaseName());
+    AddByte(spbPrpWriteMode, Sync ? spbPrpWmSync : spbPrpWmAsync);
     SendRequest();
     WaitForEnd();
 }

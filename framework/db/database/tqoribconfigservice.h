@@ -15,6 +15,9 @@ public:
     // 1 waits for open transactions, any other value waits for attachments.
     void BringOnline(int Mode);
     void Shutdown(int Mode, int Kind, int Timeout);
+    // Forced writes: every page reaches the disk before the engine goes
+    // on (Sync), or the system writes them when it likes.
+    void SetForcedWrites(bool Sync);
 
     using TIBConfigService::TIBConfigService;
 

@@ -291,7 +291,7 @@ bool TQORIbDb::RunUpdates(const QList<TPendingUpdate> &list)
     if (!RefreshBeforeUpdate(log))
         return false;
     progress.SetEllipsis(0, 1);
-    progress.SetText(0, DatabaseName());
+    progress.SetText(0, ShownName());
     progress.SetMax(0, int(lines));
     progress.SetPosition(0, 0);
     progress.Show();
@@ -371,20 +371,21 @@ QString TQORIbDb::UpdateLogFileName() const
     const QString kind = FDatabaseNumber >= 0 && FDatabaseNumber <= 4
                              ? QLatin1String(kinds[FDatabaseNumber])
                              : QStringLiteral("DB-Unbekannt(%1)").arg(FDatabaseNumber);
-    return FLogDir + kind + QLatin1Char('.') + ExtractDatabaseFileName(GetDatabasePath()) + QStringLiteral(".log");
+    return FLogDir + kind + QLatin1Char('.') + ExtractDatabaseFileName(FBuildName.isEmpty() ? GetDatabasePath() : FBuildName)
+           + QStringLiteral(".log");
 }
 
 void TQORIbDb::WriteLogHeader(QStringList &log)
 {
     QStringList header;
-    header << QStringLiteral("Datenbank: ") + DatabaseName() << QStringLiteral("Server: ") + GetServerVersion();
+    header << QStringLiteral("Datenbank: ") + ShownName() << QStringLiteral("Server: ") + GetServerVersion();
     const QFileInfo program(QCoreApplication::applicationFilePath());
     if (program.exists()) {
         const TFormatSettings &format = FormatSettings();
         header << program.absoluteFilePath() + QStringLiteral(", Version: ") + GetAppVersion(4) + QStringLiteral(" von ")
                       + program.lastModified().toString(format.ShortDateFormat + QStringLiteral(" hh:mm:ss"));
     }
-    header << QString(DatabaseName().size() + 11, QLatin1Char('-'));
+    header << QString(ShownName().size() + 11, QLatin1Char('-'));
     log = header + log;
 }
 

@@ -160,6 +160,14 @@ public:
     bool RunUpdates(const QList<TPendingUpdate> &list);
     // The log of the failing statements, in LogDir; nothing when empty.
     void WriteUpdateLog(const QStringList &log);
+    // The name a database carries that is built under a work name and
+    // renamed when it is complete: the update's window and log show the
+    // name (a local path) it is built for. Empty: the database's own name.
+    QString BuildName() const { return FBuildName; }
+    void SetBuildName(const QString &name) { FBuildName = name; }
+    // How often, in milliseconds, the update's window shows its progress.
+    int UpdateProgressInterval() const { return FUpdateProgressInterval; }
+    void SetUpdateProgressInterval(int ms) { FUpdateProgressInterval = ms; }
     // The name of the log: kind of database, its file name, ".log".
     QString UpdateLogFileName() const;
 
@@ -283,8 +291,11 @@ private:
     template <typename Work>
     auto InDefaultTransaction(Work &&work);
     void WriteLogHeader(QStringList &log);
+    QString ShownName() const { return FBuildName.isEmpty() ? DatabaseName() : FBuildName; }
 
     QList<TQORDBUpdate *> FUpdates;
+    QString FBuildName;
+    int FUpdateProgressInterval = 50;
     std::unique_ptr<TQORDBUpdate> FUpdate;
     std::unique_ptr<TqorIBDatabaseInfo> FDatabaseInfo;
     std::shared_ptr<const IStorageMedium> FMedium;

@@ -1,6 +1,7 @@
 #include "framework/db/schema/qorupdatescripts.h"
 
 #include "framework/db/database/qoributils.h"
+#include "framework/db/schema/tprogresspacer.h"
 #include "framework/db/schema/tqordbupdate.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/messages/tqorprogressstatus.h"
@@ -10,7 +11,7 @@
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tcustominifile.h"
 
-#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -19,6 +20,45 @@
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
+
+// Statements that only change rows. They share one transaction until the
+// next statement of another kind or the end of the section: a failing one
+// is undone by the engine's own statement savepoint and the others stay.
+bool IsDataStatement(const QString &statement)
+{
+    static const QRegularExpression data(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return data.match(statement).hasMatch();
+}
+
+// What the version generator's description holds while an update of a
+// data section has committed part of its statements: the version the
+// generator read then and the last line whose statement is in. A killed
+// update started again passes over those statements, so no row is added
+// twice; once the version is stored the note is cleared.
+const QString UpdateNoteText = QStringLiteral("Aktualisierung bei Version %1 bis Zeile %2");
+
+// The description of the version generator Name; Exists tells whether the
+// generator is there.
+QString ReadGeneratorNote(TQORIbDb &database, const QString &name, bool &exists)
+{
+    QString note;
+    exists = false;
+    RunInShortTransaction(&database, SetReadTransactionParams, [&](TIBSQL &sql) {
+        sql.SetSQL(QStringLiteral("select RDB$DESCRIPTION from RDB$GENERATORS where RDB$GENERATOR_NAME = :NAME"));
+        sql.ParamByName(QStringLiteral("NAME")).SetAsString(name);
+        sql.ExecQuery();
+        exists = !sql.Eof();
+        if (exists)
+            note = sql.Field(0).AsString();
+    });
+    return note;
+}
+
+QString CommentOnGenerator(TQORIbDb &database, const QString &name, const QString &literal)
+{
+    return QStringLiteral("COMMENT ON SEQUENCE %1 IS %2").arg(QuotedIdentifier(name, database.DBSQLDialect()), literal);
+}
 
 bool SameWord(const QString &word, const char *keyword)
 {
@@ -108,7 +148,8 @@ class TScriptRunner
 public:
     TScriptRunner(TQORDBUpdate &update, TQORIbDb &database, TQORProgressStatus *progress, qint64 to, qint64 from,
                   QStringList &log)
-        : FUpdate(update), FDatabase(database), FProgress(progress), FTo(to), FFrom(from), FLog(log)
+        : FUpdate(update), FDatabase(database), FTo(to), FFrom(from), FLog(log),
+          FPacer(progress, database.UpdateProgressInterval())
     {
     }
 
@@ -122,35 +163,52 @@ private:
     void RunProcScript();
     void AnalyseSqlLine(const QString &analysed, const QString &statement, int lineNumber);
     void FlushPendingCreateTable(int lineNumber);
-    bool Execute(const QString &statement, QString &message);
-    void Step();
+    // Runs one statement; Label heads its log entry. Data statements join
+    // the open batch; any other statement commits the batch first and is
+    // committed on its own. A positive NoteLine is recorded with the commit
+    // of this statement.
+    bool Execute(const QString &statement, const QString &label, QString &message, int noteLine = 0);
+    // Commits the open batch. A commit that fails undoes the whole batch and
+    // is logged under the label of its last statement.
+    void CommitBatch();
+    // The note of the update script that a killed run left, or 0.
+    int ReadUpdateNote();
+    void WriteUpdateNote(int line);
+    void Step() { FPacer.Step(); }
     QString Name(const QString &word) const { return NormalizeIdentifier(word, FDatabase.DBSQLDialect()); }
 
     TQORDBUpdate &FUpdate;
     TQORIbDb &FDatabase;
-    TQORProgressStatus *FProgress;
     qint64 FTo;
     qint64 FFrom;
     QStringList &FLog;
     TObjectCatalogue FCatalogue;
     QString FPendingTable;
     QString FPendingText;
+    TProgressPacer FPacer;
+    // The update script's note: the generator's value when the run began
+    // (-1 without a version generator) and the last line of the open batch.
+    qint64 FNoteVersion = -1;
+    int FBatchNoteLine = 0;
+    QString FBatchLabel;
 };
 
-void TScriptRunner::Step()
+bool TScriptRunner::Execute(const QString &statement, const QString &label, QString &message, int noteLine)
 {
-    if (FProgress)
-        FProgress->StepIt(0);
-    else
-        QCoreApplication::processEvents();
-}
-
-bool TScriptRunner::Execute(const QString &statement, QString &message)
-{
+    const bool data = IsDataStatement(statement);
+    if (!data)
+        CommitBatch();
     TIBTransaction *transaction = FDatabase.DefaultTransaction();
     try {
         if (!transaction->InTransaction())
             transaction->StartTransaction();
+        if (data) {
+            FBatchLabel = label;
+            // A failing row is passed over on a second run as well: it is
+            // logged now.
+            if (noteLine > 0)
+                FBatchNoteLine = noteLine;
+        }
         TIBSQL sql;
         sql.SetDatabase(&FDatabase);
         sql.SetTransaction(transaction);
@@ -158,13 +216,73 @@ bool TScriptRunner::Execute(const QString &statement, QString &message)
         sql.SetSQL(statement);
         sql.ExecQuery();
         sql.Close();
-        transaction->Commit();
+        if (!data) {
+            if (noteLine > 0)
+                WriteUpdateNote(noteLine);
+            transaction->Commit();
+        }
         return true;
     } catch (const Exception &e) {
         message = e.Message();
-        if (transaction->InTransaction())
+        if (!data && transaction->InTransaction())
             transaction->Rollback();
         return false;
+    }
+}
+
+void TScriptRunner::CommitBatch()
+{
+    TIBTransaction *transaction = FDatabase.DefaultTransaction();
+    if (!transaction->InTransaction())
+        return;
+    try {
+        if (FBatchNoteLine > 0)
+            WriteUpdateNote(FBatchNoteLine);
+        FBatchNoteLine = 0;
+        transaction->Commit();
+    } catch (const Exception &e) {
+        FBatchNoteLine = 0;
+        if (transaction->InTransaction())
+            transaction->Rollback();
+        FLog << FBatchLabel << e.Message() << QStringLiteral("COMMIT") << QString();
+    }
+}
+
+int TScriptRunner::ReadUpdateNote()
+{
+    FNoteVersion = -1;
+    const QString name = FUpdate.GeneratorVersionName();
+    if (name.isEmpty())
+        return 0;
+    bool exists = false;
+    const QString note = ReadGeneratorNote(FDatabase, name, exists);
+    if (!exists)
+        return 0;
+    FNoteVersion = FUpdate.GetCurrentVersion(FDatabase);
+    static const QRegularExpression pattern(QStringLiteral("^Aktualisierung bei Version (-?\\d+) bis Zeile (\\d+)$"));
+    const QRegularExpressionMatch match = pattern.match(note);
+    // A note of another version was left by a run whose version was stored
+    // after all: it says nothing about this one.
+    if (!match.hasMatch() || match.captured(1).toLongLong() != FNoteVersion)
+        return 0;
+    return match.captured(2).toInt();
+}
+
+void TScriptRunner::WriteUpdateNote(int line)
+{
+    if (FNoteVersion < 0)
+        return;
+    try {
+        TIBSQL sql;
+        sql.SetDatabase(&FDatabase);
+        sql.SetTransaction(FDatabase.DefaultTransaction());
+        sql.SetSQL(CommentOnGenerator(FDatabase, FUpdate.GeneratorVersionName(),
+                                      QuotedSQLStr(UpdateNoteText.arg(FNoteVersion).arg(line))));
+        sql.ExecQuery();
+    } catch (const Exception &) {
+        // The note only spares a killed run's second attempt; the rows go
+        // in without it, and the run takes no further notes.
+        FNoteVersion = -1;
     }
 }
 
@@ -175,8 +293,11 @@ void TScriptRunner::Run()
     const QStringList procScript = FUpdate.ProcScript();
     try {
         RunSqlScript();
+        CommitBatch();
         RunUpdateScript();
+        CommitBatch();
         RunProcScript();
+        CommitBatch();
     } catch (...) {
         FUpdate.SetProcScript(procScript);
         throw;
@@ -308,14 +429,15 @@ void TScriptRunner::AnalyseSqlLine(const QString &analysed, const QString &state
         return;
     if (condition == WhenExists && !FCatalogue.Contains(key))
         return;
+    const QString label = QStringLiteral("SQLScript: %1").arg(lineNumber);
     QString message;
-    if (Execute(statement, message)) {
+    if (Execute(statement, label, message)) {
         // A dropped or altered object is gone from the catalogue's view, so
         // a later drop of the same object is skipped.
         if (condition == WhenExists)
             FCatalogue.Remove(key);
     } else {
-        FLog << QStringLiteral("SQLScript: %1").arg(lineNumber) << message << analysed << QString();
+        FLog << label << message << analysed << QString();
     }
 }
 
@@ -326,14 +448,16 @@ void TScriptRunner::FlushPendingCreateTable(int lineNumber)
     const QString statement = FPendingText + QLatin1Char(')');
     FPendingTable.clear();
     FPendingText.clear();
+    const QString label = QStringLiteral("SQLScript: %1").arg(lineNumber);
     QString message;
-    if (!Execute(statement, message))
-        FLog << QStringLiteral("SQLScript: %1").arg(lineNumber) << message << statement << QString();
+    if (!Execute(statement, label, message))
+        FLog << label << message << statement << QString();
 }
 
 void TScriptRunner::RunUpdateScript()
 {
     const QStringList script = FUpdate.UpdateScript();
+    const int doneThrough = ReadUpdateNote();
     QStringList buffer;
     qint64 section = 0;
     for (int i = 0; i < script.size(); ++i) {
@@ -346,6 +470,8 @@ void TScriptRunner::RunUpdateScript()
             continue;
         qint64 number = 0;
         if (TryStrToInt64(QString(line).remove(QLatin1Char('!')), number)) {
+            // A section's rows are in together or not at all.
+            CommitBatch();
             section = number;
             buffer.clear();
             continue;
@@ -358,13 +484,17 @@ void TScriptRunner::RunUpdateScript()
             QString name = statement;
             name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
             QStringList recreate;
+            CommitBatch();
             DeleteDependencies(FDatabase, name.mid(20), recreate, FLog);
             FUpdate.ProcScript() << recreate;
             continue;
         }
+        if (i + 1 <= doneThrough)
+            continue;
+        const QString label = QStringLiteral("UpdateScript: %1").arg(i + 1);
         QString message;
-        if (!Execute(statement, message))
-            FLog << QStringLiteral("UpdateScript: %1").arg(i + 1) << message << statement << QString();
+        if (!Execute(statement, label, message, i + 1))
+            FLog << label << message << statement << QString();
     }
 }
 
@@ -382,9 +512,10 @@ void TScriptRunner::RunProcScript()
         // A "!" on a line of its own after another one ends nothing.
         if (statement.trimmed().isEmpty())
             continue;
+        const QString label = QStringLiteral("ProcScript: %1").arg(i + 1);
         QString message;
-        if (!Execute(statement, message))
-            FLog << QStringLiteral("ProcScript: %1").arg(i + 1) << message << statement << QString();
+        if (!Execute(statement, label, message))
+            FLog << label << message << statement << QString();
     }
 }
 
@@ -451,6 +582,17 @@ void ExecuteUpdateScripts(TQORDBUpdate &update, TQORIbDb &database, TQORProgress
                           QStringList &log)
 {
     TScriptRunner(update, database, progress, to, from, log).Run();
+}
+
+void ClearUpdateNote(TQORIbDb &database, const QString &generatorName)
+{
+    bool exists = false;
+    if (!ReadGeneratorNote(database, generatorName, exists).startsWith(UpdateNoteText.section(QLatin1Char('%'), 0, 0)))
+        return;
+    RunInShortTransaction(&database, SetWriteTransactionParams, [&](TIBSQL &sql) {
+        sql.SetSQL(CommentOnGenerator(database, generatorName, QStringLiteral("NULL")));
+        sql.ExecQuery();
+    });
 }
 
 QString BuildViewDDL(TQORIbDb &database, const QString &name)

@@ -11,9 +11,16 @@
 // ProcScript holds statements ended by "!" (views, triggers, procedures)
 // and runs completely every time.
 //
-// Every statement runs in the database's default transaction and is
-// committed on its own; a failing one is rolled back, logged and passed
-// over, so one bad statement never stops an update.
+// Every statement runs in the database's default transaction; a failing
+// one is undone, logged and passed over, so one bad statement never stops
+// an update. Statements that only change rows share one transaction until
+// a statement of another kind or the end of their section (the engine's
+// statement savepoint undoes a failing one alone); every other statement is
+// committed on its own. Each commit of the update script notes, in the
+// description of the version generator, how far it got, so that an update
+// killed before its version was stored adds no row twice when it runs
+// again. The progress window is updated at most once per the database's
+// UpdateProgressInterval.
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +34,10 @@ class TQORIbDb;
 // "Update (<generator>) von Version <From> nach <To>".
 void ExecuteUpdateScripts(TQORDBUpdate &update, TQORIbDb &database, TQORProgressStatus *progress, qint64 to,
                           qint64 from, QStringList &log);
+
+// Removes the note of a killed run from the version generator once its
+// version is stored.
+void ClearUpdateNote(TQORIbDb &database, const QString &generatorName);
 
 // Drops the views, triggers and procedures that depend on Name, their own
 // dependents first, and puts the statements that re-create them in front of

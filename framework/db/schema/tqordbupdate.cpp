@@ -1,5 +1,7 @@
 #include "framework/db/schema/tqordbupdate.h"
 
+#include "framework/db/schema/qorupdatescripts.h"
+
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/database/qoributils.h"
 
@@ -101,4 +103,5 @@ void TQORDBUpdate::StoreVersion(TQORIbDb &database, qint64 version)
     if (!database.GeneratorExists(FGeneratorVersionName))
         database.CreateGenerator(FGeneratorVersionName);
     database.SetGeneratorValue(FGeneratorVersionName, version);
+    ClearUpdateNote(database, FGeneratorVersionName);
 }

@@ -468,3 +468,85 @@ TEST(UpdateDatabase, LogNamesFollowTheKindOfDatabase)
         EXPECT_EQ(db.UpdateLogFileName(), QStringLiteral("/tmp/logs/%1.Mandant.fdb.log").arg(QLatin1String(c.name)));
     }
 }
+
+// A database built under a work name beside its final one logs, and shows,
+// the name it is built for: the log is where the user looks for it.
+TEST(UpdateDatabase, ABuildUnderAWorkNameLogsUnderTheFinalName)
+{
+    const QString path = RunsDatabase();
+    const QString final = QFileInfo(path).absolutePath() + QStringLiteral("/KVR_DATEN.FB3");
+    Connection c(path, true);
+    c.db.SetBuildName(final);
+    c.db.SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
+    c.db.SetDatabaseVersion(1);
+    c.db.SetUpdateScript(Lines("1!\nINSERT INTO GIBT_ES_NICHT VALUES (1)!"));
+    c.db.Open();
+    EXPECT_EQ(QFileInfo(c.db.UpdateLogFileName()).fileName(), QStringLiteral("DB-Mandant.KVR_DATEN.FB3.log"));
+    QFile file(c.db.UpdateLogFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList log = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log[0], QStringLiteral("Datenbank: ") + final);
+    EXPECT_EQ(log[3], QString(final.size() + 11, QLatin1Char('-')));
+}
+
+// The rows of a section share one transaction; a failing one is undone
+// alone and logged exactly as a statement committed on its own would be:
+// its line, the server's message, the statement and an empty line.
+TEST(UpdateScripts, AFailingRowOfASectionIsLoggedAsAloneAndTheOthersStay)
+{
+    const char *failing = "INSERT INTO T (N) VALUES (NULL)";
+    const struct
+    {
+        const char *name;
+        const char *script;
+        int line; // of the failing statement's "!"
+        const char *rows;
+    } cases[] = {
+        {"first", "1!\nINSERT INTO T (N) VALUES (NULL)!\nINSERT INTO T (N) VALUES (1)!\nINSERT INTO T (N) VALUES (2)!", 2,
+         "1,2"},
+        {"between", "1!\nINSERT INTO T (N) VALUES (1)!\nINSERT INTO T (N) VALUES (NULL)!\nINSERT INTO T (N) VALUES (2)!", 3,
+         "1,2"},
+        {"last", "1!\nINSERT INTO T (N) VALUES (1)!\nINSERT INTO T (N) VALUES (2)!\nINSERT INTO T (N) VALUES (NULL)!", 4,
+         "1,2"},
+        {"before a structure statement",
+         "1!\nINSERT INTO T (N) VALUES (1)!\nINSERT INTO T (N) VALUES (NULL)!\nCREATE TABLE U (N INTEGER)!\n"
+         "INSERT INTO T (N) VALUES (2)!\n2!\nINSERT INTO T (N) VALUES (3)!",
+         3, "1,2,3"},
+    };
+    for (const auto &run : cases) {
+        SCOPED_TRACE(run.name);
+        const QString path = DbTest::NewDatabaseFile();
+        QString message;
+        {
+            DbTest::Session s(path);
+            s.Exec(QStringLiteral("CREATE TABLE T (N INTEGER NOT NULL)"));
+            s.tr.Commit();
+            // What the server says to the statement alone.
+            s.tr.StartTransaction();
+            try {
+                s.Exec(QString::fromLatin1(failing));
+                ADD_FAILURE() << "the statement did not fail";
+            } catch (const Exception &e) {
+                message = e.Message();
+            }
+        }
+        Connection c(path);
+        c.db.Open();
+        TQORDBUpdate update;
+        update.SetUpdateScript(Lines(run.script));
+        QStringList log;
+        ExecuteUpdateScripts(update, c.db, nullptr, 2, 0, log);
+
+        EXPECT_EQ(log, QStringList({QStringLiteral("Update () von Version 0 nach 2"), QString(),
+                                    QStringLiteral("UpdateScript: %1").arg(run.line), message,
+                                    QString::fromLatin1(failing), QString()}));
+        c.db.Close();
+        QStringList rows;
+        DbTest::Session s(path);
+        s.sql.SetSQL(QStringLiteral("select N from T order by N"));
+        for (s.sql.ExecQuery(); !s.sql.Eof(); s.sql.Next())
+            rows << QString::number(s.sql.Field(0).AsInteger());
+        EXPECT_EQ(rows.join(QLatin1Char(',')), QLatin1String(run.rows));
+    }
+}
