@@ -245,6 +245,10 @@ public:
     // through the message service; nothing is raised. Status may be null;
     // Step is the first of the two progress items an operation uses.
 
+    // Threads that compress a backup: 0 (the default) every core.
+    int CompressionThreads() const { return FCompressionThreads; }
+    void SetCompressionThreads(int threads) { FCompressionThreads = threads; }
+
     // Media of PackBackup and GetMediaCapacity.
     enum TBackupMedia { bmAutomatic = 0, bmCD = 1, bmFloppy = 2, bmDVD = 3 };
 
@@ -294,6 +298,7 @@ private:
     bool FUpdateOnConnect = true;
     bool FCheckDBNameOnRestore = true;
     bool FCheckServerVersionOnRestore = true;
+    int FCompressionThreads = 0;
     bool FExceptionByUpdateError = false;
     bool FDBRefreshByUpdate = true;
     int FProgramm = ProgrammNone;

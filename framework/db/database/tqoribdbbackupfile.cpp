@@ -28,6 +28,7 @@ bool TQORIbDb::PackBackup(const QString &ToolFile, const QString &FileName, int 
     info.Programm = Programm();
     TBackupWriter writer([&](const QString &folder) { return GetMediaCapacity(folder, MediaType); },
                          [&](const QString &folder) { return IsRemovableDrive(folder); }, Step, Status, Log);
+    writer.SetThreads(FCompressionThreads);
     return writer.Write(ToolFile, FileName, info, CompressionLevel, Password);
 }
 
