@@ -110,7 +110,8 @@ bool TBackupWriter::Write(const QString &toolFile, const QString &fileName, TBac
 
     const qint64 capacity = FCapacity(QFileInfo(fileName).absolutePath());
     if (capacity < 0 || TBackupVolumeHeader::Size + StreamBound(size) < capacity) {
-        success = WriteDirect(source, fileName, info, compressionLevel, password);
+        bool oneVolume = false;
+        success = WriteDirect(source, fileName, info, compressionLevel, password, -1, oneVolume);
         return success;
     }
     // The stream may need several volumes: it goes to a work file first, as
@@ -128,17 +129,26 @@ bool TBackupWriter::Write(const QString &toolFile, const QString &fileName, TBac
 }
 
 bool TBackupWriter::WriteStream(const TToolSource &source, const QString &fileName, TBackupInfoHeader info,
-                                int compressionLevel, const QString &password)
+                                int compressionLevel, const QString &password, qint64 expectedSize,
+                                bool &oneVolume)
 {
     const TWaitCursor cursor;
+    oneVolume = false;
     bool success = false;
     const auto finish = qScopeGuard([&] { FinishItem(FStatus, FStep, success); });
-    success = Prepare(password) && WriteDirect(source, fileName, info, compressionLevel, password);
+    if (!Prepare(password))
+        return false;
+    const qint64 capacity = FCapacity(QFileInfo(fileName).absolutePath());
+    if (capacity >= 0 && TBackupVolumeHeader::Size + StreamBound(expectedSize) >= capacity) {
+        success = true;
+        return true;
+    }
+    success = WriteDirect(source, fileName, info, compressionLevel, password, capacity, oneVolume);
     return success;
 }
 
 bool TBackupWriter::WriteDirect(const TToolSource &source, const QString &fileName, TBackupInfoHeader &info,
-                                int compressionLevel, const QString &password)
+                                int compressionLevel, const QString &password, qint64 capacity, bool &oneVolume)
 {
     QSaveFile volume(fileName);
     if (!volume.open(QIODevice::WriteOnly)
@@ -154,6 +164,10 @@ bool TBackupWriter::WriteDirect(const TToolSource &source, const QString &fileNa
     }
     FVolumeHeader.DateTime = DateTimeToDays(QDateTime::currentDateTime());
     FVolumeHeader.TotalSize = volume.pos() - TBackupVolumeHeader::Size;
+    if (capacity >= 0 && TBackupVolumeHeader::Size + FVolumeHeader.TotalSize >= capacity) {
+        volume.cancelWriting();
+        return true;
+    }
     FVolumeHeader.VolumeNumber = 1;
     const QByteArray header = FVolumeHeader.ToBytes();
     if (!volume.seek(0) || volume.write(header) != header.size()) {
@@ -164,6 +178,7 @@ bool TBackupWriter::WriteDirect(const TToolSource &source, const QString &fileNa
         return false;
     if (FStatus)
         FStatus->SetPosition(FStep + 1, FStatus->GetMax(FStep + 1));
+    oneVolume = true;
     return true;
 }
 

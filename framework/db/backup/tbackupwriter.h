@@ -58,19 +58,23 @@ public:
     // media all volumes are named together at the end.
     bool Write(const QString &toolFile, const QString &fileName, TBackupInfoHeader info, int compressionLevel,
                const QString &password);
-    // As Write, from a source whose size is told only by its end. The
-    // stream goes straight into FileName as one volume, so the caller
-    // streams only onto a medium measured by its free space.
+    // As Write, from a source whose size is told only by its end, about
+    // ExpectedSize bytes: the stream goes straight into FileName as one
+    // volume when a stream of that size surely fits the medium. OneVolume
+    // tells whether it did; when not, nothing was written (and Source not
+    // run when the medium was too small from the start), and the caller
+    // packs the tool file with Write.
     bool WriteStream(const TToolSource &source, const QString &fileName, TBackupInfoHeader info,
-                     int compressionLevel, const QString &password);
+                     int compressionLevel, const QString &password, qint64 expectedSize, bool &oneVolume);
 
 private:
     // The checks before anything is written; false after the reason.
     bool Prepare(const QString &password);
     // One volume written while the stream is made: its header is completed
-    // once the stream's size is known.
+    // once the stream's size is known. A stream that leaves no room below
+    // Capacity (when not negative) is dropped, OneVolume false.
     bool WriteDirect(const TToolSource &source, const QString &fileName, TBackupInfoHeader &info,
-                     int compressionLevel, const QString &password);
+                     int compressionLevel, const QString &password, qint64 capacity, bool &oneVolume);
     // The one place where the compressed stream is made: the tool's bytes
     // behind room for Info, which is completed (size, protection text) and
     // put in front when the source ends.

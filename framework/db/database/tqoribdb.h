@@ -20,6 +20,7 @@
 
 class IDatabaseMaintenance;
 class IStorageMedium;
+class QIODevice;
 class TIBCustomService;
 class TqorIBDatabaseInfo;
 class TQORProgressStatus;
@@ -188,6 +189,11 @@ public:
     QString GetGfixPath(int serverType) const;
     // Backs the database up into the tool file FileName.
     bool GbakBackup(const QString &FileName, QStringList *Log, int Step, TQORProgressStatus *Status);
+    // Backs a local database up into the tool file FileName and writes its
+    // bytes into Sink as the engine makes them. A write that Sink refused is
+    // raised as Exception once the engine has finished.
+    bool GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringList *Log, int Step,
+                      TQORProgressStatus *Status);
     // Restores the tool file FileName over the database, or with Verify into
     // a test database that is dropped afterwards. A local restore is written
     // to a new file beside the database, opened and validated, and only then
@@ -257,6 +263,14 @@ public:
     // product, and volumes that fit MediaType).
     bool PackBackup(const QString &ToolFile, const QString &FileName, int Step, TQORProgressStatus *Status,
                     int CompressionLevel, QStringList *Log, const QString &Password, int MediaType);
+    // As PackBackup, from the tool's bytes as Source writes them into its
+    // sink (a backup as it runs), into FileName as one volume when a tool
+    // file of ExpectedSize bytes surely fits the medium (TBackupWriter::
+    // WriteStream; OneVolume tells whether it did). Source reports its own
+    // failures; a write the sink refused it raises.
+    bool PackBackupStream(const std::function<bool(QIODevice &sink)> &Source, const QString &FileName, int Step,
+                          TQORProgressStatus *Status, int CompressionLevel, QStringList *Log,
+                          const QString &Password, qint64 ExpectedSize, bool &OneVolume);
     // Reads the backup file FileName (TBackupReader), checks it against this
     // connection (kind of database, password, database name, server and
     // product, as the settings ask) and writes the tool file ToolFile, which

@@ -4,11 +4,14 @@
 // blocks still reads.
 
 #include "framework/db/backup/tbackupinfoheader.h"
+#include "framework/db/backup/tbackupreader.h"
+#include "framework/db/backup/tbackupwriter.h"
 #include "framework/db/backup/tparalleldeflate.h"
 #include "tests/framework/db/backup/tst_backupfile_fixture.h"
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 
 using namespace BackupTest;
 
@@ -128,4 +131,55 @@ TEST(BackupFileParallel, ABackupFileOfTheOneThreadCompressorStillReads)
         << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(TestEnv::ReadFile(unpacked) == tool);
+}
+
+// A source of unknown size (a backup as it runs) goes straight into one
+// volume only while it surely fits the medium; otherwise nothing is
+// written and the caller packs the tool file into volumes.
+TEST(BackupFileParallel, AStreamGoesIntoOneVolumeOnlyWhenItFits)
+{
+    const QByteArray toolBytes = RandomBytes(60000, 52);
+    const struct
+    {
+        const char *name;
+        qint64 capacity;
+        qint64 expected;
+        bool runsSource;
+        bool oneVolume;
+    } cases[] = {
+        {"free space unknown", -1, 1000, true, true},
+        {"room for it", 1000000, 60000, true, true},
+        {"medium smaller than the expected size", 50000, 60000, false, false},
+        {"more than expected and more than the medium takes", 50000, 1000, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestEnv::NewDir();
+        const QString file = dir + QStringLiteral("/Sicherung.bak");
+        QStringList log;
+        TBackupWriter writer([&c](const QString &) { return c.capacity; }, [](const QString &) { return false; }, 0,
+                             nullptr, &log);
+        bool ran = false;
+        bool oneVolume = !c.oneVolume;
+        ASSERT_TRUE(writer.WriteStream(
+            [&](QIODevice &sink, const QFileDevice &) {
+                ran = true;
+                return sink.write(toolBytes) == toolBytes.size();
+            },
+            file, TBackupInfoHeader(), 3, QStringLiteral("geheim"), c.expected, oneVolume))
+            << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ran, c.runsSource);
+        EXPECT_EQ(oneVolume, c.oneVolume);
+        EXPECT_TRUE(log.isEmpty());
+        if (!c.oneVolume) {
+            EXPECT_TRUE(FilesIn(dir).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(FilesIn(dir), QStringList{QStringLiteral("Sicherung.bak")});
+        TBackupReader reader(file, 0, nullptr, true, &log, nullptr);
+        ASSERT_TRUE(reader.Open()) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(reader.PasswordMatches(QStringLiteral("geheim")));
+        ASSERT_TRUE(reader.ExtractToolFile(dir + QStringLiteral("/zurueck")));
+        EXPECT_TRUE(TestEnv::ReadFile(dir + QStringLiteral("/zurueck")) == toolBytes);
+    }
 }
