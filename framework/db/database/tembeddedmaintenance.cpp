@@ -92,17 +92,18 @@ TEmbeddedMaintenance::BackupFollowed(const QString &fileName,
 {
     // The engine writes the file strictly in order (it can as well write to
     // a pipe): what it has written is final and can be read behind it.
+    TIBBackupService service;
+    FDb.ConfigureService(service);
+    const QString database = FDb.GetDatabasePath();
     std::atomic<bool> finished = false;
     std::exception_ptr failure;
     std::thread engine([&] {
         try {
-            TIBBackupService service;
-            FDb.ConfigureService(service);
-            ServiceTasks::Start(service, TIBBackupService::NoGarbageCollection, FDb.GetDatabasePath(), fileName,
-                                false);
+            ServiceTasks::Start(service, TIBBackupService::NoGarbageCollection, database, fileName, false);
             service.WaitForEnd();
             service.Detach();
         } catch (...) {
+            // Raised again below, in this thread.
             failure = std::current_exception();
         }
         finished = true;

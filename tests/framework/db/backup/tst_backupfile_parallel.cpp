@@ -182,4 +182,16 @@ TEST(BackupFileParallel, AStreamGoesIntoOneVolumeOnlyWhenItFits)
         ASSERT_TRUE(reader.ExtractToolFile(dir + QStringLiteral("/zurueck")));
         EXPECT_TRUE(TestEnv::ReadFile(dir + QStringLiteral("/zurueck")) == toolBytes);
     }
+
+    // A source that fails (the engine's backup broke off) leaves no file.
+    const QString dir = TestEnv::NewDir();
+    QStringList log;
+    TBackupWriter writer([](const QString &) { return qint64(-1); }, [](const QString &) { return false; }, 0,
+                         nullptr, &log);
+    bool oneVolume = true;
+    EXPECT_FALSE(writer.WriteStream(
+        [&](QIODevice &sink, const QFileDevice &) { return sink.write(toolBytes.left(100)) < 0; },
+        dir + QStringLiteral("/Sicherung.bak"), TBackupInfoHeader(), 3, QString(), 1000, oneVolume));
+    EXPECT_FALSE(oneVolume);
+    EXPECT_TRUE(FilesIn(dir).isEmpty());
 }
