@@ -55,7 +55,10 @@ public:
     // when complete, so a cancel, an abort or a write failure leaves an
     // earlier backup of the same name as it was. On a removable medium each
     // volume is completed before the next medium is asked for; on other
-    // media all volumes are named together at the end.
+    // media all volumes are named together at the end. When the stream
+    // surely fits one volume whatever it compresses to, it is compressed
+    // straight into that; otherwise into a work file first, as every volume
+    // header holds its size.
     bool Write(const QString &toolFile, const QString &fileName, TBackupInfoHeader info, int compressionLevel,
                const QString &password);
     // As Write, from a source whose size is told only by its end, about
