@@ -21,66 +21,6 @@ constexpr qint64 ChunkSize = 64 * 1024;
 
 } // namespace
 
-// ---- Compression ---------------------------------------------------------------
-
-TZCompressionStream::TZCompressionStream(QIODevice *target, int level)
-    : FStream(std::make_unique<z_stream_s>()), FTarget(target)
-{
-    if (deflateInit(FStream.get(), level) != Z_OK)
-        throw Exception(QStringLiteral("Die Komprimierung konnte nicht gestartet werden."));
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
-TZCompressionStream::~TZCompressionStream()
-{
-    deflateEnd(FStream.get());
-}
-
-bool TZCompressionStream::Finish()
-{
-    return Deflate(Z_FINISH);
-}
-
-qint64 TZCompressionStream::readData(char *, qint64)
-{
-    return -1;
-}
-
-qint64 TZCompressionStream::writeData(const char *data, qint64 size)
-{
-    // zlib counts in 32 bits: hand large writes over in pieces.
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 piece = std::min<qint64>(size - done, ChunkSize * 16);
-        FStream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data + done));
-        FStream->avail_in = uInt(piece);
-        if (!Deflate(Z_NO_FLUSH))
-            return -1;
-        done += piece;
-    }
-    return size;
-}
-
-bool TZCompressionStream::Deflate(int flush)
-{
-    if (FFailed)
-        return false;
-    char buffer[ChunkSize];
-    int result = Z_OK;
-    do {
-        FStream->next_out = reinterpret_cast<Bytef *>(buffer);
-        FStream->avail_out = uInt(sizeof buffer);
-        result = deflate(FStream.get(), flush);
-        const qint64 produced = qint64(sizeof buffer) - FStream->avail_out;
-        if (result == Z_STREAM_ERROR || (produced > 0 && FTarget->write(buffer, produced) != produced)) {
-            FFailed = true;
-            setErrorString(FTarget->errorString());
-            return false;
-        }
-    } while (FStream->avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-    return true;
-}
-
 // ---- Decompression -------------------------------------------------------------
 
 TZDecompressionStream::TZDecompressionStream(QIODevice *source)

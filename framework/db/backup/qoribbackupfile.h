@@ -1,8 +1,8 @@
 #pragma once
 // Routines of the program's backup file ("Datensicherungsdatei"): the copy
-// with progress that packing and unpacking stream through, the zlib streams,
-// the names of volumes, products and kinds of database, the size text and
-// the rules for the backup password.
+// with progress that packing and unpacking stream through, the zlib reading
+// stream, the names of volumes, products and kinds of database, the size
+// text and the rules for the backup password.
 
 #include <QDateTime>
 #include <QIODevice>
@@ -13,35 +13,6 @@
 class QFileDevice;
 class TQORProgressStatus;
 struct z_stream_s;
-
-// One zlib stream (header, deflate data, trailer) written to Target while
-// data is written to this device. Target must stay open while this lives;
-// nothing is flushed by the destructor, so a stream that was not finished is
-// incomplete on purpose.
-class TZCompressionStream : public QIODevice
-{
-public:
-    // Level as zlib takes it: 0 stores, 1 fastest ... 9 best, -1 default.
-    TZCompressionStream(QIODevice *target, int level);
-    ~TZCompressionStream() override;
-
-    // Writes what is pending and the trailer. False when Target refused a
-    // write (errorString() tells why); writes fail from then on as well.
-    bool Finish();
-
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override;
-    qint64 writeData(const char *data, qint64 size) override;
-
-private:
-    bool Deflate(int flush);
-
-    std::unique_ptr<z_stream_s> FStream;
-    QIODevice *FTarget;
-    bool FFailed = false;
-};
 
 // Reads one zlib stream from Source, which must stay open while this lives.
 // Reading ends at the stream's end; a damaged or incomplete stream ends

@@ -69,7 +69,7 @@ bool TBackupReader::Open()
         FStatus->SetPosition(FStep, FStatus->GetMax(FStep));
 
     FJoinedFile.seek(0);
-    FStream = std::make_unique<TZDecompressionStream>(&FJoinedFile);
+    FStream = std::make_unique<TZDecompressionStream>(FWhole ? static_cast<QIODevice *>(FWhole.get()) : &FJoinedFile);
     switch (Info.ReadFrom(*FStream)) {
     case TBackupInfoHeader::rrOk:
         break;
@@ -112,7 +112,7 @@ bool TBackupReader::JoinVolumes()
 {
     if (!ReadVolume(FFileName, 1))
         return false;
-    for (int k = 2; FJoinedFile.size() < FFirst.TotalSize && k <= 255; ++k) {
+    for (int k = 2; Joined() < FFirst.TotalSize && k <= 255; ++k) {
         const QString insertDisk = QStringLiteral("Legen Sie Datenträger mit der Nummer %1 ins Laufwerk ein.").arg(k);
         QString name = VolumeFileName(FFileName, k);
         if (FFirst.Magic == TBackupVolumeHeader::SingleNameMagic)
@@ -123,11 +123,16 @@ bool TBackupReader::JoinVolumes()
         if (!ReadVolume(name, k))
             return false;
     }
-    if (FJoinedFile.size() != FFirst.TotalSize) {
+    if (Joined() != FFirst.TotalSize) {
         Report(NoBackupFile(FFileName));
         return false;
     }
     return true;
+}
+
+qint64 TBackupReader::Joined() const
+{
+    return FWhole ? FFirst.TotalSize : FJoinedFile.size();
 }
 
 bool TBackupReader::ReadVolume(const QString &name, int k)
@@ -154,6 +159,13 @@ bool TBackupReader::ReadVolume(const QString &name, int k)
         if (failure.isEmpty()) {
             if (k == 1)
                 FFirst = header;
+            // A backup of one volume is read where it lies.
+            if (k == 1 && volume.size() - volume.pos() == header.TotalSize) {
+                FWhole = std::make_unique<QFile>(name);
+                if (FWhole->open(QIODevice::ReadOnly) && FWhole->seek(volume.pos()))
+                    return true;
+                FWhole.reset();
+            }
             const qint64 joined = FJoinedFile.size();
             try {
                 if (CopyWithProgress(volume, FJoinedFile, volume.size() - volume.pos(), nullptr, FStep, FStatus))

@@ -53,6 +53,8 @@ public:
 
 private:
     bool JoinVolumes();
+    // The bytes of the stream gathered so far.
+    qint64 Joined() const;
     bool ReadVolume(const QString &name, int k);
     // Whether a failed volume is read again.
     bool AskRetry(const QString &message) const;
@@ -65,6 +67,8 @@ private:
     QStringList *FLines;
     TWorkFile FJoined;
     QFile FJoinedFile;
+    // Volume 1 when it holds the whole stream: read in place, not joined.
+    std::unique_ptr<QFile> FWhole;
     TBackupVolumeHeader FFirst;
     std::unique_ptr<TZDecompressionStream> FStream;
     // The protection text in plain.

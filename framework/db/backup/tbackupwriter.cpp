@@ -5,16 +5,20 @@
 #include "framework/db/backup/backupsteps.h"
 #include "framework/db/backup/qoribbackupfile.h"
 #include "framework/db/backup/tfirebirdbackupheader.h"
+#include "framework/db/backup/tparalleldeflate.h"
 #include "framework/db/backup/tworkfile.h"
 #include "framework/db/database/qoribtools.h"
 #include "framework/messages/qormsgdlgtlb.h"
 #include "framework/messages/tqorprogressstatus.h"
 #include "platform/vcl/exception.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -39,11 +43,24 @@ int ZlibLevel(int compressionLevel)
 }
 
 // The name the reader takes as key of the protection text: the database as
-// the tool recorded it, else (no readable tool header) an empty text.
-QString ProtectionKey(const QString &toolFile)
+// the tool recorded it at the start of its file, else (no readable tool
+// header) an empty text.
+QString ProtectionKey(QByteArray leading)
 {
+    QBuffer buffer(&leading);
+    buffer.open(QIODevice::ReadOnly);
     TFirebirdBackupHeader header;
-    return header.ReadFromFile(toolFile) ? header.DatabaseFileName : QString();
+    return header.ReadFromStream(buffer) ? header.DatabaseFileName : QString();
+}
+
+// The tool header lies within its first bytes.
+constexpr qsizetype ToolHeaderBytes = 4096;
+
+// The most a stream of Size tool bytes can take, whatever they compress to.
+qint64 StreamBound(qint64 size)
+{
+    const qint64 blocks = size / TParallelDeflate::DefaultBlockSize + 2;
+    return qint64(compressBound(uLong(size))) + blocks * 32 + TBackupInfoHeader::Size + 16;
 }
 
 } // namespace
@@ -54,63 +71,132 @@ TBackupWriter::TBackupWriter(TCapacity capacity, TRemovable removable, int step,
 {
 }
 
-bool TBackupWriter::Write(const QString &toolFile, const QString &fileName, TBackupInfoHeader info,
-                          int compressionLevel, const QString &password)
+bool TBackupWriter::Prepare(const QString &password)
 {
-    const TWaitCursor cursor;
-    bool success = false;
-    const auto finish = qScopeGuard([&] { FinishItem(FStatus, FStep, success); });
     if (Cancelled(FStatus)) {
         ReportError(PackCancelled(), FLog, false);
         return false;
     }
     if (FStatus)
         FStatus->SetDefaultText(FStep, QStringLiteral("Komprimieren"));
-
     QString reason;
     if (!CheckBackupPassword(password, &reason)) {
         ReportError(reason, FLog, false);
         return false;
     }
-    info.ProtectionText = password;
-    if (!password.isEmpty() && !EncryptText(ProtectionKey(toolFile), info.ProtectionText)) {
-        ReportError(QStringLiteral("Das Passwort der Datensicherung konnte nicht verschlüsselt werden."), FLog, false);
-        return false;
-    }
+    return true;
+}
 
+bool TBackupWriter::Write(const QString &toolFile, const QString &fileName, TBackupInfoHeader info,
+                          int compressionLevel, const QString &password)
+{
+    const TWaitCursor cursor;
+    bool success = false;
+    const auto finish = qScopeGuard([&] { FinishItem(FStatus, FStep, success); });
+    if (!Prepare(password))
+        return false;
     QFile tool(toolFile);
     if (!tool.open(QIODevice::ReadOnly)) {
         ReportError(CannotOpen(toolFile), FLog, false);
         return false;
     }
-    info.ToolFileSize = tool.size();
+    const qint64 size = tool.size();
+    const TToolSource source = [&](QIODevice &sink, const QFileDevice &compressed) {
+        if (CopyWithProgress(tool, sink, size, &compressed, FStep, FStatus))
+            return true;
+        ReportError(PackCancelled(), FLog, false);
+        return false;
+    };
 
-    // The compressed stream goes to a work file first: its size is written
-    // into every volume header.
+    const qint64 capacity = FCapacity(QFileInfo(fileName).absolutePath());
+    if (capacity < 0 || TBackupVolumeHeader::Size + StreamBound(size) < capacity) {
+        bool oneVolume = false;
+        success = WriteDirect(source, fileName, info, compressionLevel, password, -1, oneVolume);
+        return success;
+    }
+    // The stream may need several volumes: it goes to a work file first, as
+    // its size is written into every volume header.
     const TWorkFile compressed;
     QFile stream(compressed.Name);
     if (compressed.Name.isEmpty() || !stream.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
         ReportError(NoWorkFile(), FLog, false);
         return false;
     }
-    if (!Compress(tool, stream, info, compressionLevel))
+    if (!Compress(source, stream, info, compressionLevel, password))
         return false;
-    success = WriteVolumes(stream, fileName);
+    success = WriteVolumes(stream, fileName, capacity);
     return success;
 }
 
-bool TBackupWriter::Compress(QFile &tool, QFile &stream, const TBackupInfoHeader &info, int compressionLevel)
+bool TBackupWriter::WriteStream(const TToolSource &source, const QString &fileName, TBackupInfoHeader info,
+                                int compressionLevel, const QString &password, qint64 expectedSize,
+                                bool &oneVolume)
+{
+    const TWaitCursor cursor;
+    oneVolume = false;
+    bool success = false;
+    const auto finish = qScopeGuard([&] { FinishItem(FStatus, FStep, success); });
+    if (!Prepare(password))
+        return false;
+    const qint64 capacity = FCapacity(QFileInfo(fileName).absolutePath());
+    if (capacity >= 0 && TBackupVolumeHeader::Size + StreamBound(expectedSize) >= capacity) {
+        success = true;
+        return true;
+    }
+    success = WriteDirect(source, fileName, info, compressionLevel, password, capacity, oneVolume);
+    return success;
+}
+
+bool TBackupWriter::WriteDirect(const TToolSource &source, const QString &fileName, TBackupInfoHeader &info,
+                                int compressionLevel, const QString &password, qint64 capacity, bool &oneVolume)
+{
+    QSaveFile volume(fileName);
+    if (!volume.open(QIODevice::WriteOnly)
+        || volume.write(QByteArray(TBackupVolumeHeader::Size, '\0')) != TBackupVolumeHeader::Size) {
+        ReportError(CannotWrite(fileName, volume.errorString()), FLog, false);
+        return false;
+    }
+    if (!Compress(source, volume, info, compressionLevel, password))
+        return false;
+    if (FStatus) {
+        FStatus->SetText(FStep + 1, QStringLiteral("Sicherung speichern"));
+        FStatus->SetDefaultText(FStep + 1, QStringLiteral("Sicherung speichern"));
+    }
+    FVolumeHeader.DateTime = DateTimeToDays(QDateTime::currentDateTime());
+    FVolumeHeader.TotalSize = volume.pos() - TBackupVolumeHeader::Size;
+    if (capacity >= 0 && TBackupVolumeHeader::Size + FVolumeHeader.TotalSize >= capacity) {
+        volume.cancelWriting();
+        return true;
+    }
+    FVolumeHeader.VolumeNumber = 1;
+    const QByteArray header = FVolumeHeader.ToBytes();
+    if (!volume.seek(0) || volume.write(header) != header.size()) {
+        ReportError(CannotWrite(fileName, volume.errorString()), FLog, false);
+        return false;
+    }
+    if (!Commit(volume))
+        return false;
+    if (FStatus)
+        FStatus->SetPosition(FStep + 1, FStatus->GetMax(FStep + 1));
+    oneVolume = true;
+    return true;
+}
+
+bool TBackupWriter::Compress(const TToolSource &source, QFileDevice &stream, TBackupInfoHeader &info,
+                             int compressionLevel, const QString &password)
 {
     try {
-        TZCompressionStream zip(&stream, ZlibLevel(compressionLevel));
-        const QByteArray header = info.ToBytes();
-        if (zip.write(header) != header.size())
-            throw Exception(zip.errorString());
-        if (!CopyWithProgress(tool, zip, info.ToolFileSize, &stream, FStep, FStatus)) {
-            ReportError(PackCancelled(), FLog, false);
+        TParallelDeflate zip(&stream, ZlibLevel(compressionLevel), FThreads, TBackupInfoHeader::Size);
+        if (!source(zip, stream))
+            return false;
+        info.ToolFileSize = zip.DataSize();
+        info.ProtectionText = password;
+        if (!password.isEmpty() && !EncryptText(ProtectionKey(zip.Leading(ToolHeaderBytes)), info.ProtectionText)) {
+            ReportError(QStringLiteral("Das Passwort der Datensicherung konnte nicht verschlüsselt werden."), FLog,
+                        false);
             return false;
         }
-        if (!zip.Finish())
+        if (!zip.Finish(info.ToBytes()))
             throw Exception(zip.errorString());
         if (!stream.flush())
             throw Exception(stream.errorString());
@@ -121,12 +207,11 @@ bool TBackupWriter::Compress(QFile &tool, QFile &stream, const TBackupInfoHeader
     return true;
 }
 
-bool TBackupWriter::WriteVolumes(QFile &stream, const QString &fileName)
+bool TBackupWriter::WriteVolumes(QFile &stream, const QString &fileName, qint64 capacity)
 {
     FVolumeHeader.DateTime = DateTimeToDays(QDateTime::currentDateTime());
     FVolumeHeader.TotalSize = stream.size();
     const QString folder = QFileInfo(fileName).absolutePath();
-    qint64 capacity = FCapacity(folder);
     if (FStatus) {
         FStatus->SetText(FStep + 1, QStringLiteral("Sicherung speichern"));
         FStatus->SetDefaultText(FStep + 1, QStringLiteral("Sicherung speichern"));

@@ -1,7 +1,8 @@
 #pragma once
 // Writes the program's backup file ("Datensicherungsdatei") from a backup
-// tool's file: one zlib stream over the information header and the tool
-// file, cut into volumes that fit the medium, each behind its volume header.
+// tool's file or from the tool's output as it runs: one zlib stream over the
+// information header and the tool file, cut into volumes that fit the
+// medium, each behind its volume header.
 // Needs no database: what it stores of one (kind, product) comes in the
 // information header, the medium through two questions.
 //
@@ -18,6 +19,8 @@
 #include <functional>
 
 class QFile;
+class QFileDevice;
+class QIODevice;
 class QSaveFile;
 class TQORProgressStatus;
 
@@ -31,7 +34,15 @@ public:
     // Whether Folder lies on a removable medium.
     using TRemovable = std::function<bool(const QString &folder)>;
 
+    // Writes the tool's bytes into Sink, a compressing device whose output
+    // goes to Compressed; false after the source reported why (or the
+    // cancel). Write failures of Sink are raised as Exception.
+    using TToolSource = std::function<bool(QIODevice &sink, const QFileDevice &compressed)>;
+
     TBackupWriter(TCapacity capacity, TRemovable removable, int step, TQORProgressStatus *status, QStringList *log);
+
+    // Compressing threads: 0 every core.
+    void SetThreads(int threads) { FThreads = threads; }
 
     // Packs ToolFile into FileName and its further volumes (FileName with
     // ".002", ".003", ...). Info gives kind of database and product; size
@@ -44,15 +55,35 @@ public:
     // when complete, so a cancel, an abort or a write failure leaves an
     // earlier backup of the same name as it was. On a removable medium each
     // volume is completed before the next medium is asked for; on other
-    // media all volumes are named together at the end.
+    // media all volumes are named together at the end. When the stream
+    // surely fits one volume whatever it compresses to, it is compressed
+    // straight into that; otherwise into a work file first, as every volume
+    // header holds its size.
     bool Write(const QString &toolFile, const QString &fileName, TBackupInfoHeader info, int compressionLevel,
                const QString &password);
+    // As Write, from a source whose size is told only by its end, about
+    // ExpectedSize bytes: the stream goes straight into FileName as one
+    // volume when a stream of that size surely fits the medium. OneVolume
+    // tells whether it did; when not, nothing was written (and Source not
+    // run when the medium was too small from the start), and the caller
+    // packs the tool file with Write.
+    bool WriteStream(const TToolSource &source, const QString &fileName, TBackupInfoHeader info,
+                     int compressionLevel, const QString &password, qint64 expectedSize, bool &oneVolume);
 
 private:
-    // The one place where the compressed stream is made: Info, then the
-    // whole Tool, into Stream.
-    bool Compress(QFile &tool, QFile &stream, const TBackupInfoHeader &info, int compressionLevel);
-    bool WriteVolumes(QFile &stream, const QString &fileName);
+    // The checks before anything is written; false after the reason.
+    bool Prepare(const QString &password);
+    // One volume written while the stream is made: its header is completed
+    // once the stream's size is known. A stream that leaves no room below
+    // Capacity (when not negative) is dropped, OneVolume false.
+    bool WriteDirect(const TToolSource &source, const QString &fileName, TBackupInfoHeader &info,
+                     int compressionLevel, const QString &password, qint64 capacity, bool &oneVolume);
+    // The one place where the compressed stream is made: the tool's bytes
+    // behind room for Info, which is completed (size, protection text) and
+    // put in front when the source ends.
+    bool Compress(const TToolSource &source, QFileDevice &stream, TBackupInfoHeader &info, int compressionLevel,
+                  const QString &password);
+    bool WriteVolumes(QFile &stream, const QString &fileName, qint64 capacity);
     // Volume K with Count bytes of Stream; false after the reason (or the
     // cancel) was reported.
     bool WriteVolume(QFile &stream, QSaveFile &volume, int k, qint64 count);
@@ -67,4 +98,5 @@ private:
     TQORProgressStatus *FStatus;
     QStringList *FLog;
     TBackupVolumeHeader FVolumeHeader;
+    int FThreads = 0;
 };

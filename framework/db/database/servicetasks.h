@@ -15,17 +15,24 @@ namespace ServiceTasks {
 // output lines go to VerboseLog when given.
 void Drain(TIBControlService &service, QStringList *verboseLog);
 
+// Starts a configured backup or restore task between Database and File.
+template <typename Service>
+void Start(Service &service, quint32 options, const QString &database, const QString &file, bool verbose)
+{
+    service.Attach();
+    service.SetOptions(options);
+    service.SetVerbose(verbose);
+    service.SetDatabaseName(database);
+    service.SetBackupFile(file);
+    service.ServiceStart();
+}
+
 // Runs a configured backup or restore task between Database and File to its
 // end; with Log its output lines go there.
 template <typename Service>
 void Run(Service &service, quint32 options, const QString &database, const QString &file, QStringList *log)
 {
-    service.Attach();
-    service.SetOptions(options);
-    service.SetVerbose(log != nullptr);
-    service.SetDatabaseName(database);
-    service.SetBackupFile(file);
-    service.ServiceStart();
+    Start(service, options, database, file, log != nullptr);
     Drain(service, log);
     service.Detach();
 }

@@ -12,11 +12,16 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibvalidationservice.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -83,6 +88,60 @@ IDatabaseMaintenance::TOutcome TEmbeddedMaintenance::Backup(const QString &fileN
         ServiceTasks::AppendMessage(e, log);
         return TOutcome::Failed;
     }
+}
+
+IDatabaseMaintenance::TOutcome
+TEmbeddedMaintenance::BackupFollowed(const QString &fileName,
+                                     const std::function<void(const QByteArray &piece)> &piece, QStringList *log)
+{
+    // The engine writes the file strictly in order (it can as well write to
+    // a pipe): what it has written is final and can be read behind it.
+    TIBBackupService service;
+    FDb.ConfigureService(service);
+    const QString database = FDb.GetDatabasePath();
+    std::atomic<bool> finished = false;
+    std::exception_ptr failure;
+    std::thread engine([&] {
+        try {
+            ServiceTasks::Start(service, TIBBackupService::NoGarbageCollection, database, fileName, false);
+            service.WaitForEnd();
+            service.Detach();
+        } catch (...) {
+            // Raised again below, in this thread.
+            failure = std::current_exception();
+        }
+        finished = true;
+    });
+    auto join = qScopeGuard([&] { engine.join(); });
+
+    constexpr qint64 pieceSize = 1024 * 1024;
+    QFile file(fileName);
+    for (;;) {
+        // Seen before the read: a backup that had finished then has nothing
+        // left when the read comes back empty.
+        const bool done = finished;
+        if (!file.isOpen())
+            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        const QByteArray bytes = file.isOpen() ? file.read(pieceSize) : QByteArray();
+        if (!bytes.isEmpty()) {
+            piece(bytes);
+            continue;
+        }
+        if (done)
+            break;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine.join();
+    join.dismiss();
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const Exception &e) {
+        ServiceTasks::AppendMessage(e, log);
+        return TOutcome::Failed;
+    }
+    return file.isOpen() ? TOutcome::Done : TOutcome::Failed;
 }
 
 QString TEmbeddedMaintenance::UnsupportedOption(const QStringList &options) const

@@ -4,6 +4,10 @@
 
 #include "framework/db/database/idatabasemaintenance.h"
 
+#include <QByteArray>
+
+#include <functional>
+
 class TQORIbDb;
 
 class TEmbeddedMaintenance : public IDatabaseMaintenance
@@ -12,6 +16,13 @@ public:
     explicit TEmbeddedMaintenance(TQORIbDb &db) : FDb(db) {}
 
     TOutcome Backup(const QString &fileName, QStringList *log) override;
+    // Backs the database up into the tool file FileName and hands its
+    // bytes to Piece as the engine writes them, so that they are worked on
+    // while the backup runs. (The engine could send them without a file,
+    // through its output channel, but that moves them in pieces of about a
+    // kilobyte at a third of the speed of its file.)
+    TOutcome BackupFollowed(const QString &fileName, const std::function<void(const QByteArray &piece)> &piece,
+                            QStringList *log);
     // Only "-NO_VALIDITY" is known.
     QString UnsupportedOption(const QStringList &options) const override;
     // A restore that replaces the database is proven first (RestoreProven).

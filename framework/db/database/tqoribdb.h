@@ -20,6 +20,7 @@
 
 class IDatabaseMaintenance;
 class IStorageMedium;
+class QIODevice;
 class TIBCustomService;
 class TqorIBDatabaseInfo;
 class TQORProgressStatus;
@@ -196,6 +197,11 @@ public:
     QString GetGfixPath(int serverType) const;
     // Backs the database up into the tool file FileName.
     bool GbakBackup(const QString &FileName, QStringList *Log, int Step, TQORProgressStatus *Status);
+    // Backs a local database up into the tool file FileName and writes its
+    // bytes into Sink as the engine makes them. A write that Sink refused is
+    // raised as Exception once the engine has finished.
+    bool GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringList *Log, int Step,
+                      TQORProgressStatus *Status);
     // Restores the tool file FileName over the database, or with Verify into
     // a test database that is dropped afterwards. A local restore is written
     // to a new file beside the database, opened and validated, and only then
@@ -253,6 +259,10 @@ public:
     // through the message service; nothing is raised. Status may be null;
     // Step is the first of the two progress items an operation uses.
 
+    // Threads that compress a backup: 0 (the default) every core.
+    int CompressionThreads() const { return FCompressionThreads; }
+    void SetCompressionThreads(int threads) { FCompressionThreads = threads; }
+
     // Media of PackBackup and GetMediaCapacity.
     enum TBackupMedia { bmAutomatic = 0, bmCD = 1, bmFloppy = 2, bmDVD = 3 };
 
@@ -261,6 +271,14 @@ public:
     // product, and volumes that fit MediaType).
     bool PackBackup(const QString &ToolFile, const QString &FileName, int Step, TQORProgressStatus *Status,
                     int CompressionLevel, QStringList *Log, const QString &Password, int MediaType);
+    // As PackBackup, from the tool's bytes as Source writes them into its
+    // sink (a backup as it runs), into FileName as one volume when a tool
+    // file of ExpectedSize bytes surely fits the medium (TBackupWriter::
+    // WriteStream; OneVolume tells whether it did). Source reports its own
+    // failures; a write the sink refused it raises.
+    bool PackBackupStream(const std::function<bool(QIODevice &sink)> &Source, const QString &FileName, int Step,
+                          TQORProgressStatus *Status, int CompressionLevel, QStringList *Log,
+                          const QString &Password, qint64 ExpectedSize, bool &OneVolume);
     // Reads the backup file FileName (TBackupReader), checks it against this
     // connection (kind of database, password, database name, server and
     // product, as the settings ask) and writes the tool file ToolFile, which
@@ -305,6 +323,7 @@ private:
     bool FUpdateOnConnect = true;
     bool FCheckDBNameOnRestore = true;
     bool FCheckServerVersionOnRestore = true;
+    int FCompressionThreads = 0;
     bool FExceptionByUpdateError = false;
     bool FDBRefreshByUpdate = true;
     int FProgramm = ProgrammNone;

@@ -42,9 +42,27 @@ bool TQORIbDb::Backup(const QString &FileName, int MediaType, int Step, TQORProg
         return false;
     }
     const auto removeWork = qScopeGuard([&] { QFile::remove(work); });
-    if (!GbakBackup(work, Log, Step, Status))
-        return false;
+    // A local backup is compressed while the engine writes it, straight into
+    // the backup file, when nothing needs the whole tool file first (the
+    // test restore) and one volume will do: the medium is measured by its
+    // free space and holds more than the database itself. A tool file that
+    // turns out larger still goes into volumes below.
     int next = Step + 1;
+    bool toolMade = false;
+    if (!Validate && !IsServerDatabase() && MediaType == bmAutomatic
+        && !IsRemovableDrive(QFileInfo(FileName).absolutePath())) {
+        bool oneVolume = false;
+        const bool packed = PackBackupStream(
+            [&](QIODevice &sink) {
+                toolMade = true;
+                return GbakBackupTo(work, sink, Log, Step, Status);
+            },
+            FileName, next, Status, CompressionLevel, Log, Password, QFileInfo(GetDatabasePath()).size(), oneVolume);
+        if (!packed || oneVolume)
+            return packed;
+    }
+    if (!toolMade && !GbakBackup(work, Log, Step, Status))
+        return false;
     if (Validate) {
         const TRestoreType type = GetDatabaseInfo()->PageSize() == 8192 ? rt_8k : rt_Default;
         if (!GbakRestore(work, type, Step + 1, Status, QString(), false, true, Log))

@@ -20,15 +20,41 @@
 
 using namespace BackupSteps;
 
+namespace {
+
+// What a backup stores of the connection that writes it.
+TBackupInfoHeader BackupInfo(const TQORIbDb &db)
+{
+    TBackupInfoHeader info;
+    info.DatabaseNumber = db.DatabaseNumber();
+    info.Programm = db.Programm();
+    return info;
+}
+
+TBackupWriter BackupWriter(TQORIbDb &db, int mediaType, int step, TQORProgressStatus *status, QStringList *log)
+{
+    TBackupWriter writer([&db, mediaType](const QString &folder) { return db.GetMediaCapacity(folder, mediaType); },
+                         [&db](const QString &folder) { return db.IsRemovableDrive(folder); }, step, status, log);
+    writer.SetThreads(db.CompressionThreads());
+    return writer;
+}
+
+} // namespace
+
 bool TQORIbDb::PackBackup(const QString &ToolFile, const QString &FileName, int Step, TQORProgressStatus *Status,
                           int CompressionLevel, QStringList *Log, const QString &Password, int MediaType)
 {
-    TBackupInfoHeader info;
-    info.DatabaseNumber = DatabaseNumber();
-    info.Programm = Programm();
-    TBackupWriter writer([&](const QString &folder) { return GetMediaCapacity(folder, MediaType); },
-                         [&](const QString &folder) { return IsRemovableDrive(folder); }, Step, Status, Log);
-    return writer.Write(ToolFile, FileName, info, CompressionLevel, Password);
+    return BackupWriter(*this, MediaType, Step, Status, Log)
+        .Write(ToolFile, FileName, BackupInfo(*this), CompressionLevel, Password);
+}
+
+bool TQORIbDb::PackBackupStream(const std::function<bool(QIODevice &sink)> &Source, const QString &FileName,
+                                int Step, TQORProgressStatus *Status, int CompressionLevel, QStringList *Log,
+                                const QString &Password, qint64 ExpectedSize, bool &OneVolume)
+{
+    return BackupWriter(*this, bmAutomatic, Step, Status, Log)
+        .WriteStream([&](QIODevice &sink, const QFileDevice &) { return Source(sink); }, FileName,
+                     BackupInfo(*this), CompressionLevel, Password, ExpectedSize, OneVolume);
 }
 
 bool TQORIbDb::UnpackBackup(const QString &FileName, const QString &ToolFile, int Step, TQORProgressStatus *Status,

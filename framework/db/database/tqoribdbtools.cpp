@@ -134,6 +134,31 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
     return ok;
 }
 
+bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringList *Log, int Step,
+                            TQORProgressStatus *Status)
+{
+    const TWaitCursor cursor;
+    StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
+    if (QFileInfo::exists(FileName) || QFileInfo(FileName).isSymLink())
+        QFile::remove(FileName);
+    // The engine is let finish even when the sink fails.
+    QString refused;
+    const auto outcome = TEmbeddedMaintenance(*this).BackupFollowed(
+        FileName,
+        [&](const QByteArray &piece) {
+            if (refused.isEmpty() && Sink.write(piece) != piece.size())
+                refused = Sink.errorString();
+        },
+        Log);
+    const bool ok = outcome == IDatabaseMaintenance::TOutcome::Done && refused.isEmpty();
+    if (outcome != IDatabaseMaintenance::TOutcome::Done)
+        ReportError(QStringLiteral("Die Datenbank konnte nicht gesichert werden."), Log, false);
+    BackupSteps::FinishItem(Status, Step, ok);
+    if (!refused.isEmpty())
+        throw Exception(refused);
+    return ok;
+}
+
 bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
                            const QString &ExtraOptions, bool Silent, bool Verify, QStringList *Log)
 {

@@ -2,6 +2,7 @@
 // byte, the backup tool's header, the password rule and the copy routine.
 
 #include "framework/db/backup/qoribbackupfile.h"
+#include "framework/db/backup/tparalleldeflate.h"
 #include "framework/db/backup/tbackupinfoheader.h"
 #include "framework/db/backup/tbackupvolumeheader.h"
 #include "framework/db/backup/tfirebirdbackupheader.h"
@@ -406,7 +407,7 @@ TEST(BackupFileStreams, CompressionWritesOneZlibStream)
         QBuffer target;
         target.open(QIODevice::WriteOnly);
         {
-            TZCompressionStream zip(&target, level);
+            TParallelDeflate zip(&target, level);
             ASSERT_EQ(zip.write(plain.left(1000)), 1000);
             ASSERT_EQ(zip.write(plain.mid(1000)), plain.size() - 1000);
             ASSERT_TRUE(zip.Finish());
@@ -502,10 +503,10 @@ TEST(BackupFileCopy, CompressionRateText)
     source.open(QIODevice::ReadOnly);
     TQORProgressStatus status;
     status.SetCount(1);
-    TZCompressionStream zip(&file, 0);
+    TParallelDeflate zip(&file, 0, 1, 0, 16384);
     ASSERT_TRUE(CopyWithProgress(source, zip, 200000, &file, 0, &status));
     // Stored without compression: the file grows about as fast as the data
-    // is copied, less what zlib still holds.
+    // is copied, less the block still being filled.
     const QString text = status.GetItem(0).Text();
     ASSERT_TRUE(text.startsWith(QStringLiteral("Komprimieren. Rate: "))) << text.toStdString();
     ASSERT_TRUE(text.endsWith(QLatin1Char('%'))) << text.toStdString();
