@@ -192,6 +192,12 @@ private:
     void FormDestroy();
 
     QString ReadSetting(KvrEinstellung::Key key) const;
+    // The current IDs from the settings' texts; true when the text is not empty.
+    bool SetMandant(const QString &text);
+    bool SetAbrechnungsmonat(const QString &text);
+    // The status texts of the given IDs.
+    QString MandantCaption(qint64 id) const;
+    QString AbrMonatCaption(qint64 id) const;
     // LoadMandant, LoadAbrechnungsmonat and the status texts.
     void LoadCurrentSelection();
     void UpdateActions();

@@ -62,13 +62,21 @@ int IndexOfName(const QStringList &lines, const QString &name)
 } // namespace
 
 TIBValueList::TIBValueList(TQORIbDb *database)
-    : FDatabase(database)
-    , FTransaction(std::make_unique<TIBTransaction>())
+    : TIBValueList(database, nullptr)
 {
-    FTransaction->setObjectName(QStringLiteral("TR_ValueList"));
-    FTransaction->SetDefaultDatabase(database);
-    SetWriteTransactionParams(*FTransaction);
-    FTransaction->StartTransaction();
+}
+
+TIBValueList::TIBValueList(TQORIbDb *database, TIBTransaction *transaction)
+    : FDatabase(database)
+    , FOwnTransaction(transaction ? nullptr : std::make_unique<TIBTransaction>())
+    , FTransaction(transaction ? transaction : FOwnTransaction.get())
+{
+    if (FOwnTransaction) {
+        FOwnTransaction->setObjectName(QStringLiteral("TR_ValueList"));
+        FOwnTransaction->SetDefaultDatabase(database);
+        SetWriteTransactionParams(*FOwnTransaction);
+        FOwnTransaction->StartTransaction();
+    }
     FSectionLen = ColumnLength(QStringLiteral("SECTION"));
     FIdentLen = ColumnLength(QStringLiteral("IDENT"));
     FDataLen = ColumnLength(QStringLiteral("DATA"));
@@ -79,7 +87,7 @@ TIBValueList::~TIBValueList()
     for (auto &statement : FStatements)
         statement.reset();
     FOther.reset();
-    if (!FTransaction->InTransaction())
+    if (!FOwnTransaction || !FTransaction->InTransaction())
         return;
     try {
         if (FWriteFailed)
@@ -92,15 +100,20 @@ TIBValueList::~TIBValueList()
     }
 }
 
+void TIBValueList::EnsureTransaction()
+{
+    if (FOwnTransaction && !FTransaction->InTransaction())
+        FTransaction->StartTransaction();
+}
+
 TIBSQL &TIBValueList::Prepare(TStatement statement)
 {
-    if (!FTransaction->InTransaction())
-        FTransaction->StartTransaction();
+    EnsureTransaction();
     std::unique_ptr<TIBSQL> &sql = FStatements[statement];
     if (!sql) {
         sql = std::make_unique<TIBSQL>();
         sql->SetDatabase(FDatabase);
-        sql->SetTransaction(FTransaction.get());
+        sql->SetTransaction(FTransaction);
         sql->SetSQL(StatementText(statement));
         sql->Prepare();
     }
@@ -109,12 +122,11 @@ TIBSQL &TIBValueList::Prepare(TStatement statement)
 
 TIBSQL &TIBValueList::Other(const QString &sql)
 {
-    if (!FTransaction->InTransaction())
-        FTransaction->StartTransaction();
+    EnsureTransaction();
     if (!FOther) {
         FOther = std::make_unique<TIBSQL>();
         FOther->SetDatabase(FDatabase);
-        FOther->SetTransaction(FTransaction.get());
+        FOther->SetTransaction(FTransaction);
     }
     FOther->Close();
     FOther->SetSQL(sql);
@@ -409,7 +421,7 @@ void TIBValueList::ReadSections(QStringList &strings)
 
 void TIBValueList::UpdateFile()
 {
-    if (!FTransaction->InTransaction())
+    if (!FOwnTransaction || !FTransaction->InTransaction())
         return;
     if (FWriteFailed) {
         // Never make a half-done write permanent; the failure was reported

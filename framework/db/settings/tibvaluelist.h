@@ -14,6 +14,12 @@
 // then rolls back instead of committing, so a half-done write (the first
 // pieces of a split value, a deleted old value) never reaches the database.
 //
+// A store may instead read in a running transaction of its caller (the data
+// module's read-only one, so that start-up reads start no transaction of
+// their own). It neither starts, commits nor rolls back that transaction;
+// UpdateFile does nothing, and a write in a read-only transaction fails with
+// the database's error.
+//
 // Without a table VALUELIST the store is disabled: reads give their default,
 // writes do nothing.
 
@@ -34,6 +40,8 @@ public:
     static QString SectionPrefix2;
 
     explicit TIBValueList(TQORIbDb *database);
+    // Works in Transaction, which must be running and outlive the store.
+    TIBValueList(TQORIbDb *database, TIBTransaction *transaction);
     ~TIBValueList() override;
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) override;
@@ -88,8 +96,12 @@ private:
     template <typename Work>
     void Writing(Work &&work);
 
+    // Starts the store's own transaction when it is idle.
+    void EnsureTransaction();
+
     TQORIbDb *FDatabase;
-    std::unique_ptr<TIBTransaction> FTransaction;
+    std::unique_ptr<TIBTransaction> FOwnTransaction;
+    TIBTransaction *FTransaction;
     std::unique_ptr<TIBSQL> FStatements[stCount];
     std::unique_ptr<TIBSQL> FOther;
     int FSectionLen = 0;

@@ -3,6 +3,7 @@
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
+#include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
 #include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
@@ -210,6 +211,40 @@ TEST_F(ValueListTest, AFailedWriteIsRolledBackWhenTheStoreIsFreed)
                      Exception);
     }
     EXPECT_EQ(StoredRows(path, QStringLiteral("KVREINSTELLUNG")), QStringList{QStringLiteral("WERT=alt")});
+}
+
+TEST_F(ValueListTest, AStoreInTheCallersReadTransactionReadsAndLeavesItRunning)
+{
+    {
+        TIBValueList store(&connection->db);
+        store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Lang"), QString(1500, QLatin1Char('z')));
+    }
+    TIBTransaction read;
+    read.SetDefaultDatabase(&connection->db);
+    SetReadTransactionParams(read);
+    read.StartTransaction();
+    {
+        TIBValueList store(&connection->db, &read);
+        EXPECT_EQ(store.DataLen(), 1024);
+        EXPECT_EQ(store.ReadString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Lang"), QString()),
+                  QString(1500, QLatin1Char('z')));
+        // A write in a read-only transaction is the database's to refuse.
+        EXPECT_THROW(store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Neu"), QStringLiteral("x")),
+                     Exception);
+        store.UpdateFile();
+        EXPECT_TRUE(read.InTransaction());
+    }
+    EXPECT_TRUE(read.InTransaction()) << "the caller's transaction is the caller's to end";
+    EXPECT_EQ(StoredRows(path, QStringLiteral("KVREINSTELLUNG")).size(), 3);
+
+    // A value committed elsewhere meanwhile is read, as with a store of its own.
+    {
+        TIBValueList store(&connection->db);
+        store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Neu"), QStringLiteral("später"));
+    }
+    TIBValueList store(&connection->db, &read);
+    EXPECT_EQ(store.ReadString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Neu"), QString()), QStringLiteral("später"));
+    read.Commit();
 }
 
 TEST_F(ValueListTest, AKeyWhosePiecesWouldBeCutIsRefused)
