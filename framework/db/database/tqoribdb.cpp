@@ -123,6 +123,8 @@ void TQORIbDb::DoConnect()
     }
     if (FBusy)
         return;
+    BeginConnectReads();
+    const auto endReads = qScopeGuard([this] { EndConnectReads(); });
     if (FDatabaseNumber != 0) {
         try {
             CheckDatabaseNumber();
@@ -277,6 +279,7 @@ bool TQORIbDb::UpdateDatabase(bool repeatLast)
 
 bool TQORIbDb::RunUpdates(const QList<TPendingUpdate> &list)
 {
+    EndConnectReads();
     const TWaitCursor cursor;
 
     QStringList log;
@@ -431,9 +434,38 @@ auto TQORIbDb::InDefaultTransaction(Work &&work)
     }
 }
 
+template <typename Work>
+auto TQORIbDb::Reading(Work &&work)
+{
+    // Without a default transaction the read fails as it always did.
+    if (!FConnectReads || !FConnectReads->InTransaction() || !DefaultTransaction())
+        return InDefaultTransaction(std::forward<Work>(work));
+    TIBSQL sql;
+    sql.SetDatabase(this);
+    sql.SetTransaction(FConnectReads.get());
+    return work(sql);
+}
+
+void TQORIbDb::BeginConnectReads()
+{
+    if (!FConnectReads) {
+        FConnectReads = std::make_unique<TIBTransaction>();
+        FConnectReads->SetDefaultDatabase(this);
+        SetReadTransactionParams(*FConnectReads);
+    }
+    FConnectReads->StartTransaction();
+}
+
+void TQORIbDb::EndConnectReads()
+{
+    // A failed check may have closed the connection, and its transaction with it.
+    if (FConnectReads && FConnectReads->InTransaction())
+        FConnectReads->Commit();
+}
+
 bool TQORIbDb::GeneratorExists(const QString &name)
 {
-    return InDefaultTransaction([&](TIBSQL &sql) { return ::GeneratorExists(sql, name); });
+    return Reading([&](TIBSQL &sql) { return ::GeneratorExists(sql, name); });
 }
 
 void TQORIbDb::CreateGenerator(const QString &name)
@@ -443,7 +475,7 @@ void TQORIbDb::CreateGenerator(const QString &name)
 
 qint64 TQORIbDb::GetGeneratorValue(const QString &name)
 {
-    return InDefaultTransaction([&](TIBSQL &sql) {
+    return Reading([&](TIBSQL &sql) {
         sql.SetSQL(QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(", 0) FROM RDB$DATABASE"));
         sql.ExecQuery();
         const qint64 value = sql.Field(0).AsInt64();

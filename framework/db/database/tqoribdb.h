@@ -282,6 +282,17 @@ private:
     // committed afterwards.
     template <typename Work>
     auto InDefaultTransaction(Work &&work);
+    // Runs a read in the connect's read-only transaction while that runs,
+    // otherwise as InDefaultTransaction.
+    template <typename Work>
+    auto Reading(Work &&work);
+    // The kind and version checks of a connect read in one read-only
+    // transaction instead of starting and committing the default one for
+    // each read: every commit of a writing transaction costs a synchronous
+    // write of the database's header. Ended before anything is written by
+    // an update run and when the connect is over.
+    void BeginConnectReads();
+    void EndConnectReads();
     void WriteLogHeader(QStringList &log);
 
     QList<TQORDBUpdate *> FUpdates;
@@ -305,6 +316,7 @@ private:
     QString FGfixPath;
     QString FServerVersion;
     bool FBusy = false;
+    std::unique_ptr<TIBTransaction> FConnectReads;
     // The way this database's maintenance runs: through the services
     // manager of this process for a local database, the server's tools for
     // one on a server.
