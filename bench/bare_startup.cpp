@@ -1,7 +1,7 @@
 // The plain side of the start-up figures: a Qt program that attaches the
 // database named on its command line with the database access layer alone
-// and shows an empty main window. It prints "painted" at the window's first
-// paint and ends. Started by bench_startup; not run by hand.
+// and shows an empty main window. It prints "painted" once the window's
+// first paint has been handled and ends. Started by bench_startup; not run by hand.
 
 #include "platform/ibx/tibdatabase.h"
 
@@ -19,10 +19,12 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            std::printf("painted\n");
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(qApp, [] {
+                std::printf("painted\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            }, Qt::QueuedConnection);
         }
         return false;
     }

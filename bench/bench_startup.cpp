@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -31,8 +32,9 @@ constexpr int Rounds = 15;
 
 bool PaintWatch = false;
 
-// Says "painted" at the main window's first paint and ends the program the
-// ordinary way, so that the database is closed as after any run.
+// Says "painted" once the main window's first paint has been handled (its
+// styling included) and ends the program the ordinary way, so that the
+// database is closed as after any run.
 class TFirstPaint : public QObject
 {
 public:
@@ -40,10 +42,12 @@ public:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->window()->objectName() == QLatin1String("frmMain")) {
-            std::printf("painted\n");
-            std::fflush(stdout);
             qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, [] {
+                std::printf("painted\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -103,7 +107,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    // As in a desktop session, the runtime folder (the single-instance
+    // guard's) is in memory; on disk its lock file's flush would be measured.
+    const QString memory = QStringLiteral("/dev/shm");
+    QTemporaryDir runtime(QFileInfo(memory).isDir() ? memory + QStringLiteral("/bench_startup-XXXXXX")
+                                                    : QDir::tempPath() + QStringLiteral("/bench_startup-XXXXXX"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("FIREBIRD_LOCK"), dir.path() + QStringLiteral("/lock"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QDir().mkpath(dir.path() + QStringLiteral("/lock"));

@@ -20,6 +20,7 @@
 #include "framework/messages/qormsgdlg.h"
 #include "framework/notify/qorshortmessagetlb.h"
 #include "framework/core/qorstrutils.h"
+#include "framework/images/tlazyiconengine.h"
 #include "framework/images/tqorcopyresimglist.h"
 #include "framework/images/tqorgrayimagelist.h"
 #include "framework/images/tqorresimglist.h"
@@ -215,13 +216,19 @@ QAction *TfrmMain::NewAction(const char *name, const QString &caption, const QSt
     action->setStatusTip(hint);
     if (image != imgNone) {
         // Menus take the 16-pixel images, the tool bar the 24-pixel ones;
-        // a disabled action shows the grey copy.
-        QIcon icon;
-        icon.addPixmap(QPixmap::fromImage(QorResImgListMain16->Image(image)), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(QorResImgListGrayMain16->Image(image)), QIcon::Disabled);
-        icon.addPixmap(QPixmap::fromImage(QorResImgListMain24->Image(image)), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(QorResImgListGrayMain24->Image(image)), QIcon::Disabled);
-        action->setIcon(icon);
+        // a disabled action shows the grey copy. Made on first use: the
+        // start shows only the tool bar's few.
+        const QPointer<TCustomQorResImgList> lists[] = {QorResImgListMain16, QorResImgListGrayMain16,
+                                                        QorResImgListMain24, QorResImgListGrayMain24};
+        action->setIcon(QIcon(new TLazyIconEngine([lists, image] {
+            QIcon icon;
+            const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Normal, QIcon::Disabled};
+            for (int i = 0; i < 4; ++i) {
+                if (lists[i])
+                    icon.addPixmap(QPixmap::fromImage(lists[i]->Image(image)), modes[i]);
+            }
+            return icon;
+        })));
     }
     // Shortcuts work wherever the focus is in the window.
     addAction(action);
