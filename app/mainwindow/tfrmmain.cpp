@@ -446,13 +446,11 @@ bool TfrmMain::Login()
     return frmLogin.exec() == mrOk;
 }
 
-void TfrmMain::showEvent(QShowEvent *event)
+void TfrmMain::AfterFirstPaint()
 {
-    TBasisForm::showEvent(event);
-    if (!FShown) {
-        FShown = true;
-        FormShow();
-    }
+    // The notice waits until the window stands: its own window would
+    // otherwise be built before the main window is drawn at all.
+    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::FormShow()

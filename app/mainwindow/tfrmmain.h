@@ -172,7 +172,7 @@ public:
     TQORProgrammInfo *QORProgrammInfo;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void AfterFirstPaint() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -187,7 +187,7 @@ private:
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
 
     void FormCreate();
-    // The start notice of the first show.
+    // The start notice of the first show, once the window is painted.
     void FormShow();
     void FormDestroy();
 
@@ -208,5 +208,4 @@ private:
     qint64 FAbrMonatID = 0;
     int FLongOperations = 0;
     bool FCloseWhenIdle = false;
-    bool FShown = false;
 };

@@ -464,9 +464,11 @@ TEST_F(MainWindowTest, StartNoticeOnTheFirstShowOnly)
     TAlertWindowManager *alerts = dmQORShortMessage->AlertWindowManager();
     EXPECT_EQ(alerts->Count(), 0) << "nothing before the window is shown";
     f.show();
-    ASSERT_EQ(alerts->Count(), 1);
+    // It follows the window's first paint.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->Count() == 1; }));
     f.hide();
     f.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(alerts->Count(), 1);
     ShortMessage->CloseAll();
     frm.reset();
