@@ -105,8 +105,15 @@ void TQORIbDb::AssignTo(TIBDatabase &dest) const
     dest.SetSQLDialect(SQLDialect());
 }
 
+void TQORIbDb::NumberConnection()
+{
+    static quint64 last = 0;
+    FConnectionNumber = ++last;
+}
+
 void TQORIbDb::DoConnect()
 {
+    FConnectionNumber = 0;
     if (!FBusy)
         CheckInactive();
     const int requestedDialect = SQLDialect();
@@ -121,8 +128,10 @@ void TQORIbDb::DoConnect()
         TIBDatabase::DoDisconnect();
         throw EQORDBDialectError(databaseDialect, requestedDialect);
     }
-    if (FBusy)
+    if (FBusy) {
+        NumberConnection();
         return;
+    }
     BeginConnectReads();
     const auto endReads = qScopeGuard([this] { EndConnectReads(); });
     if (FDatabaseNumber != 0) {
@@ -138,6 +147,7 @@ void TQORIbDb::DoConnect()
     }
     if (FUpdateOnConnect && DefaultTransaction() && !IsReadOnlyTransaction(*DefaultTransaction()))
         UpdateDatabase(false);
+    NumberConnection();
 }
 
 void TQORIbDb::CheckDatabaseNumber()

@@ -7,6 +7,9 @@
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
 
+#include <QHash>
+
+#include <array>
 #include <limits>
 
 QString TIBValueList::SectionPrefix;
@@ -77,9 +80,25 @@ TIBValueList::TIBValueList(TQORIbDb *database, TIBTransaction *transaction)
         SetWriteTransactionParams(*FOwnTransaction);
         FOwnTransaction->StartTransaction();
     }
+    ReadColumnLengths();
+}
+
+void TIBValueList::ReadColumnLengths()
+{
+    // Six catalogue queries per store were most of what a short read cost.
+    static QHash<quint64, std::array<int, 3>> known;
+    const quint64 connection = FDatabase ? FDatabase->ConnectionNumber() : 0;
+    if (const auto found = known.constFind(connection); connection != 0 && found != known.constEnd()) {
+        FSectionLen = (*found)[0];
+        FIdentLen = (*found)[1];
+        FDataLen = (*found)[2];
+        return;
+    }
     FSectionLen = ColumnLength(QStringLiteral("SECTION"));
     FIdentLen = ColumnLength(QStringLiteral("IDENT"));
     FDataLen = ColumnLength(QStringLiteral("DATA"));
+    if (connection != 0 && Enabled())
+        known.insert(connection, {FSectionLen, FIdentLen, FDataLen});
 }
 
 TIBValueList::~TIBValueList()

@@ -21,7 +21,9 @@
 // the database's error.
 //
 // Without a table VALUELIST the store is disabled: reads give their default,
-// writes do nothing.
+// writes do nothing. The column lengths are read once per connection (see
+// TQORIbDb::ConnectionNumber); a missing table is looked for again by every
+// new store.
 
 #include "platform/vcl/tcustominifile.h"
 
@@ -81,6 +83,7 @@ private:
     // A statement of the list and erase operations, with the given text.
     TIBSQL &Other(const QString &sql);
     int ColumnLength(const QString &column);
+    void ReadColumnLengths();
 
     QString ReadRaw(const QString &section, const QString &ident, const QString &defaultValue);
     int ReadCount(const QString &section, const QString &ident, int defaultValue);

@@ -262,6 +262,17 @@ TEST_F(ValueListTest, AKeyWhosePiecesWouldBeCutIsRefused)
     EXPECT_EQ(store.ReadString(QStringLiteral("EINSTELLUNG"), fits, QString()), QString(2000, QLatin1Char('x')));
 }
 
+TEST_F(ValueListTest, ColumnLengthsAreReadAfreshForEveryConnection)
+{
+    EXPECT_EQ(TIBValueList(&connection->db).DataLen(), 1024);
+    // Between two connects, as by a schema update of another program.
+    connection->db.Close();
+    DbTest::Exec(path, QStringLiteral("ALTER DOMAIN D_VC_1024 TYPE VARCHAR(2000)"));
+    connection->db.Open();
+    EXPECT_EQ(TIBValueList(&connection->db).DataLen(), 2000) << "a new connection reads them afresh";
+    EXPECT_EQ(TIBValueList(&connection->db).DataLen(), 2000);
+}
+
 TEST(ValueListDisabled, WithoutTheTableReadsGiveDefaultsAndWritesNothing)
 {
     const QString path = DbTest::NewDatabaseFile();
@@ -274,4 +285,16 @@ TEST(ValueListDisabled, WithoutTheTableReadsGiveDefaultsAndWritesNothing)
     EXPECT_NO_THROW(store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("A"), QStringLiteral("x")));
     QStringList keys;
     EXPECT_THROW(store.ReadSection(QStringLiteral("EINSTELLUNG"), keys), Exception);
+}
+
+TEST(ValueListDisabled, ATableMadeLaterIsFoundByTheNextStore)
+{
+    const QString path = DbTest::NewDatabaseFile();
+    Connection connection(path);
+    EXPECT_FALSE(TIBValueList(&connection.db).Enabled());
+    DbTest::Exec(path, QStringLiteral("CREATE TABLE VALUELIST (SECTION VARCHAR(64) NOT NULL, IDENT VARCHAR(64) NOT NULL, "
+                                      "DATA VARCHAR(1024))"));
+    TIBValueList store(&connection.db);
+    EXPECT_TRUE(store.Enabled());
+    EXPECT_EQ(store.DataLen(), 1024);
 }
