@@ -47,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -216,19 +217,24 @@ QAction *TfrmMain::NewAction(const char *name, const QString &caption, const QSt
     action->setStatusTip(hint);
     if (image != imgNone) {
         // Menus take the 16-pixel images, the tool bar the 24-pixel ones;
-        // a disabled action shows the grey copy. Made on first use: the
-        // start shows only the tool bar's few.
-        const QPointer<TCustomQorResImgList> lists[] = {QorResImgListMain16, QorResImgListGrayMain16,
-                                                        QorResImgListMain24, QorResImgListGrayMain24};
-        action->setIcon(QIcon(new TLazyIconEngine([lists, image] {
-            QIcon icon;
-            const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Normal, QIcon::Disabled};
-            for (int i = 0; i < 4; ++i) {
-                if (lists[i])
-                    icon.addPixmap(QPixmap::fromImage(lists[i]->Image(image)), modes[i]);
-            }
-            return icon;
-        })));
+        // a disabled action shows the grey copy. Each picture is made on
+        // first use: the start shows only the tool bar's few.
+        std::vector<TLazyIconEngine::TPicture> pictures;
+        const struct
+        {
+            TCustomQorResImgList *list;
+            QIcon::Mode mode;
+        } looks[] = {{QorResImgListMain16, QIcon::Normal},
+                     {QorResImgListGrayMain16, QIcon::Disabled},
+                     {QorResImgListMain24, QIcon::Normal},
+                     {QorResImgListGrayMain24, QIcon::Disabled}};
+        for (const auto &look : looks) {
+            pictures.push_back({QSize(look.list->Width(), look.list->Height()), look.mode,
+                                [list = QPointer<TCustomQorResImgList>(look.list), image] {
+                                    return list ? list->Image(image) : QImage();
+                                }});
+        }
+        action->setIcon(QIcon(new TLazyIconEngine(std::move(pictures))));
     }
     // Shortcuts work wherever the focus is in the window.
     addAction(action);

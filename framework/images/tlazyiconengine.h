@@ -1,21 +1,31 @@
 #pragma once
-// An icon whose pictures are made when it is first drawn or asked for a
-// pixmap: a window can hand every action its icon at creation and decode
-// only the images it shows. Make runs once per engine and its copies; the
-// icon it returns then answers every request (sizes, modes, states) as if it
-// had been set directly. Asked whether it is null, the icon says no without
-// making anything, so Make must give an icon with a picture.
+// An icon whose pictures are made when they are first drawn or asked for:
+// a window can hand every action its icon at creation and decode only the
+// pictures it shows. Each picture has its size and mode (Normal or
+// Disabled) and is made once, shared by the copies Qt takes of the icon.
+// Requests are answered as an icon with these pictures set directly would
+// answer them: the smallest picture at least as large as asked for (else the
+// largest), scaled down to fit; the other modes and the On state derived
+// from them as Qt derives them. The icon is never null.
 
 #include <QIcon>
 #include <QIconEngine>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TLazyIconEngine : public QIconEngine
 {
 public:
-    explicit TLazyIconEngine(std::function<QIcon()> make);
+    struct TPicture
+    {
+        QSize Size;
+        QIcon::Mode Mode = QIcon::Normal;
+        std::function<QImage()> Make;
+    };
+
+    explicit TLazyIconEngine(std::vector<TPicture> pictures);
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
@@ -27,16 +37,19 @@ public:
     QIconEngine *clone() const override;
 
 private:
-    // Shared by the copies Qt makes of an icon, so that they make it once.
     struct TMade
     {
-        std::function<QIcon()> Make;
-        QIcon Icon;
+        TPicture Picture;
+        QPixmap Pixmap;
         bool Done = false;
     };
+    using TPictures = std::vector<TMade>;
 
-    explicit TLazyIconEngine(std::shared_ptr<TMade> made);
-    const QIcon &Icon() const;
+    explicit TLazyIconEngine(std::shared_ptr<TPictures> pictures);
+    // The picture that answers Size in Mode; Derived when it is of another
+    // mode and the style makes the asked look from it. Null without any.
+    TMade *BestMatch(const QSize &size, QIcon::Mode mode, bool &derived) const;
+    TMade *BestOfMode(const QSize &size, QIcon::Mode mode) const;
 
-    std::shared_ptr<TMade> FMade;
+    std::shared_ptr<TPictures> FPictures;
 };
