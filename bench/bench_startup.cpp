@@ -28,7 +28,7 @@
 namespace {
 
 constexpr double Goal = 1.5;
-constexpr int Rounds = 15;
+constexpr int Rounds = 25;
 
 bool PaintWatch = false;
 
