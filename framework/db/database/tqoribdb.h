@@ -119,13 +119,13 @@ public:
     void SetGbakPath(const QString &path) { FGbakPath = path; }
     QString GfixPath() const { return FGfixPath; }
     void SetGfixPath(const QString &path) { FGfixPath = path; }
-    // Set while the component itself takes the database down and up again;
-    // connecting then skips the checks and the update.
     // A number no other connection of this process had, given when a connect
     // has passed its checks and update; 0 while connecting or after a failed
     // connect. What is read once per connection is kept under it.
     quint64 ConnectionNumber() const { return Connected() ? FConnectionNumber : 0; }
 
+    // Set while the component itself takes the database down and up again;
+    // connecting then skips the checks and the update.
     bool Busy() const { return FBusy; }
     void SetBusy(bool value) { FBusy = value; }
 
@@ -298,6 +298,8 @@ private:
     // an update run and when the connect is over.
     void BeginConnectReads();
     void EndConnectReads();
+    // Gives the connection its number once it stands.
+    void NumberConnection();
     void WriteLogHeader(QStringList &log);
 
     QList<TQORDBUpdate *> FUpdates;
@@ -323,7 +325,6 @@ private:
     bool FBusy = false;
     std::unique_ptr<TIBTransaction> FConnectReads;
     quint64 FConnectionNumber = 0;
-    void NumberConnection();
     // The way this database's maintenance runs: through the services
     // manager of this process for a local database, the server's tools for
     // one on a server.
