@@ -22,10 +22,12 @@
 #include "framework/messages/qormsgdlg.h"
 #include "framework/notify/qorshortmessagetlb.h"
 #include "framework/core/qorstrutils.h"
+#include "framework/images/tlazyiconengine.h"
 #include "framework/images/tqorcopyresimglist.h"
 #include "framework/images/tqorgrayimagelist.h"
 #include "framework/images/tqorresimglist.h"
 #include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tinifile.h"
 #include "platform/win/shellopen.h"
 
@@ -47,6 +49,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,23 +79,47 @@ enum : int {
     imgNone = -1,
 };
 
-// Runs Query with the parameter ID in a short transaction of its own, so
-// that it sees what other workstations committed, and hands the first row
-// to Read; nothing happens without a row.
+TQORIbDb *OpenDatabase()
+{
+    return dmDaten && dmDaten->dbMandant->Connected() ? dmDaten->dbMandant : nullptr;
+}
+
+// The data module's read-only transaction while it runs: it reads
+// committed data, so it sees what other workstations committed, and a read
+// in it costs no transaction of its own. Null when it is not running.
+TIBTransaction *RunningReadTransaction()
+{
+    return dmDaten && dmDaten->ibtrRead->InTransaction() ? dmDaten->ibtrRead : nullptr;
+}
+
+// A settings store that reads in the running read-only transaction, or in
+// one of its own without it.
+std::unique_ptr<TIBValueList> ReadingStore(TQORIbDb *database)
+{
+    return std::make_unique<TIBValueList>(database, RunningReadTransaction());
+}
+
+// Runs Query with the parameter ID in the running read-only transaction, or
+// in a short one of its own without it, and hands the first row to Read;
+// nothing happens without a row.
 void ReadRowById(TQORIbDb *database, const QString &query, qint64 id, const std::function<void(TIBSQL &)> &read)
 {
-    RunInShortTransaction(database, SetWriteTransactionParams, [&](TIBSQL &sql) {
+    const auto run = [&](TIBSQL &sql) {
         sql.SetSQL(query);
         sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
         sql.ExecQuery();
         if (!sql.Eof())
             read(sql);
-    });
-}
-
-TQORIbDb *OpenDatabase()
-{
-    return dmDaten && dmDaten->dbMandant->Connected() ? dmDaten->dbMandant : nullptr;
+    };
+    TIBTransaction *transaction = RunningReadTransaction();
+    if (!transaction) {
+        RunInShortTransaction(database, SetWriteTransactionParams, run);
+        return;
+    }
+    TIBSQL sql;
+    sql.SetDatabase(database);
+    sql.SetTransaction(transaction);
+    run(sql);
 }
 
 } // namespace
@@ -192,13 +219,24 @@ QAction *TfrmMain::NewAction(const char *name, const QString &caption, const QSt
     action->setStatusTip(hint);
     if (image != imgNone) {
         // Menus take the 16-pixel images, the tool bar the 24-pixel ones;
-        // a disabled action shows the grey copy.
-        QIcon icon;
-        icon.addPixmap(QPixmap::fromImage(QorResImgListMain16->Image(image)), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(QorResImgListGrayMain16->Image(image)), QIcon::Disabled);
-        icon.addPixmap(QPixmap::fromImage(QorResImgListMain24->Image(image)), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(QorResImgListGrayMain24->Image(image)), QIcon::Disabled);
-        action->setIcon(icon);
+        // a disabled action shows the grey copy. Each picture is made on
+        // first use: the start shows only the tool bar's few.
+        std::vector<TLazyIconEngine::TPicture> pictures;
+        const struct
+        {
+            TCustomQorResImgList *list;
+            QIcon::Mode mode;
+        } looks[] = {{QorResImgListMain16, QIcon::Normal},
+                     {QorResImgListGrayMain16, QIcon::Disabled},
+                     {QorResImgListMain24, QIcon::Normal},
+                     {QorResImgListGrayMain24, QIcon::Disabled}};
+        for (const auto &look : looks) {
+            pictures.push_back({QSize(look.list->Width(), look.list->Height()), look.mode,
+                                [list = QPointer<TCustomQorResImgList>(look.list), image] {
+                                    return list ? list->Image(image) : QImage();
+                                }});
+        }
+        action->setIcon(QIcon(new TLazyIconEngine(std::move(pictures))));
     }
     // Shortcuts work wherever the focus is in the window.
     addAction(action);
@@ -418,13 +456,11 @@ bool TfrmMain::Login()
     return frmLogin.exec() == mrOk;
 }
 
-void TfrmMain::showEvent(QShowEvent *event)
+void TfrmMain::AfterFirstPaint()
 {
-    TBasisForm::showEvent(event);
-    if (!FShown) {
-        FShown = true;
-        FormShow();
-    }
+    // The notice waits until the window stands: its own window would
+    // otherwise be built before the main window is drawn at all.
+    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::FormShow()
@@ -463,8 +499,7 @@ QString TfrmMain::ReadEinstellung(const QString &section, const QString &key) co
     TQORIbDb *database = OpenDatabase();
     if (!database)
         return QString();
-    TIBValueList store(database);
-    return store.ReadString(section, key, QString());
+    return ReadingStore(database)->ReadString(section, key, QString());
 }
 
 QString TfrmMain::ReadSetting(KvrEinstellung::Key key) const
@@ -474,22 +509,39 @@ QString TfrmMain::ReadSetting(KvrEinstellung::Key key) const
 
 bool TfrmMain::LoadMandant()
 {
-    const QString text = ReadSetting(KvrEinstellung::Mandant);
+    return SetMandant(ReadSetting(KvrEinstellung::Mandant));
+}
+
+bool TfrmMain::LoadAbrechnungsmonat()
+{
+    return SetAbrechnungsmonat(ReadSetting(KvrEinstellung::Abrechnungsmonat));
+}
+
+bool TfrmMain::SetMandant(const QString &text)
+{
     FMandantID = KvrEinstellung::IdFromText(text);
     UpdateActions();
     return !text.isEmpty();
 }
 
-bool TfrmMain::LoadAbrechnungsmonat()
+bool TfrmMain::SetAbrechnungsmonat(const QString &text)
 {
-    const QString text = ReadSetting(KvrEinstellung::Abrechnungsmonat);
     FAbrMonatID = KvrEinstellung::IdFromText(text);
     return !text.isEmpty();
 }
 
 QString TfrmMain::GetMandantCaption() const
 {
-    const qint64 id = KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Mandant));
+    return MandantCaption(KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Mandant)));
+}
+
+QString TfrmMain::GetAbrMonatCaption() const
+{
+    return AbrMonatCaption(KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Abrechnungsmonat)));
+}
+
+QString TfrmMain::MandantCaption(qint64 id) const
+{
     TQORIbDb *database = OpenDatabase();
     QString caption = NoMandant;
     if (id == 0 || !database)
@@ -506,9 +558,8 @@ QString TfrmMain::GetMandantCaption() const
     return caption;
 }
 
-QString TfrmMain::GetAbrMonatCaption() const
+QString TfrmMain::AbrMonatCaption(qint64 id) const
 {
-    const qint64 id = KvrEinstellung::IdFromText(ReadSetting(KvrEinstellung::Abrechnungsmonat));
     TQORIbDb *database = OpenDatabase();
     QString caption = NoAbrMonat;
     if (id == 0 || !database)
@@ -594,12 +645,24 @@ void TfrmMain::ReconnectAfterRestore()
 
 void TfrmMain::LoadCurrentSelection()
 {
-    LoadMandant();
-    LoadAbrechnungsmonat();
-    const QString mandant = GetMandantCaption();
+    // Both settings through one store: the status texts take the IDs just
+    // read instead of reading them again.
+    QString mandantText;
+    QString monatText;
+    if (TQORIbDb *database = OpenDatabase()) {
+        const std::unique_ptr<TIBValueList> store = ReadingStore(database);
+        const auto read = [&store](KvrEinstellung::Key key) {
+            return store->ReadString(KvrEinstellung::Section, KvrEinstellung::KeyName(key), QString());
+        };
+        mandantText = read(KvrEinstellung::Mandant);
+        monatText = read(KvrEinstellung::Abrechnungsmonat);
+    }
+    SetMandant(mandantText);
+    SetAbrechnungsmonat(monatText);
+    const QString mandant = MandantCaption(FMandantID);
     labMandant->setText(mandant);
     labMandant->setToolTip(mandant);
-    labAbrMonat->setText(GetAbrMonatCaption());
+    labAbrMonat->setText(AbrMonatCaption(FAbrMonatID));
 }
 
 void TfrmMain::UpdateActions()

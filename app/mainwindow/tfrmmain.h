@@ -176,7 +176,7 @@ public:
     TQORProgrammInfo *QORProgrammInfo;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void AfterFirstPaint() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -191,11 +191,17 @@ private:
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
 
     void FormCreate();
-    // The start notice of the first show.
+    // The start notice of the first show, once the window is painted.
     void FormShow();
     void FormDestroy();
 
     QString ReadSetting(KvrEinstellung::Key key) const;
+    // The current IDs from the settings' texts; true when the text is not empty.
+    bool SetMandant(const QString &text);
+    bool SetAbrechnungsmonat(const QString &text);
+    // The status texts of the given IDs.
+    QString MandantCaption(qint64 id) const;
+    QString AbrMonatCaption(qint64 id) const;
     // LoadMandant, LoadAbrechnungsmonat and the status texts.
     void LoadCurrentSelection();
     void UpdateActions();
@@ -206,5 +212,4 @@ private:
     qint64 FAbrMonatID = 0;
     int FLongOperations = 0;
     bool FCloseWhenIdle = false;
-    bool FShown = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/vcl/ansistring.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -134,6 +135,21 @@ bool LoadFound(QImage &Image, const QString &Name, const QString &Type, int Size
     return true;
 }
 
+bool FoundSize(QSize &Picture, const QString &Name, const QString &Type, int Size)
+{
+    QString found, module;
+    if (!FindSizedResource(Name, Type, found, Size, module))
+        return false;
+    QImageReader reader(ResourceFilePath(module, found, Type));
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return false;
+    Picture = size;
+    return true;
+}
+
 } // namespace
 
 QString GetGlyphResourceName(int Id)
@@ -224,6 +240,16 @@ bool LoadBitmapResource(QImage &Bitmap, const QString &Name, int Size)
     return LoadFound(Bitmap, Name, RT_BITMAP, Size, QImage::Format_RGB32);
 }
 
+bool PngResourceSize(QSize &Picture, const QString &Name, int Size)
+{
+    return FoundSize(Picture, Name, RT_PNG, Size);
+}
+
+bool BitmapResourceSize(QSize &Picture, const QString &Name, int Size)
+{
+    return FoundSize(Picture, Name, RT_BITMAP, Size);
+}
+
 bool LoadGlyphGraphic(QImage &Bitmap, const QString &Name, int Size)
 {
     QImage png, bitmap;
@@ -267,7 +293,12 @@ bool LoadStandardGlyph(QImage &Bitmap, TQORBMPResources Id, int Size)
 
 int GetGlyphCount(const QImage &Bitmap)
 {
-    if (Bitmap.isNull() || Bitmap.height() == 0)
+    return GetGlyphCount(Bitmap.size());
+}
+
+int GetGlyphCount(const QSize &Bitmap)
+{
+    if (Bitmap.isEmpty())
         return 1;
     const int rounded = (2 * Bitmap.width() + Bitmap.height()) / (2 * Bitmap.height());
     return std::clamp(rounded, 1, 4);

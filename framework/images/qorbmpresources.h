@@ -66,6 +66,11 @@ bool FindSizedResource(const QString &Name, const QString &Type, QString &FoundN
 bool LoadPngResource(QImage &Png, const QString &Name, int Size);
 bool LoadBitmapResource(QImage &Bitmap, const QString &Name, int Size);
 
+// The size of the picture LoadPngResource or LoadBitmapResource would load,
+// read from the file's header alone; false where they would load nothing.
+bool PngResourceSize(QSize &Picture, const QString &Name, int Size);
+bool BitmapResourceSize(QSize &Picture, const QString &Name, int Size);
+
 // PNG or bitmap: when both exist the bitmap wins only with more pixels.
 bool LoadGlyphGraphic(QImage &Bitmap, const QString &Name, int Size);
 
@@ -78,6 +83,7 @@ bool LoadStandardGlyph(QImage &Bitmap, TQORBMPResources Id, int Size);
 // Number of glyphs side by side: width / height rounded half up, 1 to 4;
 // 1 for an empty image.
 int GetGlyphCount(const QImage &Bitmap);
+int GetGlyphCount(const QSize &Bitmap);
 
 // Lightens (Amount > 0) or darkens every pixel that differs from the
 // bottom-left one (the transparent colour); Grey turns them grey too.

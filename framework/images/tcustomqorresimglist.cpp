@@ -140,8 +140,7 @@ void TCustomQorResImgList::NotifyChanged()
 void TCustomQorResImgList::ReloadImages()
 {
     BeginUpdate();
-    FImages.clear();
-    FPngs.clear();
+    FEntries.clear();
     NotifyChanged();
     struct UpdateEnd
     {
@@ -154,14 +153,27 @@ void TCustomQorResImgList::ReloadImages()
     for (int i = 0; i < FResourceList.Count(); ++i) {
         const TCustomResItem &item = FResourceList.GetItem(i);
         const QString name = item.GetResourceName();
-        QImage picture;
-        if (LoadPngResource(picture, name, size))
-            AddPngImage(picture);
-        else if (LoadGlyphGraphic(picture, name, size))
-            AddBitmapGlyphs(picture, item);
+        QSize picture;
+        if (PngResourceSize(picture, name, size))
+            AddPngEntry(name, size);
+        else if (BitmapResourceSize(picture, name, size))
+            AddBitmapGlyphEntries(name, size, GetGlyphCount(picture), item);
         else
             throw Exception(QStringLiteral("Resource %1 nicht gefunden").arg(name));
     }
+}
+
+const TCustomQorResImgList::TEntry &TCustomQorResImgList::Made(int Index) const
+{
+    TEntry &entry = FEntries.at(Index);
+    if (entry.ResourceName.isEmpty())
+        return entry;
+    if (entry.Glyph == 0)
+        MakePngImage(entry);
+    else
+        MakeBitmapGlyph(entry);
+    entry.ResourceName.clear();
+    return entry;
 }
 
 QImage TCustomQorResImgList::FitIntoCell(const QImage &Picture, bool Smooth) const
@@ -191,36 +203,50 @@ void TCustomQorResImgList::DisableImage(QImage &Image) const
     LightenBitmap(Image, GrayOnDisabled(), BlendDisabled());
 }
 
-void TCustomQorResImgList::AddPngImage(const QImage &Png)
+void TCustomQorResImgList::AddPngEntry(const QString &Name, int Size)
 {
-    QImage image = FitIntoCell(Png.convertToFormat(QImage::Format_ARGB32), true);
+    FEntries.push_back({Name, Size, 0, 0, {}, {}});
+    NotifyChanged();
+}
+
+void TCustomQorResImgList::AddBitmapGlyphEntries(const QString &Name, int Size, int GlyphCount,
+                                                 const TCustomResItem &Item)
+{
+    if (GlyphCount < Item.GlyphEnd())
+        throw Exception(QStringLiteral("Glyphgrenze für Resource %1 ist falsch").arg(Item.GetResourceName()));
+    for (int i = Item.GlyphBegin(); i <= Item.GlyphEnd(); ++i) {
+        FEntries.push_back({Name, Size, i, GlyphCount, {}, {}});
+        NotifyChanged();
+    }
+}
+
+void TCustomQorResImgList::MakePngImage(TEntry &Entry) const
+{
+    // A resource that went unreadable since the reload leaves an empty cell.
+    QImage picture;
+    LoadPngResource(picture, Entry.ResourceName, Entry.Size);
+    QImage image = FitIntoCell(picture.convertToFormat(QImage::Format_ARGB32), true);
     if (FIsGreyList) {
         if (BlendOnDisabled())
             BlendPng(image, 127);
         if (GrayOnDisabled())
             GrayscalePng(image, 255);
     }
-    FPngs.push_back(image);
-    FImages.push_back(image);
-    NotifyChanged();
+    Entry.Png = image;
+    Entry.Image = image;
 }
 
-void TCustomQorResImgList::AddBitmapGlyphs(const QImage &Bitmap, const TCustomResItem &Item)
+void TCustomQorResImgList::MakeBitmapGlyph(TEntry &Entry) const
 {
-    const int n = GetGlyphCount(Bitmap);
-    if (n < Item.GlyphEnd())
-        throw Exception(QStringLiteral("Glyphgrenze für Resource %1 ist falsch").arg(Item.GetResourceName()));
-    const int glyphWidth = Bitmap.width() / n;
-    for (int i = Item.GlyphBegin(); i <= Item.GlyphEnd(); ++i) {
-        const int left = (i - 1) * glyphWidth;
-        const QImage glyph = Bitmap.copy(left, 0, std::min(glyphWidth, Bitmap.width() - left), Bitmap.height());
-        QImage image = FitIntoCell(WithTransparency(glyph), false);
-        if (FIsGreyList)
-            DisableImage(image);
-        FPngs.emplace_back();
-        FImages.push_back(image);
-        NotifyChanged();
-    }
+    QImage bitmap;
+    LoadGlyphGraphic(bitmap, Entry.ResourceName, Entry.Size);
+    const int glyphWidth = bitmap.width() / Entry.GlyphCount;
+    const int left = (Entry.Glyph - 1) * glyphWidth;
+    const QImage glyph = bitmap.copy(left, 0, std::min(glyphWidth, bitmap.width() - left), bitmap.height());
+    QImage image = FitIntoCell(WithTransparency(glyph), false);
+    if (FIsGreyList)
+        DisableImage(image);
+    Entry.Image = image;
 }
 
 int TCustomQorResImgList::AddImage(const QImage &Image)
@@ -228,8 +254,7 @@ int TCustomQorResImgList::AddImage(const QImage &Image)
     QImage image = FitIntoCell(WithTransparency(Image), true);
     if (FIsGreyList)
         DisableImage(image);
-    FPngs.emplace_back();
-    FImages.push_back(image);
+    FEntries.push_back({QString(), 0, 0, 0, image, {}});
     NotifyChanged();
     return Count() - 1;
 }

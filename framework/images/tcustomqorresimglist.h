@@ -7,7 +7,9 @@
 // Any change of the resource list outside an update reloads all images and
 // emits Changed once. A missing resource throws "Resource %s nicht gefunden",
 // a strip with fewer glyphs than asked for "Glyphgrenze für Resource %s ist
-// falsch" (both Exception).
+// falsch" (both Exception). Reloading finds the resources and reads only
+// their sizes; each picture is decoded when its image is first asked for,
+// so that a window with many actions does not decode what it never shows.
 //
 // With AutoGrayImages the list owns a grey copy that holds the disabled look.
 
@@ -40,11 +42,11 @@ public:
     TQorResList &ResourceList() { return FResourceList; }
     const TQorResList &ResourceList() const { return FResourceList; }
 
-    int Count() const { return int(FImages.size()); }
+    int Count() const { return int(FEntries.size()); }
     // Image Index in the list's size (ARGB32).
-    const QImage &Image(int Index) const { return FImages.at(Index); }
+    const QImage &Image(int Index) const { return Made(Index).Image; }
     // The PNG behind image Index; null for images that came from bitmaps.
-    const QImage &Png(int Index) const { return FPngs.at(Index); }
+    const QImage &Png(int Index) const { return Made(Index).Png; }
     // Appends an image that comes from no resource (scaled to fit like the others).
     int AddImage(const QImage &Image);
     // Normal and disabled look of image Index (the disabled one from the grey
@@ -84,16 +86,29 @@ protected:
     bool FIsGreyList = false;
 
 private:
-    void AddPngImage(const QImage &Png);
-    void AddBitmapGlyphs(const QImage &Bitmap, const TCustomResItem &Item);
+    // One image: made at once (added by code) or from its resource on first use.
+    struct TEntry
+    {
+        QString ResourceName; // empty once made
+        int Size = 0;         // the size the resource is looked up in
+        int Glyph = 0;        // 0: the PNG; else the glyph's number in the strip
+        int GlyphCount = 0;
+        QImage Image;
+        QImage Png;
+    };
+
+    const TEntry &Made(int Index) const;
+    void MakePngImage(TEntry &Entry) const;
+    void MakeBitmapGlyph(TEntry &Entry) const;
+    void AddPngEntry(const QString &Name, int Size);
+    void AddBitmapGlyphEntries(const QString &Name, int Size, int GlyphCount, const TCustomResItem &Item);
     QImage FitIntoCell(const QImage &Picture, bool Smooth) const;
     void DisableImage(QImage &Image) const;
 
     int FWidth;
     int FHeight;
     TQorResList FResourceList;
-    std::vector<QImage> FImages;
-    std::vector<QImage> FPngs;
+    mutable std::vector<TEntry> FEntries;
     int FBlendDisabled = 100;
     bool FBlendOnDisabled = true;
     bool FGrayOnDisabled = true;

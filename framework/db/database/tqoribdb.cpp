@@ -105,8 +105,15 @@ void TQORIbDb::AssignTo(TIBDatabase &dest) const
     dest.SetSQLDialect(SQLDialect());
 }
 
+void TQORIbDb::NumberConnection()
+{
+    static quint64 last = 0;
+    FConnectionNumber = ++last;
+}
+
 void TQORIbDb::DoConnect()
 {
+    FConnectionNumber = 0;
     if (!FBusy)
         CheckInactive();
     const int requestedDialect = SQLDialect();
@@ -121,8 +128,12 @@ void TQORIbDb::DoConnect()
         TIBDatabase::DoDisconnect();
         throw EQORDBDialectError(databaseDialect, requestedDialect);
     }
-    if (FBusy)
+    if (FBusy) {
+        NumberConnection();
         return;
+    }
+    BeginConnectReads();
+    const auto endReads = qScopeGuard([this] { EndConnectReads(); });
     if (FDatabaseNumber != 0) {
         try {
             CheckDatabaseNumber();
@@ -136,6 +147,7 @@ void TQORIbDb::DoConnect()
     }
     if (FUpdateOnConnect && DefaultTransaction() && !IsReadOnlyTransaction(*DefaultTransaction()))
         UpdateDatabase(false);
+    NumberConnection();
 }
 
 void TQORIbDb::CheckDatabaseNumber()
@@ -277,6 +289,7 @@ bool TQORIbDb::UpdateDatabase(bool repeatLast)
 
 bool TQORIbDb::RunUpdates(const QList<TPendingUpdate> &list)
 {
+    EndConnectReads();
     const TWaitCursor cursor;
 
     QStringList log;
@@ -432,9 +445,38 @@ auto TQORIbDb::InDefaultTransaction(Work &&work)
     }
 }
 
+template <typename Work>
+auto TQORIbDb::Reading(Work &&work)
+{
+    // Without a default transaction the read fails as it always did.
+    if (!FConnectReads || !FConnectReads->InTransaction() || !DefaultTransaction())
+        return InDefaultTransaction(std::forward<Work>(work));
+    TIBSQL sql;
+    sql.SetDatabase(this);
+    sql.SetTransaction(FConnectReads.get());
+    return work(sql);
+}
+
+void TQORIbDb::BeginConnectReads()
+{
+    if (!FConnectReads) {
+        FConnectReads = std::make_unique<TIBTransaction>();
+        FConnectReads->SetDefaultDatabase(this);
+        SetReadTransactionParams(*FConnectReads);
+    }
+    FConnectReads->StartTransaction();
+}
+
+void TQORIbDb::EndConnectReads()
+{
+    // A failed check may have closed the connection, and its transaction with it.
+    if (FConnectReads && FConnectReads->InTransaction())
+        FConnectReads->Commit();
+}
+
 bool TQORIbDb::GeneratorExists(const QString &name)
 {
-    return InDefaultTransaction([&](TIBSQL &sql) { return ::GeneratorExists(sql, name); });
+    return Reading([&](TIBSQL &sql) { return ::GeneratorExists(sql, name); });
 }
 
 void TQORIbDb::CreateGenerator(const QString &name)
@@ -444,7 +486,7 @@ void TQORIbDb::CreateGenerator(const QString &name)
 
 qint64 TQORIbDb::GetGeneratorValue(const QString &name)
 {
-    return InDefaultTransaction([&](TIBSQL &sql) {
+    return Reading([&](TIBSQL &sql) {
         sql.SetSQL(QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(", 0) FROM RDB$DATABASE"));
         sql.ExecQuery();
         const qint64 value = sql.Field(0).AsInt64();

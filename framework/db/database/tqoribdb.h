@@ -120,6 +120,11 @@ public:
     void SetGbakPath(const QString &path) { FGbakPath = path; }
     QString GfixPath() const { return FGfixPath; }
     void SetGfixPath(const QString &path) { FGfixPath = path; }
+    // A number no other connection of this process had, given when a connect
+    // has passed its checks and update; 0 while connecting or after a failed
+    // connect. What is read once per connection is kept under it.
+    quint64 ConnectionNumber() const { return Connected() ? FConnectionNumber : 0; }
+
     // Set while the component itself takes the database down and up again;
     // connecting then skips the checks and the update.
     bool Busy() const { return FBusy; }
@@ -308,6 +313,19 @@ private:
     // committed afterwards.
     template <typename Work>
     auto InDefaultTransaction(Work &&work);
+    // Runs a read in the connect's read-only transaction while that runs,
+    // otherwise as InDefaultTransaction.
+    template <typename Work>
+    auto Reading(Work &&work);
+    // The kind and version checks of a connect read in one read-only
+    // transaction instead of starting and committing the default one for
+    // each read: every commit of a writing transaction costs a synchronous
+    // write of the database's header. Ended before anything is written by
+    // an update run and when the connect is over.
+    void BeginConnectReads();
+    void EndConnectReads();
+    // Gives the connection its number once it stands.
+    void NumberConnection();
     void WriteLogHeader(QStringList &log);
     QString ShownName() const { return FBuildName.isEmpty() ? DatabaseName() : FBuildName; }
 
@@ -335,6 +353,8 @@ private:
     QString FGfixPath;
     QString FServerVersion;
     bool FBusy = false;
+    std::unique_ptr<TIBTransaction> FConnectReads;
+    quint64 FConnectionNumber = 0;
     // The way this database's maintenance runs: through the services
     // manager of this process for a local database, the server's tools for
     // one on a server.

@@ -7,6 +7,9 @@
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
 
+#include <QHash>
+
+#include <array>
 #include <limits>
 
 QString TIBValueList::SectionPrefix;
@@ -62,16 +65,40 @@ int IndexOfName(const QStringList &lines, const QString &name)
 } // namespace
 
 TIBValueList::TIBValueList(TQORIbDb *database)
-    : FDatabase(database)
-    , FTransaction(std::make_unique<TIBTransaction>())
+    : TIBValueList(database, nullptr)
 {
-    FTransaction->setObjectName(QStringLiteral("TR_ValueList"));
-    FTransaction->SetDefaultDatabase(database);
-    SetWriteTransactionParams(*FTransaction);
-    FTransaction->StartTransaction();
+}
+
+TIBValueList::TIBValueList(TQORIbDb *database, TIBTransaction *transaction)
+    : FDatabase(database)
+    , FOwnTransaction(transaction ? nullptr : std::make_unique<TIBTransaction>())
+    , FTransaction(transaction ? transaction : FOwnTransaction.get())
+{
+    if (FOwnTransaction) {
+        FOwnTransaction->setObjectName(QStringLiteral("TR_ValueList"));
+        FOwnTransaction->SetDefaultDatabase(database);
+        SetWriteTransactionParams(*FOwnTransaction);
+        FOwnTransaction->StartTransaction();
+    }
+    ReadColumnLengths();
+}
+
+void TIBValueList::ReadColumnLengths()
+{
+    // Six catalogue queries per store were most of what a short read cost.
+    static QHash<quint64, std::array<int, 3>> known;
+    const quint64 connection = FDatabase ? FDatabase->ConnectionNumber() : 0;
+    if (const auto found = known.constFind(connection); connection != 0 && found != known.constEnd()) {
+        FSectionLen = (*found)[0];
+        FIdentLen = (*found)[1];
+        FDataLen = (*found)[2];
+        return;
+    }
     FSectionLen = ColumnLength(QStringLiteral("SECTION"));
     FIdentLen = ColumnLength(QStringLiteral("IDENT"));
     FDataLen = ColumnLength(QStringLiteral("DATA"));
+    if (connection != 0 && Enabled())
+        known.insert(connection, {FSectionLen, FIdentLen, FDataLen});
 }
 
 TIBValueList::~TIBValueList()
@@ -79,7 +106,7 @@ TIBValueList::~TIBValueList()
     for (auto &statement : FStatements)
         statement.reset();
     FOther.reset();
-    if (!FTransaction->InTransaction())
+    if (!FOwnTransaction || !FTransaction->InTransaction())
         return;
     try {
         if (FWriteFailed)
@@ -92,15 +119,20 @@ TIBValueList::~TIBValueList()
     }
 }
 
+void TIBValueList::EnsureTransaction()
+{
+    if (FOwnTransaction && !FTransaction->InTransaction())
+        FTransaction->StartTransaction();
+}
+
 TIBSQL &TIBValueList::Prepare(TStatement statement)
 {
-    if (!FTransaction->InTransaction())
-        FTransaction->StartTransaction();
+    EnsureTransaction();
     std::unique_ptr<TIBSQL> &sql = FStatements[statement];
     if (!sql) {
         sql = std::make_unique<TIBSQL>();
         sql->SetDatabase(FDatabase);
-        sql->SetTransaction(FTransaction.get());
+        sql->SetTransaction(FTransaction);
         sql->SetSQL(StatementText(statement));
         sql->Prepare();
     }
@@ -109,12 +141,11 @@ TIBSQL &TIBValueList::Prepare(TStatement statement)
 
 TIBSQL &TIBValueList::Other(const QString &sql)
 {
-    if (!FTransaction->InTransaction())
-        FTransaction->StartTransaction();
+    EnsureTransaction();
     if (!FOther) {
         FOther = std::make_unique<TIBSQL>();
         FOther->SetDatabase(FDatabase);
-        FOther->SetTransaction(FTransaction.get());
+        FOther->SetTransaction(FTransaction);
     }
     FOther->Close();
     FOther->SetSQL(sql);
@@ -409,7 +440,7 @@ void TIBValueList::ReadSections(QStringList &strings)
 
 void TIBValueList::UpdateFile()
 {
-    if (!FTransaction->InTransaction())
+    if (!FOwnTransaction || !FTransaction->InTransaction())
         return;
     if (FWriteFailed) {
         // Never make a half-done write permanent; the failure was reported

@@ -14,8 +14,16 @@
 // then rolls back instead of committing, so a half-done write (the first
 // pieces of a split value, a deleted old value) never reaches the database.
 //
+// A store may instead read in a running transaction of its caller (the data
+// module's read-only one, so that start-up reads start no transaction of
+// their own). It neither starts, commits nor rolls back that transaction;
+// UpdateFile does nothing, and a write in a read-only transaction fails with
+// the database's error.
+//
 // Without a table VALUELIST the store is disabled: reads give their default,
-// writes do nothing.
+// writes do nothing. The column lengths are read once per connection (see
+// TQORIbDb::ConnectionNumber); a missing table is looked for again by every
+// new store.
 
 #include "platform/vcl/tcustominifile.h"
 
@@ -34,6 +42,8 @@ public:
     static QString SectionPrefix2;
 
     explicit TIBValueList(TQORIbDb *database);
+    // Works in Transaction, which must be running and outlive the store.
+    TIBValueList(TQORIbDb *database, TIBTransaction *transaction);
     ~TIBValueList() override;
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) override;
@@ -73,6 +83,7 @@ private:
     // A statement of the list and erase operations, with the given text.
     TIBSQL &Other(const QString &sql);
     int ColumnLength(const QString &column);
+    void ReadColumnLengths();
 
     QString ReadRaw(const QString &section, const QString &ident, const QString &defaultValue);
     int ReadCount(const QString &section, const QString &ident, int defaultValue);
@@ -88,8 +99,12 @@ private:
     template <typename Work>
     void Writing(Work &&work);
 
+    // Starts the store's own transaction when it is idle.
+    void EnsureTransaction();
+
     TQORIbDb *FDatabase;
-    std::unique_ptr<TIBTransaction> FTransaction;
+    std::unique_ptr<TIBTransaction> FOwnTransaction;
+    TIBTransaction *FTransaction;
     std::unique_ptr<TIBSQL> FStatements[stCount];
     std::unique_ptr<TIBSQL> FOther;
     int FSectionLen = 0;

@@ -262,6 +262,18 @@ TEST_F(MainWindowTest, CurrentClientAndMonthAreReadAtCreationAndOnEveryLoad)
     EXPECT_EQ(f.AbrMonatID(), 0);
 }
 
+TEST_F(MainWindowTest, CreationAndLoginReadInTheDataModulesReadTransaction)
+{
+    WriteEinstellung(QStringLiteral("MANDANT"), QStringLiteral("5"));
+    WriteEinstellung(QStringLiteral("ABRECHNUNGSMONAT"), QStringLiteral("7"));
+    const QString lastTransaction = QStringLiteral("select CURRENT_TRANSACTION from RDB$DATABASE");
+    const qint64 before = DbTest::Value(dbPath, lastTransaction);
+    TfrmMain &f = Form();
+    EXPECT_TRUE(f.Login());
+    EXPECT_EQ(f.labAbrMonat->text(), QStringLiteral("Abr.-Monat: März 2014"));
+    EXPECT_EQ(DbTest::Value(dbPath, lastTransaction) - before, 1) << "only the query's own";
+}
+
 // A capture frame that counts what the main window asks of it.
 class FakeCaptureFrame : public ICaptureFrame
 {
@@ -452,9 +464,11 @@ TEST_F(MainWindowTest, StartNoticeOnTheFirstShowOnly)
     TAlertWindowManager *alerts = dmQORShortMessage->AlertWindowManager();
     EXPECT_EQ(alerts->Count(), 0) << "nothing before the window is shown";
     f.show();
-    ASSERT_EQ(alerts->Count(), 1);
+    // It follows the window's first paint.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->Count() == 1; }));
     f.hide();
     f.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(alerts->Count(), 1);
     ShortMessage->CloseAll();
     frm.reset();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -102,6 +103,32 @@ TEST(ImgList, LoadingErrors)
     TQorResList items;
     EXPECT_EQ(TestEnv::ExceptionText([&] { items.AddGlyph(bmpNew, 3, 2); }), "GlyphBegin darf nicht größer als GlyphEnd sein");
     EXPECT_EQ(items.Count(), 0);
+}
+
+TEST(ImgList, PicturesAreDecodedWhenFirstAskedFor)
+{
+    GlyphTestModule module;
+    module.AddPng("SPAETER", 16, 16);
+    module.AddBitmap("STREIFEN", 48, 16, 3);
+    TQorResImgList list;
+    list.ResourceList().AddResource("SPAETER");
+    list.ResourceList().AddResource("STREIFEN", 2, 3);
+    ASSERT_EQ(list.Count(), 3);
+
+    // Changed after loading and before the first look: the look finds the
+    // file as it is then; a file gone meanwhile gives an empty cell.
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(qRgba(255, 0, 0, 255));
+    red.save(ResourceFilePath(module.Folder(), "SPAETER", RT_PNG), "PNG");
+    ASSERT_TRUE(QFile::remove(ResourceFilePath(module.Folder(), "STREIFEN", RT_BITMAP)));
+    EXPECT_EQ(list.Image(0).pixel(8, 8), qRgba(255, 0, 0, 255));
+    EXPECT_FALSE(list.Png(0).isNull());
+    EXPECT_EQ(list.Image(1).size(), QSize(16, 16));
+    EXPECT_EQ(VisibleArea(list.Image(1)), QRect());
+
+    // Once looked at, an image stays as it was made.
+    module.AddPng("SPAETER", 16, 16);
+    EXPECT_EQ(list.Image(0).pixel(8, 8), qRgba(255, 0, 0, 255));
 }
 
 TEST(ImgList, PicturesAreScaledToFitKeepingTheirAspect)

@@ -133,6 +133,27 @@ TEST(QorIbDbConnect, DatabaseNumberZeroChecksNothing)
     EXPECT_EQ(StoredDatabaseNumber(path), -1);
 }
 
+TEST(QorIbDbConnect, ChecksOfAnUpToDateDatabaseReadInOneReadOnlyTransaction)
+{
+    const QString path = StampedDatabase(3);
+    DbTest::Exec(path, QStringLiteral("CREATE GENERATOR KVR_VERSION"));
+    DbTest::Exec(path, QStringLiteral("SET GENERATOR KVR_VERSION TO 4"));
+    const QString lastTransaction = QStringLiteral("select CURRENT_TRANSACTION from RDB$DATABASE");
+    const qint64 before = DbTest::Value(path, lastTransaction);
+    {
+        Component c(path, 3, false);
+        c.db.SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
+        c.db.SetDatabaseVersion(4);
+        c.db.Open();
+        EXPECT_TRUE(c.db.Connected());
+        EXPECT_FALSE(c.tr.InTransaction());
+    }
+    // Each writing transaction would cost a synchronous write of the
+    // database's header; the kind and both version reads share one.
+    EXPECT_EQ(DbTest::Value(path, lastTransaction) - before, 2) << "the connect's one and the query's own";
+    EXPECT_EQ(StoredDatabaseNumber(path), 3);
+}
+
 TEST(QorIbDbConnect, FailedKindCheckClosesTheConnection)
 {
     const struct

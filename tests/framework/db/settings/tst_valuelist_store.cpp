@@ -3,6 +3,7 @@
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
+#include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
 #include "tests/support/exceptiontext.h"
 #include "tests/support/testdatabase.h"
@@ -212,6 +213,40 @@ TEST_F(ValueListTest, AFailedWriteIsRolledBackWhenTheStoreIsFreed)
     EXPECT_EQ(StoredRows(path, QStringLiteral("KVREINSTELLUNG")), QStringList{QStringLiteral("WERT=alt")});
 }
 
+TEST_F(ValueListTest, AStoreInTheCallersReadTransactionReadsAndLeavesItRunning)
+{
+    {
+        TIBValueList store(&connection->db);
+        store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Lang"), QString(1500, QLatin1Char('z')));
+    }
+    TIBTransaction read;
+    read.SetDefaultDatabase(&connection->db);
+    SetReadTransactionParams(read);
+    read.StartTransaction();
+    {
+        TIBValueList store(&connection->db, &read);
+        EXPECT_EQ(store.DataLen(), 1024);
+        EXPECT_EQ(store.ReadString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Lang"), QString()),
+                  QString(1500, QLatin1Char('z')));
+        // A write in a read-only transaction is the database's to refuse.
+        EXPECT_THROW(store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Neu"), QStringLiteral("x")),
+                     Exception);
+        store.UpdateFile();
+        EXPECT_TRUE(read.InTransaction());
+    }
+    EXPECT_TRUE(read.InTransaction()) << "the caller's transaction is the caller's to end";
+    EXPECT_EQ(StoredRows(path, QStringLiteral("KVREINSTELLUNG")).size(), 3);
+
+    // A value committed elsewhere meanwhile is read, as with a store of its own.
+    {
+        TIBValueList store(&connection->db);
+        store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Neu"), QStringLiteral("später"));
+    }
+    TIBValueList store(&connection->db, &read);
+    EXPECT_EQ(store.ReadString(QStringLiteral("EINSTELLUNG"), QStringLiteral("Neu"), QString()), QStringLiteral("später"));
+    read.Commit();
+}
+
 TEST_F(ValueListTest, AKeyWhosePiecesWouldBeCutIsRefused)
 {
     TIBValueList store(&connection->db);
@@ -227,6 +262,17 @@ TEST_F(ValueListTest, AKeyWhosePiecesWouldBeCutIsRefused)
     EXPECT_EQ(store.ReadString(QStringLiteral("EINSTELLUNG"), fits, QString()), QString(2000, QLatin1Char('x')));
 }
 
+TEST_F(ValueListTest, ColumnLengthsAreReadAfreshForEveryConnection)
+{
+    EXPECT_EQ(TIBValueList(&connection->db).DataLen(), 1024);
+    // Between two connects, as by a schema update of another program.
+    connection->db.Close();
+    DbTest::Exec(path, QStringLiteral("ALTER DOMAIN D_VC_1024 TYPE VARCHAR(2000)"));
+    connection->db.Open();
+    EXPECT_EQ(TIBValueList(&connection->db).DataLen(), 2000) << "a new connection reads them afresh";
+    EXPECT_EQ(TIBValueList(&connection->db).DataLen(), 2000);
+}
+
 TEST(ValueListDisabled, WithoutTheTableReadsGiveDefaultsAndWritesNothing)
 {
     const QString path = DbTest::NewDatabaseFile();
@@ -239,4 +285,16 @@ TEST(ValueListDisabled, WithoutTheTableReadsGiveDefaultsAndWritesNothing)
     EXPECT_NO_THROW(store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("A"), QStringLiteral("x")));
     QStringList keys;
     EXPECT_THROW(store.ReadSection(QStringLiteral("EINSTELLUNG"), keys), Exception);
+}
+
+TEST(ValueListDisabled, ATableMadeLaterIsFoundByTheNextStore)
+{
+    const QString path = DbTest::NewDatabaseFile();
+    Connection connection(path);
+    EXPECT_FALSE(TIBValueList(&connection.db).Enabled());
+    DbTest::Exec(path, QStringLiteral("CREATE TABLE VALUELIST (SECTION VARCHAR(64) NOT NULL, IDENT VARCHAR(64) NOT NULL, "
+                                      "DATA VARCHAR(1024))"));
+    TIBValueList store(&connection.db);
+    EXPECT_TRUE(store.Enabled());
+    EXPECT_EQ(store.DataLen(), 1024);
 }
