@@ -1,7 +1,7 @@
 #include "app/masterdata/tmasterdatadialog.h"
 
 #include "app/mainwindow/tfrmmain.h"
-#include "app/masterdata/tdbcombobox.h"
+#include "framework/db/list/tdbcombobox.h"
 #include "app/start/tdmdaten.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/db/database/qoributils.h"

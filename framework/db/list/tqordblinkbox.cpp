@@ -7,30 +7,9 @@
 #include <QStyleOptionComboBox>
 
 TQORDBLinkBox::TQORDBLinkBox(QWidget *parent)
-    : QComboBox(parent)
+    : TDBComboBox(parent)
 {
-    setEditable(false);
-    FDataLink.SetControl(this);
-    FDataLink.OnDataChange = [this] { DataChange(); };
-    connect(this, &QComboBox::activated, this, [this](int index) { Change(index); });
     connect(this, &QComboBox::currentIndexChanged, this, [this] { UpdateHint(); });
-}
-
-TQORDBLinkBox::~TQORDBLinkBox()
-{
-    FDataLink.OnDataChange = nullptr;
-    FDataLink.SetDataSource(nullptr);
-}
-
-void TQORDBLinkBox::SetDataSource(TDataSource *value)
-{
-    if (value == DataSource())
-        return;
-    if (DataSource())
-        disconnect(DataSource(), &QObject::destroyed, this, nullptr);
-    FDataLink.SetDataSource(value);
-    if (value)
-        connect(value, &QObject::destroyed, this, [this] { FDataLink.SetDataSource(nullptr); });
 }
 
 void TQORDBLinkBox::SetItemStart(int value)
@@ -49,7 +28,7 @@ void TQORDBLinkBox::SetAutoHint(bool value)
 
 void TQORDBLinkBox::DataChange()
 {
-    const TField *field = FDataLink.Field();
+    const TField *field = Field();
     if (!field || field->IsNull()) {
         setCurrentIndex(-1);
         return;
@@ -66,28 +45,17 @@ void TQORDBLinkBox::DataChange()
 
 void TQORDBLinkBox::Change(int chosen)
 {
-    TField *field = FDataLink.Field();
+    const TField *field = Field();
     const bool differs = field && (field->IsNull() || field->AsLargeInt() != qint64(chosen) + FItemStart);
-    if (field && differs) {
-        // Entering edit state shows the field again; the choice is kept here.
-        if (!FDataLink.CanModify() || !FDataLink.Edit()) {
-            DataChange();
-            return;
-        }
-        setCurrentIndex(chosen);
-        try {
+    if (differs && !WriteChoice(chosen, [this, chosen](TField &target) {
             if (OnSetItemIndex)
                 OnSetItemIndex(this);
             else if (chosen < 0)
-                field->Clear();
+                target.Clear();
             else
-                field->SetAsLargeInt(qint64(chosen) + FItemStart);
-        } catch (...) {
-            DataChange();
-            setFocus();
-            throw;
-        }
-    }
+                target.SetAsLargeInt(qint64(chosen) + FItemStart);
+        }))
+        return;
     if (OnChange)
         OnChange(this);
 }

@@ -9,30 +9,20 @@
 // OnGetItemIndex and OnSetItemIndex replace the two mappings. The box does
 // not own its data source; it forgets one that is destroyed.
 
-#include "platform/vcl/tfielddatalink.h"
-
-#include <QComboBox>
+#include "framework/db/list/tdbcombobox.h"
 
 #include <functional>
 
 class TDataSource;
 class TField;
 
-class TQORDBLinkBox : public QComboBox
+class TQORDBLinkBox : public TDBComboBox
 {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(QObject *sender)>;
 
     explicit TQORDBLinkBox(QWidget *parent = nullptr);
-    ~TQORDBLinkBox() override;
-
-    TDataSource *DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource *value);
-    QString DataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString &value) { FDataLink.SetFieldName(value); }
-    // The bound field while its dataset is open, else nullptr.
-    TField *Field() const { return FDataLink.Field(); }
     int ItemStart() const { return FItemStart; }
     void SetItemStart(int value);
     // A line wider than the box becomes its tool tip.
@@ -46,13 +36,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void DataChange() override;
+    void Change(int chosen) override;
 
 private:
-    void DataChange();
-    void Change(int chosen);
     void UpdateHint();
 
-    TFieldDataLink FDataLink;
     int FItemStart = 0;
     bool FAutoHint = false;
 };

@@ -3,7 +3,7 @@
 // findings come together, rows of other clients stay hidden, imported rows
 // follow their settings flag, and a refused delete keeps the row.
 
-#include "app/masterdata/tdbcombobox.h"
+#include "framework/db/list/tdbcombobox.h"
 #include "app/masterdata/tmasterdatadialog.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/list/tqoribquerydialog.h"

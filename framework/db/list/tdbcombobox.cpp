@@ -1,4 +1,4 @@
-#include "app/masterdata/tdbcombobox.h"
+#include "framework/db/list/tdbcombobox.h"
 
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
@@ -37,20 +37,26 @@ void TDBComboBox::DataChange()
 
 void TDBComboBox::Change(int chosen)
 {
-    TField *field = FDataLink.Field();
+    const TField *field = FDataLink.Field();
     if (!field || chosen < 0 || field->DisplayText() == itemText(chosen))
         return;
+    WriteChoice(chosen, [this, chosen](TField &target) { target.SetEditText(itemText(chosen)); });
+}
+
+bool TDBComboBox::WriteChoice(int chosen, const std::function<void(TField &field)> &write)
+{
     // Entering edit state shows the field again; the choice is kept here.
     if (!FDataLink.CanModify() || !FDataLink.Edit()) {
         DataChange();
-        return;
+        return false;
     }
     setCurrentIndex(chosen);
     try {
-        field->SetEditText(itemText(chosen));
+        write(*FDataLink.Field());
     } catch (const std::exception &) {
         DataChange();
         setFocus();
         throw;
     }
+    return true;
 }

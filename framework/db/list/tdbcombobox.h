@@ -5,11 +5,16 @@
 // the field's edit text (putting the dataset into edit state). When the
 // field cannot be written the box shows the field again; a failed write
 // keeps the focus in the box and passes the error on. The box does not own
-// its data source.
+// its data source; it forgets one that is destroyed.
+//
+// Descendants map lines to field values in their own way by replacing
+// DataChange (field to line) and Change (line to field).
 
 #include "platform/vcl/tfielddatalink.h"
 
 #include <QComboBox>
+
+#include <functional>
 
 class TDataSource;
 class TField;
@@ -28,9 +33,17 @@ public:
     // The bound field while its dataset is open, else nullptr.
     TField *Field() const { return FDataLink.Field(); }
 
-private:
-    void DataChange();
-    void Change(int chosen);
+protected:
+    // Shows the field's value.
+    virtual void DataChange();
+    // The user chose line Chosen.
+    virtual void Change(int chosen);
+    // Puts the dataset into edit state with the box on line Chosen and runs
+    // Write; when the field cannot be written, or Write throws, the box
+    // shows the field again (a throw also keeps the focus and goes on).
+    // False when the field could not be written.
+    bool WriteChoice(int chosen, const std::function<void(TField &field)> &write);
 
+private:
     TFieldDataLink FDataLink;
 };
