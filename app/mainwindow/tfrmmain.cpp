@@ -6,6 +6,7 @@
 #include "app/mainwindow/icaptureframe.h"
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
+#include "app/settings/tfrmeinstellung.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/core/qorfolders.h"
@@ -250,6 +251,7 @@ void TfrmMain::CreateActions()
     connect(actDatensicherung, &QAction::triggered, this, &TfrmMain::actDatensicherungExecute);
     connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
+    connect(actEinstellung, &QAction::triggered, this, &TfrmMain::actEinstellungExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
@@ -642,6 +644,15 @@ void TfrmMain::qorIBBackupRestoreKVRFormCreate(QWidget *form)
 void TfrmMain::actBeendenExecute()
 {
     close();
+}
+
+void TfrmMain::actEinstellungExecute()
+{
+    TfrmEinstellung frmEinstellung(*this);
+    if (frmEinstellung.exec() != mrOk)
+        return;
+    PostBeforeReload();
+    ReloadErfassungsmaske();
 }
 
 void TfrmMain::actInfoExecute()
