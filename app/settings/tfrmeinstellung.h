@@ -51,8 +51,8 @@ public:
     explicit TfrmEinstellung(TfrmMain &main);
     ~TfrmEinstellung() override;
 
-    // The option shown at a list index; the handlers of the list and of the
-    // spin button.
+    // The handlers of the option list, its spin button, the option boxes
+    // and the password group.
     void lbDatenfelderClick();
     void sbDatenfelderUpClick();
     void sbDatenfelderDownClick();
