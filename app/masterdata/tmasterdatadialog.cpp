@@ -1,0 +1,379 @@
+#include "app/masterdata/tmasterdatadialog.h"
+
+#include "app/mainwindow/tfrmmain.h"
+#include "app/masterdata/tdbcombobox.h"
+#include "app/start/tdmdaten.h"
+#include "framework/core/qormodalresult.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/db/list/tformquerydialog.h"
+#include "framework/db/list/tqoribquerydialog.h"
+#include "framework/db/query/tqorintegerfield.h"
+#include "framework/db/query/tqorsmallintfield.h"
+#include "framework/db/settings/tibvaluelist.h"
+#include "framework/edits/tqordbedit.h"
+#include "framework/messages/qormsgdlg.h"
+#include "framework/messages/tfrmmessagesprn.h"
+#include "framework/buttons/tqorbitbtn.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/ibx/tibupdatesql.h"
+#include "platform/vcl/eabort.h"
+#include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tdatetimefield.h"
+#include "platform/vcl/tlargeintfield.h"
+#include "platform/vcl/tstringfield.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Aktiv = QStringLiteral("AKTIV");
+const QString Ja = QStringLiteral("ja");
+const QString Nein = QStringLiteral("nein");
+
+} // namespace
+
+TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
+    : TBasisDialogPnl(&main), FMain(main), FTransaction(new TIBTransaction(this)), FUpdate(new TIBUpdateSQL(this)),
+      FQuery(new TQORIBQueryDialog(this)), FDataSource(new TDataSource(this))
+{
+    SetKeepsPlacement(keepsPlacement);
+    SetWriteTransactionParams(*FTransaction);
+    FTransaction->SetDefaultDatabase(dmDaten->dbMandant);
+    FQuery->SetDatabase(dmDaten->dbMandant);
+    FQuery->SetTransaction(FTransaction);
+    FQuery->SetUpdateObject(FUpdate);
+    FQuery->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    FDataSource->SetDataSet(FQuery);
+
+    FQuery->DlgAnlegen = [this](QObject *) { DlgAnlegen(); };
+    FQuery->DlgBearbeiten = [this](QObject *) { DlgBearbeiten(); };
+    FQuery->DlgLoeschen = [this](QObject *) { DlgLoeschen(); };
+    FQuery->DlgUebernehmen = [this](QObject *) { DlgUebernehmen(); };
+    FQuery->OnNewRecord = [this](TDataSet *dataSet) { NewRecord(*dataSet); };
+    FQuery->BeforePost = [](TDataSet *dataSet) {
+        if (TField *changed = dataSet->FindField(QStringLiteral("GEAENDERT")))
+            changed->SetAsDateTime(QDateTime::currentDateTime());
+    };
+}
+
+TMasterDataDialog::~TMasterDataDialog()
+{
+    // The list goes before its transaction, so that an open cursor never
+    // outlives it; an active transaction then rolls back (there is nothing
+    // uncommitted by then but reads).
+    delete FQuery;
+}
+
+void TMasterDataDialog::SetTable(const QString &table, const QString &title, const QString &insertSQL,
+                                 const QString &modifySQL, const QString &deleteSQL)
+{
+    FQuery->SetTableName(table);
+    FQuery->SetTitle(title);
+    FUpdate->SetInsertSQL(insertSQL);
+    FUpdate->SetModifySQL(modifySQL);
+    FUpdate->SetDeleteSQL(deleteSQL);
+}
+
+void TMasterDataDialog::SetInUse(const QStringList &constraintNames, const QString &message)
+{
+    FInUseConstraints = constraintNames;
+    FInUseMessage = message;
+    FQuery->OnDeleteError = [this](TDataSet *, const Exception &error, TDataAction &action) {
+        DeleteError(error.Message());
+        action = daAbort;
+    };
+}
+
+void TMasterDataDialog::SetClientBound()
+{
+    FClientBound = true;
+    FQuery->OnFilterRecord = [this](TDataSet *dataSet, bool &accept) {
+        accept = dataSet->FieldByName(QStringLiteral("MANDANTID"))->AsLargeInt() == FMain.MandantID();
+    };
+    FQuery->SetFiltered(true);
+}
+
+// --- fields and controls
+
+TField *TMasterDataDialog::Configure(TField *field, const QString &label)
+{
+    if (label.isEmpty())
+        field->SetVisible(false);
+    else
+        field->SetDisplayLabel(label);
+    return field;
+}
+
+TField *TMasterDataDialog::AddStringField(const QString &name, int size, const QString &label)
+{
+    return Configure(new TStringField(FQuery, name, size), label);
+}
+
+TField *TMasterDataDialog::AddIntegerField(const QString &name, const QString &label)
+{
+    return Configure(new TqorIntegerField(FQuery, name), label);
+}
+
+TField *TMasterDataDialog::AddLargeIntField(const QString &name, const QString &label)
+{
+    return Configure(new TLargeintField(FQuery, name), label);
+}
+
+TField *TMasterDataDialog::AddDateTimeField(const QString &name)
+{
+    return Configure(new TDateTimeField(FQuery, name), QString());
+}
+
+TField *TMasterDataDialog::AddFlagField(const QString &name, const QString &label)
+{
+    return Configure(new TqorSmallIntField(FQuery, name), label);
+}
+
+TField *TMasterDataDialog::AddAktivField(const QString &label)
+{
+    TField *field = AddFlagField(Aktiv, label);
+    field->OnGetText = [](TField *f, QString &text, bool) { text = AktivText(*f); };
+    field->OnSetText = [](TField *f, const QString &text) { SetAktivText(*f, text); };
+    return field;
+}
+
+QString TMasterDataDialog::AktivText(const TField &field)
+{
+    if (field.IsNull())
+        return Ja;
+    switch (field.AsInteger()) {
+    case 0: return Nein;
+    case 1: return Ja;
+    default: return QString();
+    }
+}
+
+void TMasterDataDialog::SetAktivText(TField &field, const QString &text)
+{
+    if (text == Ja)
+        field.SetAsInteger(1);
+    else if (text == Nein)
+        field.SetAsInteger(0);
+}
+
+TQORDBEdit *TMasterDataDialog::NewEdit(const char *objectName, const QString &field)
+{
+    auto *edit = new TQORDBEdit(this);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->SetDataSource(FDataSource);
+    edit->SetDataField(field);
+    const TField *bound = FQuery->FindField(field);
+    if (bound && bound->DataType() == ftString)
+        edit->setMaxLength(bound->Size());
+    return edit;
+}
+
+TDBComboBox *TMasterDataDialog::NewComboBox(const char *objectName, const QString &field, const QStringList &items)
+{
+    auto *box = new TDBComboBox(this);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->addItems(items);
+    box->SetDataSource(FDataSource);
+    box->SetDataField(field);
+    return box;
+}
+
+QHBoxLayout *TMasterDataDialog::AddRow(const QString &label, std::initializer_list<QWidget *> controls)
+{
+    auto *row = new QHBoxLayout();
+    auto *caption = new QLabel(label, this);
+    caption->setMinimumWidth(110);
+    row->addWidget(caption);
+    for (QWidget *control : controls)
+        row->addWidget(control, 1);
+    if (controls.size() > 0)
+        caption->setBuddy(*controls.begin());
+    ClientLayout()->addLayout(row);
+    return row;
+}
+
+// --- validation and saving
+
+void TMasterDataDialog::Checks(TMessageList &) {}
+
+bool TMasterDataDialog::CheckEingaben()
+{
+    FMessageList.Clear();
+    Checks(FMessageList);
+    if (FMessageList.Count() == 0)
+        return true;
+    TfrmMessagesPrn window(&FMain);
+    window.setWindowTitle(FErrorCaption);
+    window.SetHeader(FMessageList.Count() == 1 ? QStringLiteral("Folgender Fehler ist aufgetreten:")
+                                               : QStringLiteral("Folgende Fehler sind aufgetreten:"));
+    window.ShowMessages(&FMessageList);
+    return false;
+}
+
+void TMasterDataDialog::SaveRow()
+{
+    if (FQuery->Editing())
+        FQuery->Post();
+}
+
+bool TMasterDataDialog::MaySave() const
+{
+    if (!FImportKind)
+        return true;
+    const TField *imported = FQuery->FindField(QStringLiteral("IMPORTIERT"));
+    if (!FQuery->Active() || !imported || imported->AsInteger() != 1)
+        return true;
+    TIBValueList store(dmDaten->dbMandant);
+    return KvrEinstellung::ReadFlag(store, *FImportKind);
+}
+
+void TMasterDataDialog::btnUebernehmenClick()
+{
+    try {
+        if (FQuery->Editing())
+            FQuery->UpdateRecord();
+    } catch (const EAbort &) {
+        return;
+    } catch (const Exception &e) {
+        ShowErrorBox(e.Message());
+        return;
+    }
+    if (!MaySave() || !CheckEingaben())
+        return;
+    try {
+        SaveRow();
+        CommitWork();
+    } catch (const EAbort &) {
+        RollbackWork();
+        return;
+    } catch (const Exception &e) {
+        RollbackWork();
+        const bool posted = !FQuery->Editing();
+        ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), e.Message());
+        // A row the list shows as posted was rolled back with the rest:
+        // the list reads the table again and the form closes.
+        if (posted) {
+            FQuery->Reopen();
+            done(mrCancel);
+        }
+        return;
+    }
+    done(mrOk);
+}
+
+void TMasterDataDialog::NewRecord(TDataSet &dataSet)
+{
+    if (TField *aktiv = dataSet.FindField(Aktiv))
+        aktiv->SetAsInteger(1);
+    // Captured here, whatever the insert statement writes.
+    if (TField *imported = dataSet.FindField(QStringLiteral("IMPORTIERT")))
+        imported->SetAsInteger(0);
+    if (FClientBound)
+        dataSet.FieldByName(QStringLiteral("MANDANTID"))->SetAsLargeInt(FMain.MandantID());
+}
+
+void TMasterDataDialog::showEvent(QShowEvent *event)
+{
+    btnUebernehmen->setEnabled(MaySave());
+    TBasisDialogPnl::showEvent(event);
+}
+
+// --- transactions
+
+void TMasterDataDialog::CommitWork()
+{
+    if (FTransaction->Active())
+        FTransaction->CommitRetaining();
+}
+
+void TMasterDataDialog::RollbackWork()
+{
+    if (FTransaction->Active())
+        FTransaction->RollbackRetaining();
+}
+
+void TMasterDataDialog::CancelRow()
+{
+    if (FQuery->Editing())
+        FQuery->Cancel();
+    RollbackWork();
+}
+
+// --- list handlers
+
+int TMasterDataDialog::ShowEditForm()
+{
+    return exec();
+}
+
+void TMasterDataDialog::DlgAnlegen()
+{
+    FQuery->Append();
+    if (ShowEditForm() != mrOk)
+        CancelRow();
+}
+
+void TMasterDataDialog::DlgBearbeiten()
+{
+    if (FQuery->IsEmpty())
+        return;
+    if (ShowEditForm() != mrOk)
+        CancelRow();
+}
+
+void TMasterDataDialog::DlgLoeschen()
+{
+    if (FQuery->IsEmpty() || ConfirmDlg(FDeleteQuestion, false) != mrYes)
+        return;
+    try {
+        FQuery->Delete();
+        CommitWork();
+    } catch (const EAbort &) {
+        // The delete-error handler has told the user.
+        RollbackWork();
+    } catch (const Exception &e) {
+        RollbackWork();
+        ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), e.Message());
+    }
+}
+
+void TMasterDataDialog::DlgUebernehmen() {}
+
+void TMasterDataDialog::DeleteError(const QString &message)
+{
+    for (const QString &name : FInUseConstraints) {
+        if (message.contains(name, Qt::CaseInsensitive)) {
+            ErrorDlg(FInUseMessage);
+            return;
+        }
+    }
+    ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), message);
+}
+
+// --- entry points
+
+bool TMasterDataDialog::ExecuteSelect(const QVariant &locateId)
+{
+    FQuery->SetSelectButtons();
+    FQuery->SetLocateField(QStringLiteral("ID"));
+    FQuery->SetLocateValue(locateId);
+    return FQuery->Execute();
+}
+
+bool TMasterDataDialog::ExecutePick(const QString &resultFields, QVariantList &values)
+{
+    FSelectedID = 0;
+    values.clear();
+    FQuery->SetSelectButtons();
+    QVariant taken;
+    const QString fields = resultFields.isEmpty() ? QStringLiteral("ID") : QStringLiteral("ID,") + resultFields;
+    if (!FQuery->ExecuteWithValues(fields, taken))
+        return false;
+    values = taken.toList();
+    FSelectedID = values.isEmpty() ? 0 : values.takeFirst().toLongLong();
+    return true;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// Base of the master-data dialogs (clients, accounting months, places,
+// templates, employees, wage types, cost centres, cost units). One object is
+// both the edit form of one row and the owner of the list of its table
+// (Query(), a TQORIBQueryDialog): the list window runs during Execute or a
+// pick, and New, Edit, Delete and the list's take-over call the handlers
+// below, which show this form modally over the list.
+//
+// What a descendant does in its constructor:
+//   - SetTable(table, list title, insert, modify and delete SQL; modify and
+//     delete address the row by :OLD_ID, new keys come from NEXTID into ID),
+//   - the persistent fields (AddStringField and friends; the visible ones
+//     with their labels are the list's columns),
+//   - the controls, in tab order, in ClientLayout() (NewEdit, NewComboBox:
+//     an edit never takes more characters than its field holds),
+//   - what it needs of: SetErrorCaption + Checks (the validation),
+//     SetDeleteQuestion, SetInUse (foreign-key names and the in-use text of a
+//     refused delete; without it the list's default delete-error handler
+//     applies), SetClientBound (rows of the main window's client only),
+//     SetImportKind (rows an import may bring).
+//
+// Transactions: the dialog has its own write transaction (read_committed,
+// rec_version, nowait) on dmDaten's client database; the list starts it and
+// commits it at the end of Execute. Nothing is left for later: each
+// successful post commits at once (retaining), a post or delete that fails
+// rolls back everything it did. The main window's transactions are never
+// touched.
+//
+// Posting: "Übernehmen" on the form writes pending typing into the fields,
+// runs CheckEingaben (all findings in one list) and posts the row; a check
+// or a post that fails keeps the form open with the row as typed, and a
+// post error is shown. "Abbrechen" (and Esc) cancels the row; nothing of it
+// reaches the database.
+//
+// Ownership: the caller owns the dialog (usually on the stack of an action);
+// the dialog owns its list, transaction, fields and controls. The main
+// window must outlive the dialog.
+
+#include "app/start/kvreinstellung.h"
+#include "framework/forms/tbasisdialogpnl.h"
+#include "framework/messages/tmessagelist.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+class QHBoxLayout;
+class QWidget;
+class TDataSet;
+class TDataSource;
+class TDBComboBox;
+class TField;
+class TIBTransaction;
+class TIBUpdateSQL;
+class TQORDBEdit;
+class TQORIBQueryDialog;
+class TfrmMain;
+
+class TMasterDataDialog : public TBasisDialogPnl
+{
+    Q_OBJECT
+
+public:
+    // KeepsPlacement: whether the form remembers its window placement (the
+    // month, places and template dialogs do; the others always open
+    // centred over their list).
+    TMasterDataDialog(TfrmMain &main, bool keepsPlacement);
+    ~TMasterDataDialog() override;
+
+    TfrmMain &Main() const { return FMain; }
+    TQORIBQueryDialog *Query() const { return FQuery; }
+    TDataSource *DataSource() const { return FDataSource; }
+    TIBTransaction *Transaction() const { return FTransaction; }
+    TIBUpdateSQL *UpdateObject() const { return FUpdate; }
+
+    // The validation of the row being edited: the findings of Checks under
+    // "Folgender Fehler ist aufgetreten:" (one) or "Folgende Fehler sind
+    // aufgetreten:" (several), shown with the error caption. True when
+    // there is none.
+    bool CheckEingaben();
+    // The findings of the last CheckEingaben.
+    TMessageList &MessageList() { return FMessageList; }
+
+    // The list handlers (also called by the list's buttons and keys).
+    virtual void DlgAnlegen();
+    virtual void DlgBearbeiten();
+    virtual void DlgLoeschen();
+    virtual void DlgUebernehmen();
+
+    // Pick results: the ID of the row taken over, 0 when none was.
+    qint64 SelectedID() const { return FSelectedID; }
+
+    // The flag texts of AKTIV: null and 1 "ja", 0 "nein", others empty;
+    // "ja" stores 1, "nein" 0, other texts nothing.
+    static QString AktivText(const TField &field);
+    static void SetAktivText(TField &field, const QString &text);
+
+protected:
+    void SetTable(const QString &table, const QString &title, const QString &insertSQL, const QString &modifySQL,
+                  const QString &deleteSQL);
+    void SetErrorCaption(const QString &caption) { FErrorCaption = caption; }
+    void SetDeleteQuestion(const QString &question) { FDeleteQuestion = question; }
+    void SetInUse(const QStringList &constraintNames, const QString &message);
+    // Only rows of the main window's current client are listed; a new row
+    // belongs to it (MANDANTID).
+    void SetClientBound();
+    // Rows with IMPORTIERT = 1 may be saved only while the settings flag
+    // (DATEN_<kind>) is on; the insert and modify SQL write IMPORTIERT = 0.
+    void SetImportKind(KvrEinstellung::Key datenKey) { FImportKind = datenKey; }
+
+    // Persistent fields of the list; Label empty = hidden column.
+    TField *AddStringField(const QString &name, int size, const QString &label = QString());
+    TField *AddIntegerField(const QString &name, const QString &label = QString());
+    TField *AddLargeIntField(const QString &name, const QString &label = QString());
+    TField *AddDateTimeField(const QString &name);
+    // A 16-bit flag column (IMPORTIERT, EINGEBEN, ...).
+    TField *AddFlagField(const QString &name, const QString &label = QString());
+    // The flag AKTIV with its texts.
+    TField *AddAktivField(const QString &label);
+
+    // Controls bound to a field; an edit takes at most the field's size.
+    TQORDBEdit *NewEdit(const char *objectName, const QString &field);
+    TDBComboBox *NewComboBox(const char *objectName, const QString &field, const QStringList &items);
+    // A labelled line of controls in the client area.
+    QHBoxLayout *AddRow(const QString &label, std::initializer_list<QWidget *> controls);
+
+    // The dialog's findings, in their fixed order.
+    virtual void Checks(TMessageList &list);
+    // Writes the row being edited; the base posts it. The dialog's
+    // transaction is committed afterwards, or rolled back when this throws.
+    virtual void SaveRow();
+    // Defaults of a new row; the base sets AKTIV 1, IMPORTIERT 0 and, when
+    // client bound, MANDANTID.
+    virtual void NewRecord(TDataSet &dataSet);
+    // Whether the current row may be saved (the DATEN_ rule).
+    bool MaySave() const;
+
+    // The list with select buttons; LocateField "ID" at Id (when not 0).
+    bool ExecuteSelect(const QVariant &locateId);
+    // A pick: select buttons, the list; on take-over SelectedID and Values
+    // (the current row's values of ResultFields, a comma list); on cancel
+    // 0 and an empty list.
+    bool ExecutePick(const QString &resultFields, QVariantList &values);
+
+    // Shows the form over the list; its modal result.
+    int ShowEditForm();
+    // Commits the dialog's transaction retaining when it is active.
+    void CommitWork();
+    void RollbackWork();
+    // Cancels a row in insert or edit state and rolls its work back.
+    void CancelRow();
+
+    void btnUebernehmenClick() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void DeleteError(const QString &message);
+    TField *Configure(TField *field, const QString &label);
+
+    TfrmMain &FMain;
+    TIBTransaction *FTransaction;
+    TIBUpdateSQL *FUpdate;
+    TQORIBQueryDialog *FQuery;
+    TDataSource *FDataSource;
+    TMessageList FMessageList;
+    QString FErrorCaption;
+    QString FDeleteQuestion;
+    QStringList FInUseConstraints;
+    QString FInUseMessage;
+    bool FClientBound = false;
+    std::optional<KvrEinstellung::Key> FImportKind;
+    qint64 FSelectedID = 0;
+};
