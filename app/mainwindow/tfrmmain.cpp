@@ -6,6 +6,7 @@
 #include "app/mainwindow/icaptureframe.h"
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
+#include "app/masterdata/tfrmorte.h"
 #include "app/settings/tfrmeinstellung.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
@@ -252,6 +253,7 @@ void TfrmMain::CreateActions()
     connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actEinstellung, &QAction::triggered, this, &TfrmMain::actEinstellungExecute);
+    connect(actOrtErfassen, &QAction::triggered, this, &TfrmMain::actOrtErfassenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
@@ -653,6 +655,12 @@ void TfrmMain::actEinstellungExecute()
         return;
     PostBeforeReload();
     ReloadErfassungsmaske();
+}
+
+void TfrmMain::actOrtErfassenExecute()
+{
+    TfrmOrte frmOrte(*this);
+    frmOrte.Execute();
 }
 
 void TfrmMain::actInfoExecute()
