@@ -57,7 +57,8 @@ TfrmVorlagen::~TfrmVorlagen()
 void TfrmVorlagen::CreateFields()
 {
     AddStringField(Bezeichnung, 30, QStringLiteral("Bezeichnung"))->SetRequired(true);
-    TField *formatted = AddStringField(QStringLiteral("VORLAGE_FORMATIERT"), MaxVorlageText, QStringLiteral("Vorlagetext"));
+    TField *formatted =
+        AddStringField(QStringLiteral("VORLAGE_FORMATIERT"), MaxVorlageText, QStringLiteral("Vorlagetext"));
     formatted->SetFieldKind(fkCalculated);
     formatted->SetDisplayWidth(60);
     formatted->OnGetText = [](TField *field, QString &text, bool) {
