@@ -49,11 +49,6 @@ TfrmVorlagen::TfrmVorlagen(TfrmMain &main)
     CreateControls();
 }
 
-TfrmVorlagen::~TfrmVorlagen()
-{
-    FMemoLink.SetDataSource(nullptr);
-}
-
 void TfrmVorlagen::CreateFields()
 {
     AddStringField(Bezeichnung, 30, QStringLiteral("Bezeichnung"))->SetRequired(true);

@@ -24,7 +24,6 @@ public:
     static constexpr int MaxVorlageText = 500;
 
     explicit TfrmVorlagen(TfrmMain &main);
-    ~TfrmVorlagen() override;
 
     // True when a template was taken over; SelectedID is then its ID, else
     // 0 and the texts empty.
