@@ -8,6 +8,8 @@
 #include "app/mainwindow/tfrmlogin.h"
 #include "app/masterdata/tfrmabrmonat.h"
 #include "app/masterdata/tfrmmandant.h"
+#include "app/masterdata/tfrmorte.h"
+#include "app/settings/tfrmeinstellung.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/core/qorfolders.h"
@@ -292,6 +294,8 @@ void TfrmMain::CreateActions()
     connect(actDatensicherung, &QAction::triggered, this, &TfrmMain::actDatensicherungExecute);
     connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
+    connect(actEinstellung, &QAction::triggered, this, &TfrmMain::actEinstellungExecute);
+    connect(actOrtErfassen, &QAction::triggered, this, &TfrmMain::actOrtErfassenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
@@ -721,6 +725,21 @@ void TfrmMain::qorIBBackupRestoreKVRFormCreate(QWidget *form)
 void TfrmMain::actBeendenExecute()
 {
     close();
+}
+
+void TfrmMain::actEinstellungExecute()
+{
+    TfrmEinstellung frmEinstellung(*this);
+    if (frmEinstellung.exec() != mrOk)
+        return;
+    PostBeforeReload();
+    ReloadErfassungsmaske();
+}
+
+void TfrmMain::actOrtErfassenExecute()
+{
+    TfrmOrte frmOrte(*this);
+    frmOrte.Execute();
 }
 
 void TfrmMain::actInfoExecute()

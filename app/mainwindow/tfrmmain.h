@@ -127,6 +127,11 @@ public:
     void actInhaltExecute();
     void actDokumentaionExecute();
     void actBeendenExecute();
+    // The settings dialog; after "Übernehmen" the capture frame saves or
+    // discards its pending row and is rebuilt with the new options.
+    void actEinstellungExecute();
+    // The places, for maintenance.
+    void actOrtErfassenExecute();
     void actInfoExecute();
     // Styles the program-information detail dialog like every other form.
     void QORProgrammInfoBeforeShow(QObject *Sender);
