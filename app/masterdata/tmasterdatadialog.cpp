@@ -304,6 +304,11 @@ void TMasterDataDialog::CancelRow()
 
 int TMasterDataDialog::ShowEditForm()
 {
+    // Every New and Edit starts in the first field, wherever the last use
+    // of the form left the focus: a form without a focus widget opens in
+    // its first control.
+    if (QWidget *widget = focusWidget())
+        widget->clearFocus();
     return exec();
 }
 

@@ -128,8 +128,10 @@ TEST_F(MasterDataDialogTest, ANewRowIsCommittedAtOnceAndACancelledOneLeavesNothi
                                        "GEAENDERT > current_timestamp - 1")),
                   1);
 
+        // The next New starts in the first field again, wherever the last one ended.
         DriveNextModal<TMasterDataDialog>([&](TMasterDataDialog *form) {
             Activate(form);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edtKostenstelle"));
             TypeEnter(QStringLiteral("900"));
             Press(Qt::Key_Escape);
         });
