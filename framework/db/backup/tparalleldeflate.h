@@ -25,7 +25,9 @@
 class TParallelDeflate : public QIODevice
 {
 public:
-    static constexpr qint64 DefaultBlockSize = 512 * 1024;
+    // Small enough that the last blocks, compressed once the data has ended,
+    // add little to the time; large enough that priming costs nothing.
+    static constexpr qint64 DefaultBlockSize = 128 * 1024;
 
     // Level as zlib takes it: 0 stores, 1 fastest ... 9 best, -1 default.
     // Threads 0 takes every core; 1 compresses in the writing thread.
