@@ -100,19 +100,14 @@ void TfrmMandant::CreateFields()
 
 void TfrmMandant::CreateControls()
 {
-    const auto required = [](TQORDBEdit *edit) {
-        if (RequiredColor().isValid())
-            edit->SetColor(RequiredColor());
-        return edit;
-    };
-    AddRow(QStringLiteral("Nummer"), {NewEdit("edtNummer", QStringLiteral("NUMMER"))});
-    AddRow(QStringLiteral("Name"), {required(NewEdit("edtName", QStringLiteral("NAME")))});
+    AddRow(QStringLiteral("Nummer"), {Mandatory(NewEdit("edtNummer", QStringLiteral("NUMMER")))});
+    AddRow(QStringLiteral("Name"), {Mandatory(NewEdit("edtName", QStringLiteral("NAME")))});
     AddRow(QStringLiteral("Strasse / HausNr."), {NewEdit("edtStrasse", QStringLiteral("STRASSE")),
                                                  NewEdit("edtHausnummer", QStringLiteral("HAUSNUMMER"))});
     AddRow(QStringLiteral("PLZ / Ortsname"),
            {NewEdit("edtPLZ", QStringLiteral("PLZ")), NewEdit("edtOrt", QStringLiteral("ORT"))});
     AddRow(QStringLiteral("Bundesland"), {NewComboBox("cbBundesland", QStringLiteral("BUNDESLAND"), Bundeslaender())});
-    TQORDBEdit *betriebsnummer = required(NewEdit("edtBetriebsnummer", QStringLiteral("BETRIEBSNUMMER")));
+    TQORDBEdit *betriebsnummer = Mandatory(NewEdit("edtBetriebsnummer", QStringLiteral("BETRIEBSNUMMER")));
     // Eight characters, although the column holds ten; the edit's own limit
     // follows the field.
     betriebsnummer->setValidator(

@@ -47,8 +47,8 @@ void TfrmOrte::CreateFields()
 
 void TfrmOrte::CreateControls()
 {
-    edtPLZ = NewEdit("edtPLZ", PLZ);
-    edtOrtsname = NewEdit("edtOrtsname", Ortsname);
+    edtPLZ = Mandatory(NewEdit("edtPLZ", PLZ));
+    edtOrtsname = Mandatory(NewEdit("edtOrtsname", Ortsname));
     edtOrtsteil = NewEdit("edtOrtsteil", Ortsteil);
     edtVorwahl = NewEdit("edtVorwahl", QStringLiteral("VORWAHL"));
 

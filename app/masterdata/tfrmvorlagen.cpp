@@ -65,10 +65,10 @@ void TfrmVorlagen::CreateFields()
 
 void TfrmVorlagen::CreateControls()
 {
-    edtBezeichnung = NewEdit("edtBezeichnung", Bezeichnung);
+    edtBezeichnung = Mandatory(NewEdit("edtBezeichnung", Bezeichnung));
     AddRow(QStringLiteral("Bezeichnung"), {edtBezeichnung});
 
-    mmoVorlageText = new QPlainTextEdit(this);
+    mmoVorlageText = Mandatory(new QPlainTextEdit(this));
     mmoVorlageText->setObjectName(QStringLiteral("mmoVorlageText"));
     mmoVorlageText->setTabChangesFocus(true);
     auto *caption = new QLabel(QStringLiteral("Vorlagetext"), this);

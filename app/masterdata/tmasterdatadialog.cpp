@@ -25,6 +25,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -167,6 +168,19 @@ TQORDBEdit *TMasterDataDialog::NewEdit(const char *objectName, const QString &fi
     edit->SetDataSource(FDataSource);
     edit->SetDataField(field);
     return edit;
+}
+
+void TMasterDataDialog::PaintMandatory(QWidget *control)
+{
+    static const QColor mandatory(0xff, 0xff, 0xe1);
+    if (auto *edit = qobject_cast<TQORDBEdit *>(control)) {
+        // The edit keeps its own colour apart from read-only and required.
+        edit->SetColor(mandatory);
+        return;
+    }
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, mandatory);
+    control->setPalette(palette);
 }
 
 TDBComboBox *TMasterDataDialog::NewComboBox(const char *objectName, const QString &field, const QStringList &items)

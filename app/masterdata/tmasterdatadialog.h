@@ -137,6 +137,13 @@ protected:
     // field holds.
     TQORDBEdit *NewEdit(const char *objectName, const QString &field);
     TDBComboBox *NewComboBox(const char *objectName, const QString &field, const QStringList &items);
+    // Gives a control of a field that must be filled the mandatory colour
+    // (the light yellow of the required capture columns); returns it.
+    template <class TControl> static TControl *Mandatory(TControl *control)
+    {
+        PaintMandatory(control);
+        return control;
+    }
     // A labelled line of controls in the client area.
     QHBoxLayout *AddRow(const QString &label, std::initializer_list<QWidget *> controls);
 
@@ -180,6 +187,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    static void PaintMandatory(QWidget *control);
     void DeleteError(const QString &message);
     TField *Configure(TField *field, const QString &label);
 

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString CaptionPasswortAendern = QStringLiteral("Passwort ändern");
@@ -115,10 +117,12 @@ TfrmEinstellung::TfrmEinstellung(TfrmMain &main)
 {
     setObjectName(QStringLiteral("frmEinstellung"));
     setWindowTitle(QStringLiteral("Einstellungen"));
-    resize(424, 224);
 
     PageControlEinstellung = new QTabWidget(this);
     PageControlEinstellung->setObjectName(QStringLiteral("PageControlEinstellung"));
+    // Every tab in sight: the dialog grows to its tabs rather than hiding
+    // some behind scroll arrows.
+    PageControlEinstellung->setUsesScrollButtons(false);
     PageControlEinstellung->addTab(CreateBewegdatenPage(), QStringLiteral("Bewegdatenoptionen"));
     PageControlEinstellung->addTab(CreateDatenerfassungPage(), QStringLiteral("Datenerfassung"));
     PageControlEinstellung->addTab(CreateImportPage(), QStringLiteral("Import"));
@@ -137,6 +141,9 @@ TfrmEinstellung::TfrmEinstellung(TfrmMain &main)
     ibSQLEinstellung->SetTransaction(ibtrWriteEinstellung);
 
     FormCreate();
+    // At least the designed size; larger where the captions of this
+    // desktop's font need it.
+    resize(sizeHint().expandedTo(QSize(424, 224)));
 }
 
 // Declared here, where the message list's type is complete.
@@ -157,6 +164,9 @@ QWidget *TfrmEinstellung::CreateBewegdatenPage()
 
     lbDatenfelder = new QListWidget(page);
     lbDatenfelder->setObjectName(QStringLiteral("lbDatenfelder"));
+    // Wide enough for the longest caption; no sideways scrolling.
+    lbDatenfelder->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    lbDatenfelder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sbDatenfelder = new QWidget(page);
     sbDatenfelder->setObjectName(QStringLiteral("sbDatenfelder"));
     auto *spin = new QVBoxLayout(sbDatenfelder);
@@ -477,7 +487,11 @@ void TfrmEinstellung::ShowPasswortGroup()
         edit->setVisible(edits);
     for (QLabel *label : gbPasswort->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
         label->setVisible(edits);
-    gbPasswort->setFixedHeight(!abfrage ? HeightAbfrage : edits ? HeightEdits : HeightButton);
+    // The designed heights, or more where this desktop's font needs it to
+    // show the parts in sight.
+    gbPasswort->layout()->invalidate();
+    const int designed = !abfrage ? HeightAbfrage : edits ? HeightEdits : HeightButton;
+    gbPasswort->setFixedHeight(std::max(designed, gbPasswort->layout()->totalSizeHint().height()));
 }
 
 void TfrmEinstellung::cBPasswortAbfrageClick()

@@ -55,9 +55,18 @@ TEST_F(OrteTest, ANewPlaceByKeyboardIsStoredAtOnce)
             {
                 TQORDBEdit *edit;
                 int length;
-            } edits[] = {{form->edtPLZ, 10}, {form->edtOrtsname, 50}, {form->edtOrtsteil, 50}, {form->edtVorwahl, 20}};
-            for (const auto &e : edits)
-                EXPECT_EQ(e.edit->maxLength(), e.length) << e.edit->objectName().toStdString();
+                bool mandatory;
+            } edits[] = {{form->edtPLZ, 10, true},
+                         {form->edtOrtsname, 50, true},
+                         {form->edtOrtsteil, 50, false},
+                         {form->edtVorwahl, 20, false}};
+            const QColor plain = form->edtOrtsteil->palette().color(QPalette::Base);
+            for (const auto &e : edits) {
+                SCOPED_TRACE(e.edit->objectName().toStdString());
+                EXPECT_EQ(e.edit->maxLength(), e.length);
+                // The fields that must be filled stand out.
+                EXPECT_EQ(e.edit->palette().color(QPalette::Base) != plain, e.mandatory);
+            }
             Activate(form);
             EXPECT_EQ(QApplication::focusWidget(), form->edtPLZ);
             TypeEnter(QStringLiteral("12345"));

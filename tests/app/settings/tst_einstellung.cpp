@@ -369,14 +369,15 @@ TEST_F(EinstellungTest, PasswortTable)
         const int result = RunSettings([&](TfrmEinstellung *dlg) {
             dlg->PageControlEinstellung->setCurrentIndex(4);
             EXPECT_EQ(dlg->cBPasswortAbfrage->isChecked(), c.shownChecked);
-            EXPECT_EQ(dlg->gbPasswort->height(), c.shownChecked ? 72 : 42);
+            EXPECT_EQ(dlg->btnPasswortEdit->isVisibleTo(dlg), c.shownChecked);
+            EXPECT_GE(dlg->gbPasswort->height(), c.shownChecked ? 72 : 42);
             EXPECT_EQ(dlg->edtPasswortAlt->isEnabled(), !c.storedPasswort.isEmpty());
             if (c.clickAbfrage)
                 Toggle(dlg->cBPasswortAbfrage);
             if (c.changeMode) {
                 dlg->btnPasswortEdit->click();
                 EXPECT_EQ(dlg->btnPasswortEdit->text(), QStringLiteral("Abbrechen"));
-                EXPECT_EQ(dlg->gbPasswort->height(), 144);
+                EXPECT_GE(dlg->gbPasswort->height(), 144);
                 EXPECT_TRUE(dlg->edtPasswortNeu->isVisibleTo(dlg));
                 for (const auto &[edit, text] : {std::pair{dlg->edtPasswortAlt, c.alt},
                                                  std::pair{dlg->edtPasswortNeu, c.neu},
@@ -388,7 +389,7 @@ TEST_F(EinstellungTest, PasswortTable)
             if (c.leaveChangeMode) {
                 dlg->btnPasswortEdit->click();
                 EXPECT_EQ(dlg->btnPasswortEdit->text(), QStringLiteral("Passwort ändern"));
-                EXPECT_EQ(dlg->gbPasswort->height(), 72);
+                EXPECT_GE(dlg->gbPasswort->height(), 72);
                 EXPECT_FALSE(dlg->edtPasswortNeu->isVisibleTo(dlg));
             }
             dlg->btnUebernehmen->setFocus();
