@@ -3,34 +3,13 @@
 // and shows an empty main window. It prints "painted" once the window's
 // first paint has been handled and ends. Started by bench_startup; not run by hand.
 
+#include "bench/firstpaint.h"
 #include "platform/ibx/tibdatabase.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QMainWindow>
 
 #include <cstdio>
-
-namespace {
-
-class TFirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(qApp, [] {
-                std::printf("painted\n");
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {

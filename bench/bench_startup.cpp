@@ -7,13 +7,13 @@
 
 #include "app/start/programstart.h"
 #include "app/start/tdmdaten.h"
+#include "bench/firstpaint.h"
 #include "framework/core/qorfolders.h"
 #include "framework/core/tprogramconfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -32,31 +32,12 @@ constexpr int Rounds = 25;
 
 bool PaintWatch = false;
 
-// Says "painted" once the main window's first paint has been handled (its
-// styling included) and ends the program the ordinary way, so that the
-// database is closed as after any run.
-class TFirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window()->objectName() == QLatin1String("frmMain")) {
-            qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(qApp, [] {
-                std::printf("painted\n");
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
+// In the program's own run as a child, the main window's first paint ends it.
 void WatchFirstPaint()
 {
     if (PaintWatch)
-        qApp->installEventFilter(new TFirstPaint);
+        qApp->installEventFilter(new TFirstPaint(
+            [](const QWidget &window) { return window.objectName() == QLatin1String("frmMain"); }));
 }
 Q_COREAPP_STARTUP_FUNCTION(WatchFirstPaint)
 
