@@ -3,32 +3,18 @@
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/list/tformquerydialog.h"
 #include "framework/db/list/tqoribquerydialog.h"
+#include "framework/edits/tdbmemo.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/vcl/tfield.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString Bezeichnung = QStringLiteral("BEZEICHNUNG");
 const QString VorlageText = QStringLiteral("VORLAGE_TEXT");
-
-// The longest start of Text whose stored form fits into the column.
-QString FittingText(const QString &text)
-{
-    int stored = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        stored += text.at(i) == u'\n' ? 2 : 1;
-        if (stored > TfrmVorlagen::MaxVorlageText)
-            return text.left(i);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -68,7 +54,7 @@ void TfrmVorlagen::CreateControls()
     edtBezeichnung = Mandatory(NewEdit("edtBezeichnung", Bezeichnung));
     AddRow(QStringLiteral("Bezeichnung"), {edtBezeichnung});
 
-    mmoVorlageText = Mandatory(new QPlainTextEdit(this));
+    mmoVorlageText = Mandatory(new TDBMemo(this));
     mmoVorlageText->setObjectName(QStringLiteral("mmoVorlageText"));
     mmoVorlageText->setTabChangesFocus(true);
     auto *caption = new QLabel(QStringLiteral("Vorlagetext"), this);
@@ -77,13 +63,10 @@ void TfrmVorlagen::CreateControls()
     // The memo takes the room the form gains.
     ClientLayout()->addWidget(mmoVorlageText, 1);
 
-    FMemoLink.SetControl(mmoVorlageText);
-    FMemoLink.SetFieldName(VorlageText);
-    FMemoLink.OnDataChange = [this] { ShowMemo(); };
-    FMemoLink.OnUpdateData = [this] { WriteMemo(); };
-    FMemoLink.OnEditingChange = [this] { actUebernehmenUpdate(); };
-    FMemoLink.SetDataSource(DataSource());
-    connect(mmoVorlageText, &QPlainTextEdit::textChanged, this, [this] { MemoChanged(); });
+    mmoVorlageText->SetMaxLength(MaxVorlageText);
+    mmoVorlageText->SetDataField(VorlageText);
+    mmoVorlageText->OnEditingChange = [this] { actUebernehmenUpdate(); };
+    mmoVorlageText->SetDataSource(DataSource());
 }
 
 QString TfrmVorlagen::ListText(const QString &storedText)
@@ -91,60 +74,6 @@ QString TfrmVorlagen::ListText(const QString &storedText)
     QString text = storedText;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     return text;
-}
-
-QString TfrmVorlagen::StoredText(const QString &memoText)
-{
-    QString text = memoText;
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
-void TfrmVorlagen::SetMemoText(const QString &text, int cursor)
-{
-    const QScopedValueRollback<bool> showing(FShowingMemo, true);
-    mmoVorlageText->setPlainText(text);
-    QTextCursor position = mmoVorlageText->textCursor();
-    position.setPosition(qBound(0, cursor, int(text.size())));
-    mmoVorlageText->setTextCursor(position);
-    // Typing lives in the row; Esc cancels the row like in every other edit.
-    mmoVorlageText->document()->setModified(false);
-}
-
-void TfrmVorlagen::ShowMemo()
-{
-    const TField *field = FMemoLink.Field();
-    QString text = field ? field->AsString() : QString();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    SetMemoText(text, int(text.size()));
-}
-
-void TfrmVorlagen::MemoChanged()
-{
-    if (FShowingMemo)
-        return;
-    const QString typed = mmoVorlageText->toPlainText();
-    const int cursor = mmoVorlageText->textCursor().position();
-    // Entering edit state shows the row again: the typing is put back.
-    if (!FMemoLink.Editing() && !FMemoLink.Edit()) {
-        ShowMemo();
-        return;
-    }
-    const QString fitting = FittingText(typed);
-    if (fitting.size() < typed.size())
-        QApplication::beep();
-    if (fitting != mmoVorlageText->toPlainText())
-        SetMemoText(fitting, cursor);
-    else
-        mmoVorlageText->document()->setModified(false);
-    FMemoLink.Modified();
-}
-
-void TfrmVorlagen::WriteMemo()
-{
-    if (TField *field = FMemoLink.Field())
-        field->SetAsString(StoredText(mmoVorlageText->toPlainText()));
 }
 
 void TfrmVorlagen::actUebernehmenUpdate()

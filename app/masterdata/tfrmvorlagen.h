@@ -10,9 +10,8 @@
 // window, call SelectVorlage, free it.
 
 #include "app/masterdata/tmasterdatadialog.h"
-#include "platform/vcl/tfielddatalink.h"
 
-class QPlainTextEdit;
+class TDBMemo;
 class TQORDBEdit;
 
 class TfrmVorlagen : public TMasterDataDialog
@@ -36,11 +35,9 @@ public:
 
     // The text as the list shows it: every line break one blank.
     static QString ListText(const QString &storedText);
-    // The memo's text as it is stored: line breaks as CR LF.
-    static QString StoredText(const QString &memoText);
 
     TQORDBEdit *edtBezeichnung;
-    QPlainTextEdit *mmoVorlageText;
+    TDBMemo *mmoVorlageText;
 
 protected:
     void btnUebernehmenClick() override;
@@ -49,13 +46,7 @@ protected:
 private:
     void CreateFields();
     void CreateControls();
-    void ShowMemo();
-    void MemoChanged();
-    void WriteMemo();
-    void SetMemoText(const QString &text, int cursor);
 
-    TFieldDataLink FMemoLink;
-    bool FShowingMemo = false;
     QString FSelectedBezeichnung;
     QString FSelectedText;
 };

@@ -7,11 +7,11 @@
 #include "app/masterdata/tfrmvorlagen.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/list/tqoribquerydialog.h"
+#include "framework/edits/tdbmemo.h"
 #include "framework/edits/tqordbedit.h"
 #include "platform/vcl/tfield.h"
 #include "tests/app/masterdata/tst_masterdata_fixture.h"
 
-#include <QPlainTextEdit>
 
 namespace {
 
