@@ -79,6 +79,8 @@ public:
     // must not be lost because it came in the middle of an import).
     void CloseWhenIdle();
 
+    // LoadMandant, LoadAbrechnungsmonat and the status texts.
+    void LoadCurrentSelection();
     // The status texts of the current settings, read afresh.
     QString GetMandantCaption() const;
     QString GetAbrMonatCaption() const;
@@ -207,8 +209,6 @@ private:
     // The status texts of the given IDs.
     QString MandantCaption(qint64 id) const;
     QString AbrMonatCaption(qint64 id) const;
-    // LoadMandant, LoadAbrechnungsmonat and the status texts.
-    void LoadCurrentSelection();
     void UpdateActions();
     void OpenManual();
 

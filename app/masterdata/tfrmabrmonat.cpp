@@ -215,7 +215,7 @@ void TfrmAbrMonat::DlgLoeschen()
     // The capture frame must not go on writing rows for a month that is gone.
     if (DeleteCurrentRow() && ClearSettingNaming(KvrEinstellung::Abrechnungsmonat, id))
         Main().ReloadErfassungsmaske();
-    Main().labAbrMonat->setText(Main().GetAbrMonatCaption());
+    Main().LoadCurrentSelection();
 }
 
 void TfrmAbrMonat::DlgUebernehmen()

@@ -251,17 +251,10 @@ void TfrmMandant::DlgLoeschen()
         InfoDlg(QStringLiteral("Fehler beim Löschen aufgetreten!"));
         return;
     }
-    AfterDelete(ClearSettingNaming(KvrEinstellung::Mandant, id));
-}
-
-void TfrmMandant::AfterDelete(bool wasCurrent)
-{
-    if (wasCurrent)
+    // The capture frame must not go on writing rows for a client that is gone.
+    if (ClearSettingNaming(KvrEinstellung::Mandant, id))
         Main().ReloadErfassungsmaske();
-    Main().LoadMandant();
-    const QString caption = Main().GetMandantCaption();
-    Main().labMandant->setText(caption);
-    Main().labMandant->setToolTip(caption);
+    Main().LoadCurrentSelection();
 }
 
 // --- take over

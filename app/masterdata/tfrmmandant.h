@@ -51,7 +51,4 @@ private:
     void CreateFields();
     void CreateControls();
     void InsertDefaultOptions(qint64 mandantID);
-    // The client was deleted: the main window's client and status, and the
-    // capture frame when it showed that client.
-    void AfterDelete(bool wasCurrent);
 };
