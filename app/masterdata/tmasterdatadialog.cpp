@@ -217,11 +217,7 @@ bool TMasterDataDialog::CheckEingaben()
     Checks(FMessageList);
     if (FMessageList.Count() == 0)
         return true;
-    TfrmMessagesPrn window(&FMain);
-    window.setWindowTitle(FErrorCaption);
-    window.SetHeader(FMessageList.Count() == 1 ? QStringLiteral("Folgender Fehler ist aufgetreten:")
-                                               : QStringLiteral("Folgende Fehler sind aufgetreten:"));
-    window.ShowMessages(&FMessageList);
+    TfrmMessagesPrn::ShowFindings(&FMain, FErrorCaption, &FMessageList);
     return false;
 }
 

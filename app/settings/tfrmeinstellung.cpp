@@ -564,13 +564,8 @@ void TfrmEinstellung::WriteFlags(TIBValueList &store)
 
 void TfrmEinstellung::ShowPasswortFindings(const TPasswortSchritt &step)
 {
-    if (FMessageList->Count() > 0) {
-        TfrmMessagesPrn messages(&FMain);
-        messages.setWindowTitle(QStringLiteral("Fehler"));
-        messages.SetHeader(FMessageList->Count() == 1 ? QStringLiteral("Folgender Fehler ist aufgetreten:")
-                                                      : QStringLiteral("Folgende Fehler sind aufgetreten:"));
-        messages.ShowMessages(FMessageList.get());
-    }
+    if (FMessageList->Count() > 0)
+        TfrmMessagesPrn::ShowFindings(&FMain, QStringLiteral("Fehler"), FMessageList.get());
     if (step.Hinterlegen)
         InfoDlg(QStringLiteral("Sie müssen ein Passwort hinterlegen"));
 }

@@ -1,6 +1,7 @@
 #include "framework/messages/tfrmmessagesprn.h"
 
 #include "framework/buttons/tqorbitbtn.h"
+#include "framework/messages/tmessagelist.h"
 #include "framework/messages/tsimpleprinter.h"
 
 #include <QRegularExpression>
@@ -19,6 +20,15 @@ QStringList SplitLines(const QString &text)
 }
 
 } // namespace
+
+void TfrmMessagesPrn::ShowFindings(QWidget *owner, const QString &caption, TMessageList *list)
+{
+    TfrmMessagesPrn window(owner);
+    window.setWindowTitle(caption);
+    window.SetHeader(list->Count() == 1 ? QStringLiteral("Folgender Fehler ist aufgetreten:")
+                                        : QStringLiteral("Folgende Fehler sind aufgetreten:"));
+    window.ShowMessages(list);
+}
 
 TfrmMessagesPrn::TfrmMessagesPrn(QWidget *parent) : TfrmMessages(parent)
 {

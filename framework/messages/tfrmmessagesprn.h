@@ -12,6 +12,11 @@ class TfrmMessagesPrn : public TfrmMessages
 public:
     explicit TfrmMessagesPrn(QWidget *parent = nullptr);
 
+    // The findings of a check that refused to save, in a window owned by
+    // Owner under Caption: "Folgender Fehler ist aufgetreten:" over one,
+    // "Folgende Fehler sind aufgetreten:" over several.
+    static void ShowFindings(QWidget *owner, const QString &caption, TMessageList *list);
+
     QString PrintHeader() const { return FPrintHeader; }
     void SetPrintHeader(const QString &Value) { FPrintHeader = Value; }
 
