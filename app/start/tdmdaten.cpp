@@ -14,16 +14,13 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tinifile.h"
+#include "platform/win/durablefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 TdmDaten *dmDaten = nullptr;
 
@@ -84,29 +81,20 @@ void SetForcedWrites(const TQORIbDb &db, bool sync)
 }
 
 // Brings what the system still holds of a file or folder to the disk.
-void SyncToDisk(const QString &path, int flags)
+void SyncToDisk(const QString &path, int (*sync)(const QString &))
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const QString error = synced ? QString() : LastErrorText();
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw Exception(QStringLiteral("Die Datei %1 konnte nicht auf den Datenträger geschrieben werden: %2").arg(path, error));
+    if (const int error = sync(path))
+        throw Exception(QStringLiteral("Die Datei %1 konnte nicht auf den Datenträger geschrieben werden: %2")
+                            .arg(path, SysErrorText(error)));
 }
 
 // Gives the built database its name; never over a file that is there.
 void MoveIntoPlace(const QString &built, const QString &databaseName)
 {
-    const QByteArray from = QFile::encodeName(built);
-    const QByteArray to = QFile::encodeName(databaseName);
-    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    // A file system that cannot refuse the target itself: checked here.
-    if (result != 0 && errno == EINVAL && !QFileInfo::exists(databaseName) && !QFileInfo(databaseName).isSymLink())
-        result = std::rename(from.constData(), to.constData());
-    if (result != 0)
-        throw Exception(QStringLiteral("Die neue Datenbank konnte nicht als %1 abgelegt werden: %2").arg(databaseName, LastErrorText()));
-    SyncToDisk(QFileInfo(databaseName).absolutePath(), O_RDONLY | O_DIRECTORY);
+    if (const int error = RenameNoReplace(built, databaseName))
+        throw Exception(QStringLiteral("Die neue Datenbank konnte nicht als %1 abgelegt werden: %2")
+                            .arg(databaseName, SysErrorText(error)));
+    SyncToDisk(QFileInfo(databaseName).absolutePath(), SyncFolderToDisk);
 }
 
 } // namespace
@@ -261,7 +249,7 @@ bool TdmDaten::CreateMissingDatabase(const QString &user, const QString &passwor
             return false;
         }
         SetForcedWrites(*dbMandant, true);
-        SyncToDisk(built, O_RDONLY);
+        SyncToDisk(built, SyncFileToDisk);
         MoveIntoPlace(built, databaseName);
         back.dismiss();
         dbMandant->SetBuildName(QString());

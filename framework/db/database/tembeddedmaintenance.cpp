@@ -11,6 +11,7 @@
 #include "platform/ibx/tibbackupservice.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibvalidationservice.h"
+#include "platform/win/durablefiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -202,9 +203,16 @@ void TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
 
     if (verify)
         return;
+    // On the disk before it takes the live database's place, and the new
+    // name on the disk with it, so that a power cut leaves one of the two.
+    if (const int error = SyncFileToDisk(sibling))
+        throw Exception(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, SysErrorText(error)));
     if (std::rename(QFile::encodeName(sibling).constData(), QFile::encodeName(path).constData()) != 0)
         throw Exception(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
     removeSibling.dismiss();
+    // The database is replaced by now; a folder the system cannot sync
+    // keeps the name it writes in its own time.
+    SyncFolderToDisk(QFileInfo(path).absolutePath());
 }
 
 bool TEmbeddedMaintenance::SwitchMode(int action)
