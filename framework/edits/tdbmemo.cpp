@@ -1,6 +1,5 @@
 #include "framework/edits/tdbmemo.h"
 
-#include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
 
 #include <QApplication>
@@ -25,17 +24,6 @@ TDBMemo::~TDBMemo()
     FLink.OnDataChange = nullptr;
     FLink.OnEditingChange = nullptr;
     FLink.SetDataSource(nullptr);
-}
-
-void TDBMemo::SetDataSource(TDataSource *value)
-{
-    if (value == DataSource())
-        return;
-    if (DataSource())
-        disconnect(DataSource(), &QObject::destroyed, this, nullptr);
-    FLink.SetDataSource(value);
-    if (value)
-        connect(value, &QObject::destroyed, this, [this] { FLink.SetDataSource(nullptr); });
 }
 
 QString TDBMemo::StoredText(const QString &memoText)

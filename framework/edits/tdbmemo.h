@@ -5,8 +5,8 @@
 // reaches the field when the dataset posts. MaxLength limits the text as
 // stored, a line break counting as two characters: what would not fit is
 // cut with a beep. Typing lives in the row, so Esc cancels it like the row
-// of any other edit. The memo does not own its data source; it forgets one
-// that is destroyed.
+// of any other edit. The memo does not own its data source; a destroyed one
+// lets go of it by itself.
 
 #include "platform/vcl/tfielddatalink.h"
 
@@ -26,7 +26,7 @@ public:
     ~TDBMemo() override;
 
     TDataSource *DataSource() const { return FLink.DataSource(); }
-    void SetDataSource(TDataSource *value);
+    void SetDataSource(TDataSource *value) { FLink.SetDataSource(value); }
     QString DataField() const { return FLink.FieldName(); }
     void SetDataField(const QString &value) { FLink.SetFieldName(value); }
     // The bound field while its dataset is open, else nullptr.

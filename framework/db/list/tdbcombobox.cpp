@@ -1,6 +1,5 @@
 #include "framework/db/list/tdbcombobox.h"
 
-#include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
 
 TDBComboBox::TDBComboBox(QWidget *parent)
@@ -16,17 +15,6 @@ TDBComboBox::~TDBComboBox()
 {
     FDataLink.OnDataChange = nullptr;
     FDataLink.SetDataSource(nullptr);
-}
-
-void TDBComboBox::SetDataSource(TDataSource *value)
-{
-    if (value == DataSource())
-        return;
-    if (DataSource())
-        disconnect(DataSource(), &QObject::destroyed, this, nullptr);
-    FDataLink.SetDataSource(value);
-    if (value)
-        connect(value, &QObject::destroyed, this, [this] { FDataLink.SetDataSource(nullptr); });
 }
 
 void TDBComboBox::DataChange()

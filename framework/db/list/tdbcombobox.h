@@ -5,7 +5,7 @@
 // the field's edit text (putting the dataset into edit state). When the
 // field cannot be written the box shows the field again; a failed write
 // keeps the focus in the box and passes the error on. The box does not own
-// its data source; it forgets one that is destroyed.
+// its data source; a destroyed one lets go of it by itself.
 //
 // Descendants map lines to field values in their own way by replacing
 // DataChange (field to line) and Change (line to field).
@@ -27,7 +27,7 @@ public:
     ~TDBComboBox() override;
 
     TDataSource *DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource *value);
+    void SetDataSource(TDataSource *value) { FDataLink.SetDataSource(value); }
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString &value) { FDataLink.SetFieldName(value); }
     // The bound field while its dataset is open, else nullptr.
