@@ -15,6 +15,7 @@
 #include "framework/messages/qormsgdlg.h"
 #include "framework/messages/tfrmmessagesprn.h"
 #include "framework/buttons/tqorbitbtn.h"
+#include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/ibx/tibupdatesql.h"
 #include "platform/vcl/eabort.h"
@@ -287,6 +288,65 @@ void TMasterDataDialog::showEvent(QShowEvent *event)
 {
     btnUebernehmen->setEnabled(MaySave());
     TBasisDialogPnl::showEvent(event);
+}
+
+// --- statements
+
+std::unique_ptr<TIBSQL> TMasterDataDialog::Statement(const QString &sql)
+{
+    if (!FTransaction->Active())
+        FTransaction->StartTransaction();
+    auto statement = std::make_unique<TIBSQL>();
+    statement->SetDatabase(dmDaten->dbMandant);
+    statement->SetTransaction(FTransaction);
+    statement->SetSQL(sql);
+    return statement;
+}
+
+bool TMasterDataDialog::LookUp(const QString &sql, const std::function<void(TIBSQL &)> &bind,
+                               const std::function<void(TIBSQL &)> &read)
+{
+    bool found = false;
+    {
+        const std::unique_ptr<TIBSQL> statement = Statement(sql);
+        try {
+            bind(*statement);
+            statement->ExecQuery();
+            found = !statement->Eof();
+            if (found)
+                read(*statement);
+        } catch (const Exception &) {
+            statement->Close();
+            RollbackWork();
+            throw;
+        }
+        statement->Close();
+    }
+    CommitWork();
+    return found;
+}
+
+bool TMasterDataDialog::NumberTaken(const QString &table, const QString &column, const QString &value, bool inMonth)
+{
+    QString sql = QStringLiteral("select first 1 1 from %1 where %2 = :NUMMER and MANDANTID = :MANDANTID "
+                                 "and ID is distinct from :ID")
+                      .arg(table, column);
+    if (inMonth)
+        sql += QStringLiteral(" and ABRMONAT = :ABRMONAT");
+    const std::unique_ptr<TIBSQL> statement = Statement(sql);
+    statement->ParamByName(QStringLiteral("NUMMER")).SetAsString(value);
+    statement->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+    const TField *id = FQuery->FindField(QStringLiteral("ID"));
+    if (id && !id->IsNull())
+        statement->ParamByName(QStringLiteral("ID")).SetAsInt64(id->AsLargeInt());
+    else
+        statement->ParamByName(QStringLiteral("ID")).Clear();
+    if (inMonth)
+        statement->ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
+    statement->ExecQuery();
+    const bool taken = !statement->Eof();
+    statement->Close();
+    return taken;
 }
 
 // --- transactions

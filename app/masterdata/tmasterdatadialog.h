@@ -57,6 +57,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -65,6 +67,7 @@ class TDataSet;
 class TDataSource;
 class TDBComboBox;
 class TField;
+class TIBSQL;
 class TIBTransaction;
 class TIBUpdateSQL;
 class TQORDBEdit;
@@ -173,6 +176,19 @@ protected:
 
     // Shows the form over the list; its modal result.
     int ShowEditForm();
+    // A statement on the dialog's transaction, which is started when it is
+    // not active (look-ups and the dialog's own writes beside the list's).
+    std::unique_ptr<TIBSQL> Statement(const QString &sql);
+    // A look-up of one row: Bind sets the parameters, Read takes the first
+    // row when there is one (true then). The statement is closed and the
+    // dialog's transaction committed afterwards, also when it fails.
+    bool LookUp(const QString &sql, const std::function<void(TIBSQL &)> &bind,
+                const std::function<void(TIBSQL &)> &read);
+    // Whether a row of Table other than the current one, of the current
+    // client (and, with InMonth, of the current month), holds Value in
+    // Column. Runs in the dialog's transaction and commits nothing.
+    bool NumberTaken(const QString &table, const QString &column, const QString &value, bool inMonth = false);
+
     // Commits the dialog's transaction retaining when it is active.
     void CommitWork();
     void RollbackWork();
