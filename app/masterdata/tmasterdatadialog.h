@@ -161,6 +161,9 @@ protected:
     // Whether the current row may be saved (the DATEN_ rule).
     bool MaySave() const;
 
+    // A look-up's result, for the pick results of a find.
+    void SetSelectedID(qint64 id) { FSelectedID = id; }
+
     // The list with select buttons; LocateField "ID" at Id (when not 0).
     bool ExecuteSelect(const QVariant &locateId);
     // A pick: select buttons, the list; on take-over SelectedID and Values
