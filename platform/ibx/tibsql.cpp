@@ -235,6 +235,18 @@ void TIBSQL::Prepare()
     FFields = fields;
 }
 
+QString TIBSQL::Plan()
+{
+    Prepare();
+    QString plan;
+    Call([&](Status &st) {
+        const char *text = FImpl->Statement->getPlan(&st, false);
+        if (text)
+            plan = DecodeText(text, int(std::strlen(text)), CharSetUtf8).trimmed();
+    });
+    return plan;
+}
+
 TIBSQL::TIBSQLTypes TIBSQL::SQLType()
 {
     Prepare();

@@ -50,6 +50,9 @@ public:
     void Prepare();
     bool Prepared() const { return FImpl != nullptr; }
     TIBSQLTypes SQLType();
+    // The engine's plan of the statement (prepared when needed), as the
+    // engine writes it: "PLAN (T INDEX (...))"; empty when it has none.
+    QString Plan();
 
     void ExecQuery();
     bool Open() const { return FCursorOpen; }

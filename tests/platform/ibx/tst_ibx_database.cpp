@@ -191,6 +191,18 @@ TEST(IbxDatabase, CommitClosesOpenCursors)
     EXPECT_THROW(d.sql.ExecQuery(), EIBClientError);
 }
 
+TEST(IbxDatabase, PlanNamesTheIndexAStatementUses)
+{
+    Db d;
+    d.Exec(QStringLiteral("create table T (ID bigint not null primary key, V varchar(10))"));
+    d.tr.CommitRetaining();
+    d.sql.SetSQL(QStringLiteral("select V from T where ID = :ID"));
+    const QString plan = d.sql.Plan();
+    EXPECT_TRUE(plan.startsWith(QStringLiteral("PLAN (T INDEX ("))) << plan.toStdString();
+    d.sql.SetSQL(QStringLiteral("select V from T"));
+    EXPECT_EQ(d.sql.Plan(), QStringLiteral("PLAN (T NATURAL)"));
+}
+
 TEST(IbxDatabase, UnknownParametersAreRefused)
 {
     TIBDatabase db;
