@@ -39,9 +39,11 @@ protected:
             FModel->SyncRows(true);
             return;
         }
-        FModel->beginInsertRows(QModelIndex(), row, row);
-        ++FModel->FRows;
-        FModel->endInsertRows();
+        FModel->ChangeRows([this, row] {
+            FModel->beginInsertRows(QModelIndex(), row, row);
+            ++FModel->FRows;
+            FModel->endInsertRows();
+        });
     }
     void RowDeleted(int row) override
     {
@@ -49,9 +51,11 @@ protected:
             FModel->SyncRows(true);
             return;
         }
-        FModel->beginRemoveRows(QModelIndex(), row, row);
-        --FModel->FRows;
-        FModel->endRemoveRows();
+        FModel->ChangeRows([this, row] {
+            FModel->beginRemoveRows(QModelIndex(), row, row);
+            --FModel->FRows;
+            FModel->endRemoveRows();
+        });
     }
 
 private:
@@ -144,6 +148,18 @@ void TDataSetTableModel::SyncRows(bool valuesChanged)
     }
 }
 
+void TDataSetTableModel::ChangeRows(const std::function<void()> &change)
+{
+    {
+        FChangingRows = true;
+        struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FChangingRows};
+        change();
+    }
+    // The view's current row is the cursor's again.
+    FCurrent = -2;
+    CursorMoved();
+}
+
 void TDataSetTableModel::CursorMoved()
 {
     const int row = CurrentRow();
@@ -171,7 +187,7 @@ void TDataSetTableModel::BindView(QAbstractItemView *view)
 
 void TDataSetTableModel::ViewCurrentChanged(const QModelIndex &current)
 {
-    if (FFollowing || !current.isValid() || current.row() == CurrentRow())
+    if (FFollowing || FChangingRows || !current.isValid() || current.row() == CurrentRow())
         return;
     try {
         SetCurrentRow(current.row());

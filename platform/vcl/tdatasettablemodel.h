@@ -69,6 +69,8 @@ private:
     void SyncRows(bool valuesChanged);
     void RowsReset();
     void CursorMoved();
+    // Runs a row insert or removal of the dataset's own.
+    void ChangeRows(const std::function<void()> &change);
     void Fail(const Exception &error);
     void ViewCurrentChanged(const QModelIndex &current);
 
@@ -79,5 +81,9 @@ private:
     int FFetchBatch = 256;
     bool FMovingCursor = false;
     bool FFollowing = false;
+    // While rows of the dataset's own insert or delete come and go: the
+    // view moves its current row off a removed one, which must not move
+    // the cursor the dataset has already placed.
+    bool FChangingRows = false;
     QPointer<QAbstractItemView> FView;
 };

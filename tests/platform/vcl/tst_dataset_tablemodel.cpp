@@ -6,6 +6,7 @@
 #include "tests/platform/vcl/tst_dataset_memory.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,43 @@ TEST(DatasetTableModel, InsertedAndDeletedRowsAppearInTheView)
     g.ds.Delete();
     EXPECT_EQ(g.model.rowCount(), 2);
     EXPECT_EQ(g.Text(0, 1), QStringLiteral("Name2"));
+}
+
+// The view moves its current row away from a row being removed; that must
+// not move the cursor once more, nor leave the model's row count behind.
+TEST(DatasetTableModel, ADeletedRowLeavesTheCursorOnTheNextOneInTheViewToo)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && text.contains(QLatin1String("Invalid index")))
+            warnings << text;
+    });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "filtered" : "all rows");
+        Grid g(6);
+        g.ds.FetchAll();
+        if (filtered) {
+            g.ds.OnFilterRecord = [](TDataSet *d, bool &accept) { accept = d->FieldByName(QStringLiteral("ID"))->AsInteger() % 2 == 0; };
+            g.ds.SetFiltered(true);
+        }
+        g.ds.First();
+        QApplication::processEvents();
+        const QString second = g.Text(1, 1);
+        g.ds.Delete();
+        QApplication::processEvents();
+        EXPECT_EQ(g.model.rowCount(), filtered ? 2 : 5);
+        EXPECT_EQ(g.ds.FieldByName(QStringLiteral("NAME"))->AsString(), second);
+        EXPECT_EQ(g.view.currentIndex().row(), 0);
+        g.ds.Last();
+        g.ds.Delete();
+        EXPECT_EQ(g.model.rowCount(), filtered ? 1 : 4);
+        EXPECT_EQ(g.view.currentIndex().row(), g.model.rowCount() - 1);
+        EXPECT_EQ(g.ds.RecNo(), g.model.rowCount());
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(DatasetTableModel, FilterAndDisabledControls)
