@@ -54,6 +54,16 @@ TFieldDataLink *TDBEditEx::DataLink() const
     return FBinding->Link();
 }
 
+int TDBEditEx::MaxLength() const
+{
+    return FBinding->MaxLength();
+}
+
+void TDBEditEx::SetMaxLength(int value)
+{
+    FBinding->SetMaxLength(value);
+}
+
 QString TDBEditEx::FieldEditText() const
 {
     return Field() ? Field()->EditText() : QString();

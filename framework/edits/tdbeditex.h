@@ -45,6 +45,10 @@ public:
     // to be written.
     bool NoPendingInput() const;
 
+    // At most this many characters (0: as many as the field holds).
+    int MaxLength() const;
+    void SetMaxLength(int value);
+
     // May hold one "%s" for the refused text.
     QString ErrorMsg() const { return FErrorMsg; }
     void SetErrorMsg(const QString &value) { FErrorMsg = value; }

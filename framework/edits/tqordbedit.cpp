@@ -83,6 +83,19 @@ void TQORDBEdit::TBinding::SetColor(const QColor &color)
     UpdateColor();
 }
 
+void TQORDBEdit::TBinding::SetMaxLength(int value)
+{
+    FMaxLength = qMax(0, value);
+    ApplyMaxLength();
+}
+
+void TQORDBEdit::TBinding::ApplyMaxLength()
+{
+    const TField *field = Field();
+    const int fieldLimit = field && field->DataType() == ftString && field->Size() > 0 ? field->Size() : 32767;
+    FEdit->setMaxLength(FMaxLength > 0 ? qMin(FMaxLength, fieldLimit) : fieldLimit);
+}
+
 void TQORDBEdit::TBinding::UpdateColor()
 {
     QColor color = FColor;
@@ -100,7 +113,7 @@ void TQORDBEdit::TBinding::ShowField()
     TField *field = Field();
     const bool focused = FEdit->hasFocus();
     if (field) {
-        FEdit->setMaxLength(field->DataType() == ftString && field->Size() > 0 ? field->Size() : 32767);
+        ApplyMaxLength();
         // Focused text is edited from the left; otherwise the field decides.
         FEdit->setAlignment(focused ? Qt::AlignLeft | Qt::AlignVCenter : field->Alignment());
         FEdit->setText(focused || FLink.Editing() ? field->EditText() : field->DisplayText());
@@ -267,6 +280,16 @@ QColor TQORDBEdit::Color() const
 void TQORDBEdit::SetColor(const QColor &color)
 {
     FBinding->SetColor(color);
+}
+
+int TQORDBEdit::MaxLength() const
+{
+    return FBinding->MaxLength();
+}
+
+void TQORDBEdit::SetMaxLength(int value)
+{
+    FBinding->SetMaxLength(value);
 }
 
 void TQORDBEdit::keyPressEvent(QKeyEvent *event)

@@ -54,6 +54,10 @@ public:
     // The edit's own background; invalid means the style's.
     QColor Color() const;
     void SetColor(const QColor &color);
+    // At most this many characters (0: as many as the field holds); never
+    // more than a text field holds.
+    int MaxLength() const;
+    void SetMaxLength(int value);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -81,6 +85,8 @@ public:
     void SetReadOnly(bool value);
     QColor Color() const { return FColor; }
     void SetColor(const QColor &color);
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
 
     // The field's text as the edit shows it now (empty without a field).
     void ShowField();
@@ -102,9 +108,11 @@ public:
 private:
     void TextEdited();
     void UpdateColor();
+    void ApplyMaxLength();
     bool IsNumeric() const;
 
     QLineEdit *FEdit;
     TFieldDataLink FLink;
     QColor FColor;
+    int FMaxLength = 0;
 };

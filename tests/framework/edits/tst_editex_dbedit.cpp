@@ -286,3 +286,22 @@ TEST(QORDBEdit, ReadOnlyTakesItsColourAndRefusesTyping)
     w.edit->SetColor(QColor(Qt::white));
     EXPECT_EQ(w.edit->palette().color(QPalette::Base), QColor(Qt::white));
 }
+
+// A limit of the edit's own holds through every change of the row, and
+// never lets more in than the text field holds.
+TEST(QORDBEdit, AMaxLengthOfItsOwnOutlivesTheRowsShown)
+{
+    BoundWindow<TQORDBEdit> w("NAME");
+    EXPECT_EQ(w.edit->maxLength(), 20);
+    w.edit->SetMaxLength(5);
+    w.ds.Refresh();
+    EXPECT_EQ(w.edit->maxLength(), 5);
+    w.edit->SetMaxLength(50);
+    EXPECT_EQ(w.edit->maxLength(), 20);
+
+    BoundWindow<TDBEditEx> ex("BETRAG");
+    ex.edit->SetMaxLength(15);
+    ex.ds.Edit();
+    ex.ds.Cancel();
+    EXPECT_EQ(ex.edit->maxLength(), 15);
+}
