@@ -7,6 +7,8 @@
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
 #include "app/masterdata/tfrmabrmonat.h"
+#include "app/masterdata/tfrmkostenstelle.h"
+#include "app/masterdata/tfrmkostentraeger.h"
 #include "app/masterdata/tfrmmandant.h"
 #include "app/masterdata/tfrmorte.h"
 #include "app/settings/tfrmeinstellung.h"
@@ -296,6 +298,8 @@ void TfrmMain::CreateActions()
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actEinstellung, &QAction::triggered, this, &TfrmMain::actEinstellungExecute);
     connect(actOrtErfassen, &QAction::triggered, this, &TfrmMain::actOrtErfassenExecute);
+    connect(actKostenstellenErfassen, &QAction::triggered, this, &TfrmMain::actKostenstellenErfassenExecute);
+    connect(actKostentraegerErfassen, &QAction::triggered, this, &TfrmMain::actKostentraegerErfassenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
@@ -740,6 +744,22 @@ void TfrmMain::actOrtErfassenExecute()
 {
     TfrmOrte frmOrte(*this);
     frmOrte.Execute();
+}
+
+void TfrmMain::actKostenstellenErfassenExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    TfrmKostenstelle frmKostenstelle(*this);
+    frmKostenstelle.Execute();
+}
+
+void TfrmMain::actKostentraegerErfassenExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    TfrmKostentraeger frmKostentraeger(*this);
+    frmKostentraeger.Execute();
 }
 
 void TfrmMain::actInfoExecute()

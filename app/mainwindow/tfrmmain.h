@@ -134,6 +134,10 @@ public:
     void actEinstellungExecute();
     // The places, for maintenance.
     void actOrtErfassenExecute();
+    // The current client's cost centres and cost units, behind the client
+    // gate.
+    void actKostenstellenErfassenExecute();
+    void actKostentraegerErfassenExecute();
     void actInfoExecute();
     // Styles the program-information detail dialog like every other form.
     void QORProgrammInfoBeforeShow(QObject *Sender);
