@@ -9,6 +9,7 @@
 #include "app/masterdata/tfrmabrmonat.h"
 #include "app/masterdata/tfrmmandant.h"
 #include "app/masterdata/tfrmorte.h"
+#include "app/masterdata/tfrmpersonal.h"
 #include "app/settings/tfrmeinstellung.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
@@ -296,6 +297,7 @@ void TfrmMain::CreateActions()
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actEinstellung, &QAction::triggered, this, &TfrmMain::actEinstellungExecute);
     connect(actOrtErfassen, &QAction::triggered, this, &TfrmMain::actOrtErfassenExecute);
+    connect(actPersonalErfassen, &QAction::triggered, this, &TfrmMain::actPersonalErfassenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
@@ -740,6 +742,14 @@ void TfrmMain::actOrtErfassenExecute()
 {
     TfrmOrte frmOrte(*this);
     frmOrte.Execute();
+}
+
+void TfrmMain::actPersonalErfassenExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    TfrmPersonal frmPersonal(*this);
+    frmPersonal.Execute();
 }
 
 void TfrmMain::actInfoExecute()

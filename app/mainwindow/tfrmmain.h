@@ -134,6 +134,8 @@ public:
     void actEinstellungExecute();
     // The places, for maintenance.
     void actOrtErfassenExecute();
+    // The current client's employees of the current month.
+    void actPersonalErfassenExecute();
     void actInfoExecute();
     // Styles the program-information detail dialog like every other form.
     void QORProgrammInfoBeforeShow(QObject *Sender);
