@@ -23,7 +23,7 @@
 #include "platform/vcl/tfield.h"
 #include "platform/vcl/tstringfield.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -220,6 +220,14 @@ void TfrmPersonal::CreateControls()
     columns->addWidget(gbSteuer, 1, 1);
     columns->addWidget(gbSV, 2, 1);
     columns->setRowStretch(3, 1);
+
+    // Enter walks the fields group by group, whatever the layout's order.
+    const QList<QWidget *> order = {edtPersonalNr, cbAktiv, edtAnrede, edtTitel, edtNzusatz, edtNvorsatz, edtName,
+                                    edtVorname, edtNationalitaet, edtStrasse, edtHausnummer, edtLand, edtPLZ, edtOrt,
+                                    edtOrtsteil, edtZusatz, edtTelefon, edtGebDatum, cbGeschlecht, edtGebName, edtVSNR,
+                                    edtGebort, edtSteuerID, edtEintritt, btnUebernehmen, btnAbbrechen};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 namespace {
@@ -552,7 +560,10 @@ void TfrmPersonal::edtLandExit()
 
 bool TfrmPersonal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // Only a move to another control leaves the edit; a window that loses
+    // the activation keeps what was typed.
+    const auto *focus = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event) : nullptr;
+    if (focus && focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason) {
         if (watched == edtNationalitaet)
             edtNationalitaetExit();
         else if (watched == edtLand)
