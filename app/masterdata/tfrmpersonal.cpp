@@ -97,10 +97,7 @@ TfrmPersonal::TfrmPersonal(TfrmMain &main)
              QStringLiteral("Das Personal wird noch verwendet und kann nicht gelöscht werden."));
     SetClientBound();
     // Rows of the current month only, besides the client.
-    Query()->OnFilterRecord = [this](TDataSet *dataSet, bool &accept) {
-        accept = dataSet->FieldByName(MANDANTID)->AsLargeInt() == Main().MandantID()
-                 && dataSet->FieldByName(ABRMONAT)->AsLargeInt() == Main().AbrMonatID();
-    };
+    Query()->OnFilterRecord = [this](TDataSet *dataSet, bool &accept) { ibdsPersonalFilterRecord(dataSet, accept); };
     DataSource()->OnStateChange = [this](TDataSource *) { actUebernehmenUpdate(); };
 
     TIBValueList store(dmDaten->dbMandant);
@@ -157,24 +154,34 @@ void TfrmPersonal::CreateFields()
     AddAktivField(QStringLiteral("Aktiv"));
     AddLargeIntField(ID);
     AddDateTimeField(QStringLiteral("GEAENDERT"));
-    TField *anrede = AddStringField(ANREDE, 30);
-    anrede->OnGetText = [](TField *field, QString &text, bool) {
-        text = field->IsNull() || field->AsString().isEmpty() ? Herr : field->AsString();
-    };
+    AddStringField(ANREDE, 30)->OnGetText = ibdsPersonalANREDEGetText;
     for (const auto &[name, size] : {std::pair{"TITEL", 30}, {"NZUSATZ", 20}, {"NVORSATZ", 20}, {"NATIONALITAET", 3},
                                      {"STRASSE", 40}, {"HAUSNUMMER", 10}, {"LAND", 40}, {"PLZ", 10}, {"ORTSTEIL", 40},
                                      {"ZUSATZ", 40}, {"TELEFON", 30}, {"GEBORT", 40}, {"GEBNAME", 30},
                                      {"VERSICHERUNGSNUMMER", 12}, {"STEUERID", 11}})
         AddStringField(QString::fromLatin1(name), size);
-    TField *geschlecht = AddStringField(GESCHLECHT, 10);
-    geschlecht->OnGetText = [](TField *field, QString &text, bool) {
-        text = field->AsString().isEmpty() ? Maennlich : field->AsString();
-    };
+    AddStringField(GESCHLECHT, 10)->OnGetText = ibdsPersonalGESCHLECHTGetText;
     for (const QString &name : {GEBDATUM, QStringLiteral("EINTRITT")})
         (new TDateField(Query(), name))->SetVisible(false);
     AddLargeIntField(ABRMONAT);
     AddLargeIntField(MANDANTID);
     AddFlagField(IMPORTIERT);
+}
+
+void TfrmPersonal::ibdsPersonalFilterRecord(TDataSet *DataSet, bool &Accept) const
+{
+    Accept = DataSet->FieldByName(MANDANTID)->AsLargeInt() == Main().MandantID()
+             && DataSet->FieldByName(ABRMONAT)->AsLargeInt() == Main().AbrMonatID();
+}
+
+void TfrmPersonal::ibdsPersonalANREDEGetText(TField *Sender, QString &Text, bool)
+{
+    Text = Sender->AsString().isEmpty() ? Herr : Sender->AsString();
+}
+
+void TfrmPersonal::ibdsPersonalGESCHLECHTGetText(TField *Sender, QString &Text, bool)
+{
+    Text = Sender->AsString().isEmpty() ? Maennlich : Sender->AsString();
 }
 
 TDBEditEx *TfrmPersonal::NewEditEx(const char *objectName, const QString &field, TDropDownTyp kind)

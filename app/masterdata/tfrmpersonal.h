@@ -76,6 +76,11 @@ public:
     void DlgUebernehmen() override;
 
     void actUebernehmenUpdate();
+    // Rows of the main window's current client and month.
+    void ibdsPersonalFilterRecord(TDataSet *DataSet, bool &Accept) const;
+    // "Herr" for an empty Anrede, "männlich" for an empty gender.
+    static void ibdsPersonalANREDEGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void ibdsPersonalGESCHLECHTGetText(TField *Sender, QString &Text, bool DisplayText);
     void edtNzusatzButtonClick();
     void edtNvorsatzButtonClick();
     void edtNationalitaetButtonClick();
