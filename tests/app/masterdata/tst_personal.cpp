@@ -431,6 +431,26 @@ TEST_F(PersonalTest, ImportedEmployeesAreSavedOnlyWhileTheSettingIsOne)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+TEST_F(PersonalTest, TheSettingCountsAsItWasWhenTheDialogWasMade)
+{
+    AddEmployee(101, "1", 71, 5, 1);
+    WriteEinstellung(QStringLiteral("DATEN_PERSONALDATEN"), QStringLiteral("1"));
+    TfrmPersonal dlg(*main);
+    WriteEinstellung(QStringLiteral("DATEN_PERSONALDATEN"), QStringLiteral("0"));
+    RunModal<TFormQueryDialog>([&] { return int(dlg.Execute()); }, [&](TFormQueryDialog *window) {
+        OpenForm(window, 101, [&](TfrmPersonal *form) {
+            Activate(form);
+            form->edtTitel->setFocus();
+            Type(QStringLiteral("Dr."));
+            EXPECT_TRUE(form->btnUebernehmen->isEnabled());
+            Press(Qt::Key_F10);
+            EXPECT_FALSE(form->isVisible());
+        });
+        Key(Grid(window), Qt::Key_Escape);
+    });
+    EXPECT_EQ(Count(QStringLiteral("ID = 101 and TITEL = 'Dr.' and IMPORTIERT = 0")), 1);
+}
+
 TEST_F(PersonalTest, LookUpListsTakeTheirValueAndACancelKeepsTheField)
 {
     const struct
@@ -595,9 +615,10 @@ protected:
         frame.personalID = 101;
     }
 
-    void Delete(qint64 id)
+    // The list's delete on ID, the question answered with Answer.
+    void Delete(qint64 id, int answer = mrYes)
     {
-        messages.Answer(mrYes);
+        messages.Answer(answer);
         RunList([&](TFormQueryDialog *window) {
             GoTo("ibdsPersonal", id);
             window->dsList->tbDelete->trigger();
@@ -617,6 +638,12 @@ TEST_F(PersonalDeleteTest, TheMovementRowsGoWithTheEmployeeAndTheFrameReloadsAft
     qint64 employeeAtReload = -1;
     frame.onPost = [&] { movementsAtPost = Movements(101); };
     frame.onReload = [&] { employeeAtReload = Count(QStringLiteral("ID = 101")); };
+    Delete(101, mrNo);
+    EXPECT_EQ(Count(QStringLiteral("ID = 101")), 1);
+    EXPECT_EQ(Movements(101), 2);
+    EXPECT_EQ(frame.posts, 0);
+    messages.Clear();
+
     Delete(101);
     EXPECT_EQ(messages.Messages().front().Text(),
               QStringLiteral("Möchten Sie das Personal und die dazugehörigen Bewegdaten wirklich löschen?"));
