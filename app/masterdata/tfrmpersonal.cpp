@@ -105,29 +105,38 @@ TfrmPersonal::TfrmPersonal(TfrmMain &main)
 
     CreateFields();
     CreateControls();
+    CreateLookUpLists();
+    resize(604, 439 + pnlDialogButtons->sizeHint().height());
+}
+
+namespace {
+
+void AddColumn(TQORIBQueryDialog *list, const char *name, int size, const char *label)
+{
+    (new TStringField(list, QString::fromLatin1(name), size))->SetDisplayLabel(QString::fromUtf8(label));
+}
+
+} // namespace
+
+void TfrmPersonal::CreateLookUpLists()
+{
     ibdsNamenszusatz = NewLookUpList("ibdsNamenszusatz", QStringLiteral("NAMENSZUSAETZE"),
                                      QStringLiteral("Namenszusatz auswählen"), QStringLiteral("NZUSATZ"));
-    new TStringField(ibdsNamenszusatz, QStringLiteral("NZUSATZ"), 20);
-    ibdsNamenszusatz->FieldByName(QStringLiteral("NZUSATZ"))->SetDisplayLabel(QStringLiteral("Namenszusatz"));
+    AddColumn(ibdsNamenszusatz, "NZUSATZ", 20, "Namenszusatz");
     ibdsVorsatzwort = NewLookUpList("ibdsVorsatzwort", QStringLiteral("VORSATZWORTE"),
                                     QStringLiteral("Vorsatzwort auswählen"), QStringLiteral("NVORSATZ"));
-    new TStringField(ibdsVorsatzwort, QStringLiteral("NVORSATZ"), 20);
-    ibdsVorsatzwort->FieldByName(QStringLiteral("NVORSATZ"))->SetDisplayLabel(QStringLiteral("Vorsatzwort"));
+    AddColumn(ibdsVorsatzwort, "NVORSATZ", 20, "Vorsatzwort");
+    // Both lists of the states carry the same title; one returns the key
+    // of the nationality, the other the state's name.
     ibdsNationalitaet = NewLookUpList("ibdsNationalitaet", QStringLiteral("STAATEN"),
                                       QStringLiteral("Nationalität auswählen"), QStringLiteral("SCHLUESSEL"));
     ibdsLand = NewLookUpList("ibdsLand", QStringLiteral("STAATEN"), QStringLiteral("Nationalität auswählen"),
                              QStringLiteral("STAAT"));
     for (TQORIBQueryDialog *staaten : {ibdsNationalitaet, ibdsLand}) {
-        const struct
-        {
-            const char *name;
-            int size;
-            const char *label;
-        } columns[] = {{"SCHLUESSEL", 3, "Schlüssel"}, {"STAATSANGE", 40, "Staatsangehörigkeit"}, {"STAAT", 70, "Staat"}};
-        for (const auto &c : columns)
-            (new TStringField(staaten, QString::fromLatin1(c.name), c.size))->SetDisplayLabel(QString::fromUtf8(c.label));
+        AddColumn(staaten, "SCHLUESSEL", 3, "Schlüssel");
+        AddColumn(staaten, "STAATSANGE", 40, "Staatsangehörigkeit");
+        AddColumn(staaten, "STAAT", 70, "Staat");
     }
-    resize(604, 439 + pnlDialogButtons->sizeHint().height());
 }
 
 TQORIBQueryDialog *TfrmPersonal::NewLookUpList(const char *objectName, const QString &table, const QString &title,

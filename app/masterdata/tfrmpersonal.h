@@ -140,6 +140,7 @@ private:
     void CreateNameGroup();
     void CreateAnschriftGroup();
     void CreateVersicherungGroup();
+    void CreateLookUpLists();
     TDBEditEx *NewEditEx(const char *objectName, const QString &field, TDropDownTyp kind = ddSelf);
     // A lookup list of this form on its transaction, in select mode; its
     // take-over keeps Column of the row taken.
