@@ -203,6 +203,13 @@ TDBEditEx *TfrmPersonal::NewEditEx(const char *objectName, const QString &field,
     return edit;
 }
 
+TDBEditEx *TfrmPersonal::MandatoryEx(TDBEditEx *edit) const
+{
+    // The colour the plain edits of required fields got.
+    edit->SetColor(edtPersonalNr->Color());
+    return edit;
+}
+
 void TfrmPersonal::CreateControls()
 {
     edtPersonalNr = Mandatory(NewEdit("edtPersonalNr", PERSONALNR));
@@ -261,7 +268,7 @@ QGroupBox *NewGroup(QWidget *owner, const char *objectName, const QString &title
         layout->addWidget(caption, row, 0);
         auto *line = new QHBoxLayout();
         for (QWidget *control : controls)
-            line->addWidget(control, control == *controls.begin() ? 3 : 1);
+            line->addWidget(control, 1);
         layout->addLayout(line, row, 1);
         ++row;
     }
@@ -280,7 +287,7 @@ void TfrmPersonal::CreateNameGroup()
     edtNvorsatz->OnButtonClick = [this](QObject *) { edtNvorsatzButtonClick(); };
     edtName = Mandatory(NewEdit("edtName", NAME));
     edtVorname = Mandatory(NewEdit("edtVorname", VORNAME));
-    edtNationalitaet = Mandatory(NewEditEx("edtNationalitaet", QStringLiteral("NATIONALITAET")));
+    edtNationalitaet = MandatoryEx(NewEditEx("edtNationalitaet", QStringLiteral("NATIONALITAET")));
     edtNationalitaet->OnButtonClick = [this](QObject *) { edtNationalitaetButtonClick(); };
     edtNationalitaet->installEventFilter(this);
     gbName = NewGroup(this, "gbName", QStringLiteral("Name"),
@@ -297,14 +304,16 @@ void TfrmPersonal::CreateAnschriftGroup()
 {
     edtStrasse = Mandatory(NewEdit("edtStrasse", QStringLiteral("STRASSE")));
     edtHausnummer = Mandatory(NewEdit("edtHausnummer", QStringLiteral("HAUSNUMMER")));
-    edtLand = Mandatory(NewEditEx("edtLand", QStringLiteral("LAND")));
+    edtHausnummer->setMaximumWidth(60);
+    edtLand = MandatoryEx(NewEditEx("edtLand", QStringLiteral("LAND")));
     edtLand->OnButtonClick = [this](QObject *) { edtLandButtonClick(); };
     edtLand->installEventFilter(this);
     edtPLZ = Mandatory(NewEdit("edtPLZ", QStringLiteral("PLZ")));
     // Five characters, although the column holds ten; the edit's own limit
     // follows the field.
     edtPLZ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,5}")), edtPLZ));
-    edtOrt = Mandatory(NewEditEx("edtOrt", QStringLiteral("ORT")));
+    edtPLZ->setMaximumWidth(60);
+    edtOrt = MandatoryEx(NewEditEx("edtOrt", QStringLiteral("ORT")));
     edtOrt->OnButtonClick = [this](QObject *) { edtOrtButtonClick(); };
     edtOrtsteil = NewEdit("edtOrtsteil", QStringLiteral("ORTSTEIL"));
     edtZusatz = NewEdit("edtZusatz", QStringLiteral("ZUSATZ"));
@@ -320,7 +329,7 @@ void TfrmPersonal::CreateAnschriftGroup()
 
 void TfrmPersonal::CreateVersicherungGroup()
 {
-    edtGebDatum = Mandatory(NewEditEx("edtGebDatum", GEBDATUM, ddKalender));
+    edtGebDatum = MandatoryEx(NewEditEx("edtGebDatum", GEBDATUM, ddKalender));
     cbGeschlecht = NewComboBox("cbGeschlecht", GESCHLECHT, {Maennlich, QStringLiteral("weiblich")});
     edtGebName = NewEdit("edtGebName", QStringLiteral("GEBNAME"));
     edtVSNR = Mandatory(NewEdit("edtVSNR", QStringLiteral("VERSICHERUNGSNUMMER")));
@@ -334,7 +343,7 @@ void TfrmPersonal::CreateVersicherungGroup()
                                {QStringLiteral("Geburtsort"), {edtGebort}}});
     edtSteuerID = Mandatory(NewEdit("edtSteuerID", QStringLiteral("STEUERID")));
     gbSteuer = NewGroup(this, "gbSteuer", QStringLiteral("Steuer"), {{QStringLiteral("Steuer-IdNr"), {edtSteuerID}}});
-    edtEintritt = Mandatory(NewEditEx("edtEintritt", QStringLiteral("EINTRITT"), ddKalender));
+    edtEintritt = MandatoryEx(NewEditEx("edtEintritt", QStringLiteral("EINTRITT"), ddKalender));
     gbSV = NewGroup(this, "gbSV", QStringLiteral("SV"), {{QStringLiteral("Eintritt"), {edtEintritt}}});
 }
 

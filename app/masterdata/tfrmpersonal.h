@@ -141,6 +141,8 @@ private:
     void CreateAnschriftGroup();
     void CreateVersicherungGroup();
     void CreateLookUpLists();
+    // The mandatory colour for an extended edit.
+    TDBEditEx *MandatoryEx(TDBEditEx *edit) const;
     TDBEditEx *NewEditEx(const char *objectName, const QString &field, TDropDownTyp kind = ddSelf);
     // A lookup list of this form on its transaction, in select mode; its
     // take-over keeps Column of the row taken.

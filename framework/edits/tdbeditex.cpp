@@ -54,6 +54,16 @@ TFieldDataLink *TDBEditEx::DataLink() const
     return FBinding->Link();
 }
 
+QColor TDBEditEx::Color() const
+{
+    return FBinding->Color();
+}
+
+void TDBEditEx::SetColor(const QColor &color)
+{
+    FBinding->SetColor(color);
+}
+
 QString TDBEditEx::FieldEditText() const
 {
     return Field() ? Field()->EditText() : QString();

@@ -12,6 +12,7 @@
 #include "framework/edits/teditex.h"
 #include "framework/edits/tqordbedit.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,10 @@ public:
     // The field's edit text equals the edit's text: nothing typed is waiting
     // to be written.
     bool NoPendingInput() const;
+
+    // The edit's own background, as TQORDBEdit's; invalid means the style's.
+    QColor Color() const;
+    void SetColor(const QColor &color);
 
     // May hold one "%s" for the refused text.
     QString ErrorMsg() const { return FErrorMsg; }

@@ -163,6 +163,16 @@ TEST_F(PersonalTest, ANewEmployeeByKeyboard)
         DriveNextModal<TfrmPersonal>([&](TfrmPersonal *form) {
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Personal"));
             EXPECT_FALSE(form->KeepsPlacement());
+            // The fields that must be filled stand out.
+            const QColor plain = form->edtTitel->palette().color(QPalette::Base);
+            for (QLineEdit *edit : std::initializer_list<QLineEdit *>{
+                     form->edtPersonalNr, form->edtAnrede, form->edtName, form->edtVorname, form->edtNationalitaet,
+                     form->edtStrasse, form->edtHausnummer, form->edtLand, form->edtPLZ, form->edtOrt,
+                     form->edtGebDatum, form->edtVSNR, form->edtSteuerID, form->edtEintritt})
+                EXPECT_NE(edit->palette().color(QPalette::Base), plain) << edit->objectName().toStdString();
+            for (QLineEdit *edit : std::initializer_list<QLineEdit *>{form->edtNzusatz, form->edtNvorsatz,
+                                                                      form->edtOrtsteil, form->edtGebort})
+                EXPECT_EQ(edit->palette().color(QPalette::Base), plain) << edit->objectName().toStdString();
             Activate(form);
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edtPersonalNr"));
             TypeEnter(QStringLiteral("1"));
