@@ -579,6 +579,10 @@ TEST_F(PersonalTest, LeavingNationalityOrCountryWithDSpellsItOut)
                 EXPECT_EQ(edit->Field()->AsString(), QString::fromLatin1(c.stored));
                 EXPECT_EQ(edit->text(), QString::fromLatin1(c.stored));
             }
+            // A German postcode has five digits, although the column holds ten.
+            form->edtPLZ->setFocus();
+            Type(QStringLiteral("542901"));
+            EXPECT_EQ(form->edtPLZ->text(), QStringLiteral("54290"));
             form->btnAbbrechen->click();
         });
         Key(Grid(window), Qt::Key_Escape);
