@@ -11,6 +11,7 @@
 #include "app/masterdata/tfrmkostentraeger.h"
 #include "app/masterdata/tfrmmandant.h"
 #include "app/masterdata/tfrmorte.h"
+#include "app/masterdata/tfrmpersonal.h"
 #include "app/settings/tfrmeinstellung.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/forms/basisfrm.h"
@@ -300,6 +301,7 @@ void TfrmMain::CreateActions()
     connect(actOrtErfassen, &QAction::triggered, this, &TfrmMain::actOrtErfassenExecute);
     connect(actKostenstellenErfassen, &QAction::triggered, this, &TfrmMain::actKostenstellenErfassenExecute);
     connect(actKostentraegerErfassen, &QAction::triggered, this, &TfrmMain::actKostentraegerErfassenExecute);
+    connect(actPersonalErfassen, &QAction::triggered, this, &TfrmMain::actPersonalErfassenExecute);
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
@@ -760,6 +762,14 @@ void TfrmMain::actKostentraegerErfassenExecute()
         return;
     TfrmKostentraeger frmKostentraeger(*this);
     frmKostentraeger.Execute();
+}
+
+void TfrmMain::actPersonalErfassenExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    TfrmPersonal frmPersonal(*this);
+    frmPersonal.Execute();
 }
 
 void TfrmMain::actInfoExecute()

@@ -138,6 +138,8 @@ public:
     // gate.
     void actKostenstellenErfassenExecute();
     void actKostentraegerErfassenExecute();
+    // The current client's employees of the current month.
+    void actPersonalErfassenExecute();
     void actInfoExecute();
     // Styles the program-information detail dialog like every other form.
     void QORProgrammInfoBeforeShow(QObject *Sender);

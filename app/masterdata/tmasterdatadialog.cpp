@@ -11,6 +11,7 @@
 #include "framework/db/query/tqorintegerfield.h"
 #include "framework/db/query/tqorsmallintfield.h"
 #include "framework/db/settings/tibvaluelist.h"
+#include "framework/edits/tdbeditex.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/messages/tfrmmessagesprn.h"
@@ -174,8 +175,12 @@ TQORDBEdit *TMasterDataDialog::NewEdit(const char *objectName, const QString &fi
 void TMasterDataDialog::PaintMandatory(QWidget *control)
 {
     static const QColor mandatory(0xff, 0xff, 0xe1);
+    // The data edits keep their own colour apart from read-only and required.
     if (auto *edit = qobject_cast<TQORDBEdit *>(control)) {
-        // The edit keeps its own colour apart from read-only and required.
+        edit->SetColor(mandatory);
+        return;
+    }
+    if (auto *edit = qobject_cast<TDBEditEx *>(control)) {
         edit->SetColor(mandatory);
         return;
     }

@@ -64,6 +64,16 @@ void TDBEditEx::SetMaxLength(int value)
     FBinding->SetMaxLength(value);
 }
 
+QColor TDBEditEx::Color() const
+{
+    return FBinding->Color();
+}
+
+void TDBEditEx::SetColor(const QColor &color)
+{
+    FBinding->SetColor(color);
+}
+
 QString TDBEditEx::FieldEditText() const
 {
     return Field() ? Field()->EditText() : QString();

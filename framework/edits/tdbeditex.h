@@ -12,6 +12,7 @@
 #include "framework/edits/teditex.h"
 #include "framework/edits/tqordbedit.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,10 @@ public:
     // At most this many characters (0: as many as the field holds).
     int MaxLength() const;
     void SetMaxLength(int value);
+
+    // The edit's own background, as TQORDBEdit's; invalid means the style's.
+    QColor Color() const;
+    void SetColor(const QColor &color);
 
     // May hold one "%s" for the refused text.
     QString ErrorMsg() const { return FErrorMsg; }
