@@ -67,20 +67,21 @@ QString ModifySQL()
 }
 
 // A coded column: its code in the grid, its line in the form's list.
-void BindCodes(TField *field, const QStringList &items, bool exactCode)
+void CodeText(const TField &field, QString &text, bool displayText, const QStringList &items, bool exactCode)
 {
-    field->OnGetText = [&items, exactCode](TField *sender, QString &text, bool displayText) {
-        if (!displayText)
-            text = exactCode ? LohnartCodes::ItemOfCode(items, sender->AsString())
-                             : LohnartCodes::ItemBeginningWith(items, sender->AsString());
-    };
-    field->OnSetText = [](TField *sender, const QString &text) {
-        const QString code = LohnartCodes::CodeOfItem(text, sender->Size());
-        if (code.isEmpty())
-            sender->Clear();
-        else
-            sender->SetAsString(code);
-    };
+    if (!displayText)
+        text = exactCode ? LohnartCodes::ItemOfCode(items, field.AsString())
+                         : LohnartCodes::ItemBeginningWith(items, field.AsString());
+}
+
+// A chosen line stores its code; the empty line stores nothing.
+void SetCode(TField &field, const QString &text)
+{
+    const QString code = LohnartCodes::CodeOfItem(text, field.Size());
+    if (code.isEmpty())
+        field.Clear();
+    else
+        field.SetAsString(code);
 }
 
 QStringList NeinJa()
@@ -178,19 +179,16 @@ QString TfrmLohnart::StoredNummer(const QString &nummer)
 void TfrmLohnart::CreateFields()
 {
     TField *lohnart = AddStringField(Lohnart, NummerLength, QStringLiteral("Lohnart"));
-    // Shown trimmed; typed numbers are stored right-aligned.
-    lohnart->OnGetText = [](TField *sender, QString &text, bool) { text = sender->AsString().trimmed(); };
-    lohnart->OnSetText = [](TField *sender, const QString &text) {
-        const QString stored = StoredNummer(text);
-        if (stored.isEmpty())
-            sender->Clear();
-        else
-            sender->SetAsString(stored);
-    };
+    lohnart->OnGetText = ibdsLohnartLOHNARTGetText;
+    lohnart->OnSetText = ibdsLohnartLOHNARTSetText;
     AddStringField(Bezeichnung, 30, QStringLiteral("Bezeichnung"));
     AddStringField(QStringLiteral("BEZUGSART"), 10, QStringLiteral("Bezugsart"));
-    BindCodes(AddStringField(VerarbKZ, 5, QStringLiteral("Verab.-KZ")), LohnartCodes::VerarbKZItems(), false);
-    BindCodes(AddStringField(Buchart, 4, QStringLiteral("Buchart")), LohnartCodes::BuchartItems(), true);
+    TField *verarbKZ = AddStringField(VerarbKZ, 5, QStringLiteral("Verab.-KZ"));
+    verarbKZ->OnGetText = ibdsLohnartVERARBKZGetText;
+    verarbKZ->OnSetText = ibdsLohnartVERARBKZSetText;
+    TField *buchart = AddStringField(Buchart, 4, QStringLiteral("Buchart"));
+    buchart->OnGetText = ibdsLohnartBUCHARTGetText;
+    buchart->OnSetText = ibdsLohnartBUCHARTSetText;
 
     AddLargeIntField(QStringLiteral("ID"));
     AddDateTimeField(QStringLiteral("GEAENDERT"));
@@ -201,7 +199,9 @@ void TfrmLohnart::CreateFields()
     }
     AddFlagField(QStringLiteral("VSVORSCHLAGEN"));
     AddIntegerField(QStringLiteral("LOHNSATZ"));
-    BindCodes(AddStringField(Versteuerung, 20), LohnartCodes::VersteuerungItems(), false);
+    TField *versteuerung = AddStringField(Versteuerung, 20);
+    versteuerung->OnGetText = ibdsLohnartVERSTEUERUNGGetText;
+    versteuerung->OnSetText = ibdsLohnartVERSTEUERUNGSetText;
     AddFlagField(QStringLiteral("PAUSCHALSTAN"));
     (new TSmallintField(Query(), QStringLiteral("PAUSCHALSATZ")))->SetVisible(false);
     AddFlagField(QStringLiteral("SVPFL"));
@@ -214,6 +214,53 @@ void TfrmLohnart::CreateFields()
     AddStringField(QStringLiteral("KSTBEZEICHNUNG"), 20);
     AddStringField(QStringLiteral("KTRNUMMER"), 10);
     AddStringField(QStringLiteral("KTRBEZEICHNUNG"), 20);
+}
+
+// Shown trimmed; a typed number is stored right-aligned in ten characters.
+void TfrmLohnart::ibdsLohnartLOHNARTGetText(TField *Sender, QString &Text, bool)
+{
+    Text = Sender->AsString().trimmed();
+}
+
+void TfrmLohnart::ibdsLohnartLOHNARTSetText(TField *Sender, const QString &Text)
+{
+    const QString stored = StoredNummer(Text);
+    if (stored.isEmpty())
+        Sender->Clear();
+    else
+        Sender->SetAsString(stored);
+}
+
+// A booking kind shows the line of exactly its code, none for another code.
+void TfrmLohnart::ibdsLohnartBUCHARTGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    CodeText(*Sender, Text, DisplayText, LohnartCodes::BuchartItems(), true);
+}
+
+void TfrmLohnart::ibdsLohnartBUCHARTSetText(TField *Sender, const QString &Text)
+{
+    SetCode(*Sender, Text);
+}
+
+// Tax kinds and processing codes show the first line that begins with them.
+void TfrmLohnart::ibdsLohnartVERSTEUERUNGGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    CodeText(*Sender, Text, DisplayText, LohnartCodes::VersteuerungItems(), false);
+}
+
+void TfrmLohnart::ibdsLohnartVERSTEUERUNGSetText(TField *Sender, const QString &Text)
+{
+    SetCode(*Sender, Text);
+}
+
+void TfrmLohnart::ibdsLohnartVERARBKZGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    CodeText(*Sender, Text, DisplayText, LohnartCodes::VerarbKZItems(), false);
+}
+
+void TfrmLohnart::ibdsLohnartVERARBKZSetText(TField *Sender, const QString &Text)
+{
+    SetCode(*Sender, Text);
 }
 
 // --- controls

@@ -27,6 +27,7 @@ class QTabWidget;
 class TDBCodeBox;
 class TDBComboBox;
 class TDBEditEx;
+class TField;
 class TQORDBEdit;
 class TQORDBLinkBox;
 
@@ -93,6 +94,17 @@ private:
     QWidget *CreateFinanzen();
     void FillVerarbKZ();
     void ConnectHandlers();
+
+    // The texts of the number and the coded columns (list: as stored, the
+    // number trimmed; form: the line of the code).
+    static void ibdsLohnartLOHNARTGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void ibdsLohnartLOHNARTSetText(TField *Sender, const QString &Text);
+    static void ibdsLohnartBUCHARTGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void ibdsLohnartBUCHARTSetText(TField *Sender, const QString &Text);
+    static void ibdsLohnartVERSTEUERUNGGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void ibdsLohnartVERSTEUERUNGSetText(TField *Sender, const QString &Text);
+    static void ibdsLohnartVERARBKZGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void ibdsLohnartVERARBKZSetText(TField *Sender, const QString &Text);
 
     void FormShow();
     void cbVersteuerungChange();
