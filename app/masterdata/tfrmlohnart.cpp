@@ -63,7 +63,8 @@ QString ModifySQL()
     QStringList sets;
     for (const char *column : WrittenColumns)
         sets << QString::fromLatin1(column) + QStringLiteral(" = :") + QString::fromLatin1(column);
-    return QStringLiteral("update KVR_LOHNART set %1, IMPORTIERT = 0 where ID = :OLD_ID").arg(sets.join(QStringLiteral(", ")));
+    return QStringLiteral("update KVR_LOHNART set %1, IMPORTIERT = 0 where ID = :OLD_ID")
+        .arg(sets.join(QStringLiteral(", ")));
 }
 
 // A coded column: its code in the grid, its line in the form's list.
@@ -91,7 +92,8 @@ QStringList NeinJa()
 
 void LimitLength(QLineEdit *edit, int length)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(length)), edit));
+    const QRegularExpression upTo(QStringLiteral(".{0,%1}").arg(length));
+    edit->setValidator(new QRegularExpressionValidator(upTo, edit));
 }
 
 QGroupBox *NewGroup(QWidget *parent, const char *objectName, const QString &title, QLayout *layout)
@@ -276,7 +278,8 @@ template <class TBox> TBox *NewBox(TMasterDataDialog *dialog, const char *object
     return box;
 }
 
-TQORDBLinkBox *NewLinkBox(TMasterDataDialog *dialog, const char *objectName, const char *field, const QStringList &items)
+TQORDBLinkBox *NewLinkBox(TMasterDataDialog *dialog, const char *objectName, const char *field,
+                          const QStringList &items)
 {
     auto *box = NewBox<TQORDBLinkBox>(dialog, objectName, QString::fromLatin1(field));
     box->addItems(items);

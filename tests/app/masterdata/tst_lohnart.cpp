@@ -162,12 +162,13 @@ TEST_F(LohnartTest, ANumberIsStoredPaddedShownTrimmedAndFoundEitherWay)
             EXPECT_EQ(GridText(window, "Lohnart"), QString::fromLatin1(c.typed).left(10));
             Key(Grid(window), Qt::Key_Escape);
         });
-        EXPECT_EQ(Count(QStringLiteral("LOHNART = '%1' and MANDANTID = 5 and IMPORTIERT = 0").arg(QLatin1String(c.stored))),
-                  1);
+        const QString stored = QLatin1String(c.stored);
+        EXPECT_EQ(Count(QStringLiteral("LOHNART = '%1' and MANDANTID = 5 and IMPORTIERT = 0").arg(stored)), 1);
     }
     EXPECT_TRUE(messages.Messages().empty());
 
-    const qint64 id = Value(QStringLiteral("select ID from KVR_LOHNART where LOHNART = '         1' and MANDANTID = 5"));
+    const qint64 id =
+        Value(QStringLiteral("select ID from KVR_LOHNART where LOHNART = '         1' and MANDANTID = 5"));
     for (const char *number : {"1", "         1"}) {
         SCOPED_TRACE(number);
         TfrmLohnart dialog(*main);

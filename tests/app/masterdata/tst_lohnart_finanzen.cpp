@@ -17,6 +17,7 @@ namespace {
 
 using ListTest::Key;
 using msgtest::DriveNextModal;
+using msgtest::RunModal;
 
 class LohnartFinanzenTest : public LohnartTest
 {
@@ -110,20 +111,24 @@ TEST_F(LohnartFinanzenTest, APickTakesARowAndACancelledOneKeepsWhatWasThere)
 {
     for (const Kosten &k : KostenKinds) {
         SCOPED_TRACE(k.name);
-        const QString before = QString::number(Value(QStringLiteral("select coalesce(%1, 0) from KVR_LOHNART where ID = 71")
-                                                         .arg(QLatin1String(k.idField))));
+        const QString idField = QLatin1String(k.idField);
+        const qint64 before = Value(QStringLiteral("select coalesce(%1, 0) from KVR_LOHNART where ID = 71").arg(idField));
         RunLohnart([&](TFormQueryDialog *window) {
             EditRow(window, 71, [&](TfrmLohnart *form) {
                 TDBEditEx *edit = form->*k.edit;
                 OnFinanzen(form, edit);
                 const QString shown = edit->text();
+                const auto button = [edit] {
+                    edit->DoButtonClick();
+                    return 0;
+                };
                 // Left without a take-over: nothing changes.
-                msgtest::RunModal<TFormQueryDialog>([&] { edit->DoButtonClick(); return 0; },
-                                                    [&](TFormQueryDialog *list) { Key(Grid(list), Qt::Key_Escape); });
+                RunModal<TFormQueryDialog>(button, [&](TFormQueryDialog *list) { Key(Grid(list), Qt::Key_Escape); });
                 EXPECT_EQ(edit->text(), shown);
-                EXPECT_EQ(QString::number(form->Query()->FieldByName(QLatin1String(k.idField))->AsLargeInt()), before);
-                // Taken over: the wage type gets the row, its number and name.
-                msgtest::RunModal<TFormQueryDialog>([&] { edit->DoButtonClick(); return 0; }, [&](TFormQueryDialog *list) {
+                EXPECT_EQ(form->Query()->FieldByName(QLatin1String(k.idField))->AsLargeInt(), before);
+                // Taken over: the wage type gets the row, its number and name;
+                // the pick offers inactive cost centres too.
+                RunModal<TFormQueryDialog>(button, [&](TFormQueryDialog *list) {
                     GoTo(k.listName, k.pickedId);
                     Key(Grid(list), Qt::Key_Return);
                 });
