@@ -9,6 +9,7 @@
 #include "app/masterdata/tfrmabrmonat.h"
 #include "app/masterdata/tfrmkostenstelle.h"
 #include "app/masterdata/tfrmkostentraeger.h"
+#include "app/masterdata/tfrmlohnart.h"
 #include "app/masterdata/tfrmmandant.h"
 #include "app/masterdata/tfrmorte.h"
 #include "app/masterdata/tfrmpersonal.h"
@@ -294,6 +295,7 @@ void TfrmMain::CreateActions()
 
     connect(actMandantWechseln, &QAction::triggered, this, &TfrmMain::actMandantWechselnExecute);
     connect(actAbrechnungsMonatAnlegen, &QAction::triggered, this, &TfrmMain::actAbrechnungsMonatAnlegenExecute);
+    connect(actLohnartErfassen, &QAction::triggered, this, &TfrmMain::actLohnartErfassenExecute);
     connect(actDatensicherung, &QAction::triggered, this, &TfrmMain::actDatensicherungExecute);
     connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
@@ -704,6 +706,14 @@ void TfrmMain::actAbrechnungsMonatAnlegenExecute()
 {
     TfrmAbrMonat dialog(*this);
     dialog.Execute();
+}
+
+void TfrmMain::actLohnartErfassenExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    TfrmLohnart frmLohnart(*this);
+    frmLohnart.Execute();
 }
 
 void TfrmMain::actDatensicherungExecute()

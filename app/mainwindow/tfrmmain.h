@@ -117,6 +117,8 @@ public:
     // The client and accounting-month dialogs, each run once and freed.
     void actMandantWechselnExecute();
     void actAbrechnungsMonatAnlegenExecute();
+    // The current client's wage types, behind the client gate.
+    void actLohnartErfassenExecute();
 
     // Backup and restore of the client database, from and into the folder
     // "Sicherung" of the program data folder (made when missing).
