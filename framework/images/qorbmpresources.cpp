@@ -3,6 +3,7 @@
 #include "platform/vcl/ansistring.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 
@@ -123,15 +124,34 @@ bool IsReadableFile(const QString &path)
     return info.isFile() && info.isReadable();
 }
 
+// Pictures already read, by type, name, size and format; a null image for
+// one that is not there. Every form shows the same few button pictures, and
+// a dialog made for each look-up must not read and decode them each time.
+// The list is emptied when the resource folders change.
+QHash<QString, QImage> &LoadedPictures()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+
 bool LoadFound(QImage &Image, const QString &Name, const QString &Type, int Size, QImage::Format Format)
 {
-    QString found, module;
-    if (!FindSizedResource(Name, Type, found, Size, module))
+    const QString key = Type + u'/' + Name + u'/' + QString::number(Size) + u'/' + QString::number(int(Format));
+    QHash<QString, QImage> &pictures = LoadedPictures();
+    auto known = pictures.constFind(key);
+    if (known == pictures.constEnd()) {
+        QImage picture;
+        QString found, module;
+        if (FindSizedResource(Name, Type, found, Size, module)) {
+            const QImage loaded(ResourceFilePath(module, found, Type));
+            if (!loaded.isNull())
+                picture = loaded.convertToFormat(Format);
+        }
+        known = pictures.insert(key, picture);
+    }
+    if (known->isNull())
         return false;
-    QImage loaded(ResourceFilePath(module, found, Type));
-    if (loaded.isNull())
-        return false;
-    Image = loaded.convertToFormat(Format);
+    Image = *known;
     return true;
 }
 
@@ -182,11 +202,13 @@ void AddResourceModule(const QString &Folder)
 {
     if (!ExtraModules().contains(Folder))
         ExtraModules().append(Folder);
+    LoadedPictures().clear();
 }
 
 void RemoveResourceModule(const QString &Folder)
 {
     ExtraModules().removeAll(Folder);
+    LoadedPictures().clear();
 }
 
 QStringList ResourceModules()

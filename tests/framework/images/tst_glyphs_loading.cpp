@@ -56,6 +56,22 @@ TEST(GlyphLoading, MissingResourceLeavesTheImageAlone)
     EXPECT_EQ(image.pixel(1, 1), QColor(Qt::red).rgb());
 }
 
+// Pictures are read once; a resource folder added or removed is heard.
+TEST(GlyphLoading, APictureIsReadOnceAndTheFoldersAreHeard)
+{
+    QImage png;
+    EXPECT_FALSE(LoadPngResource(png, "SPAETER", 16));
+    {
+        GlyphTestModule module;
+        module.AddPng("SPAETER", 20, 20);
+        ASSERT_TRUE(LoadPngResource(png, "SPAETER", 16));
+        QImage again;
+        ASSERT_TRUE(LoadPngResource(again, "SPAETER", 16));
+        EXPECT_EQ(again.constBits(), png.constBits());
+    }
+    EXPECT_FALSE(LoadPngResource(png, "SPAETER", 16));
+}
+
 TEST(GlyphLoading, SingleBitmapGlyphGetsItsDisabledImage)
 {
     GlyphTestModule module;
