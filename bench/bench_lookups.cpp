@@ -1,142 +1,219 @@
-// Look-up figures of the wage-type and cost-centre dialogs as the capture
-// frame calls them on every entry (create the dialog, find by number, free
-// it), beside the bare select of the same row in a short transaction of its
-// own, in the same run, on a client with 1,000 wage types and 1,000 cost
-// centres (and 1,000 of each of a second client). Prints the time per
-// look-up and the ratio; run by hand.
+// Look-up figures: each look-up as the capture frame makes it on every
+// entry (a fresh dialog on the main window, its find, the dialog freed) for
+// employees, wage types and cost centres, beside the bare select of the
+// same row in a short transaction of its own, in the same run. The client
+// has 5,000 employees in the month, 1,000 wage types and 500 cost centres; a
+// second client holds the same numbers, so that every find must tell the
+// clients apart. Prints the time per look-up, the ratio and the engine's
+// plans; run by hand.
 
 #include "app/mainwindow/tfrmmain.h"
 #include "app/masterdata/tfrmkostenstelle.h"
 #include "app/masterdata/tfrmlohnart.h"
+#include "app/masterdata/tfrmpersonal.h"
+#include "app/start/kvreinstellung.h"
+#include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
+#include "framework/core/qorstrutils.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
-#include "platform/ibx/tibxsqlvar.h"
 
-#include <memory>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
-constexpr int PerClient = 1000;
-constexpr int LookUps = 300;
+constexpr int People = 5000;
+constexpr int WageTypes = 1000;
+constexpr int CostCentres = 500;
+constexpr int Rounds = 500;
+constexpr qint64 Client = 1;
+constexpr qint64 Month = 1;
 
-void Fill(TQORIbDb &db)
+using BenchTable::Exec;
+
+void Fill(TIBDatabase &db)
 {
     BenchTable::Session s(db);
-    BenchTable::Exec(s.sql, QStringLiteral("INSERT INTO KVR_MANDANTEN (ID, NUMMER, NAME, AKTIV) VALUES (1, 1, 'A', 1)"));
-    BenchTable::Exec(s.sql, QStringLiteral("INSERT INTO KVR_MANDANTEN (ID, NUMMER, NAME, AKTIV) VALUES (2, 2, 'B', 1)"));
-    TIBSQL kst;
-    kst.SetDatabase(&db);
-    kst.SetTransaction(&s.tr);
-    kst.SetSQL(QStringLiteral("INSERT INTO KVR_KST (ID, KOSTENSTELLE, BEZEICHNUNG, AKTIV, MANDANTID) "
-                              "VALUES (:ID, :NUMMER, 'Kostenstelle', 1, :MANDANTID)"));
-    s.sql.SetSQL(QStringLiteral("INSERT INTO KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, MANDANTID) "
-                                "VALUES (:ID, :LOHNART, 'Lohnart', 'Brutto', 'STD', :MANDANTID)"));
-    for (int client = 1; client <= 2; ++client) {
-        for (int n = 1; n <= PerClient; ++n) {
-            const qint64 id = client * 100000 + n;
-            s.sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-            s.sql.ParamByName(QStringLiteral("LOHNART")).SetAsString(TfrmLohnart::StoredNummer(QString::number(n)));
+    Exec(s.sql, QStringLiteral("INSERT INTO KVR_MONAT (ID, ABRECHMONAT) VALUES (1, '2024-03-01')"));
+    for (qint64 client : {Client, Client + 1}) {
+        Exec(s.sql, QStringLiteral("INSERT INTO KVR_MANDANTEN (ID, NUMMER, NAME, AKTIV) VALUES (%1, %1, 'Mandant %1', 1)")
+                        .arg(client));
+        const qint64 base = client * 100000;
+        s.sql.SetSQL(QStringLiteral("INSERT INTO KVR_PERSONAL (ID, AKTIV, PERSONALNR, NAME, VORNAME, ABRMONAT, "
+                                    "MANDANTID, IMPORTIERT) VALUES (:ID, 1, :NR, 'Müller', 'Jürgen', 1, :MANDANTID, 0)"));
+        for (int i = 1; i <= People; ++i) {
+            s.sql.ParamByName(QStringLiteral("ID")).SetAsInt64(base + i);
+            s.sql.ParamByName(QStringLiteral("NR")).SetAsString(QString::number(i));
             s.sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(client);
             s.sql.ExecQuery();
-            kst.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-            kst.ParamByName(QStringLiteral("NUMMER")).SetAsString(QString::number(n));
-            kst.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(client);
-            kst.ExecQuery();
+        }
+        s.sql.SetSQL(QStringLiteral("INSERT INTO KVR_KST (ID, AKTIV, KOSTENSTELLE, BEZEICHNUNG, MANDANTID, IMPORTIERT) "
+                                    "VALUES (:ID, 1, :NR, 'Verwaltung', :MANDANTID, 0)"));
+        for (int i = 1; i <= CostCentres; ++i) {
+            s.sql.ParamByName(QStringLiteral("ID")).SetAsInt64(base + 10000 + i);
+            s.sql.ParamByName(QStringLiteral("NR")).SetAsString(QString::number(i));
+            s.sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(client);
+            s.sql.ExecQuery();
+        }
+        s.sql.SetSQL(QStringLiteral("INSERT INTO KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, "
+                                    "MANDANTID, IMPORTIERT) VALUES (:ID, :NR, 'Stundenlohn', 'Brutto', 'STD', :MANDANTID, 0)"));
+        for (int i = 1; i <= WageTypes; ++i) {
+            s.sql.ParamByName(QStringLiteral("ID")).SetAsInt64(base + 20000 + i);
+            s.sql.ParamByName(QStringLiteral("NR")).SetAsString(PadLeft(QString::number(i), 10));
+            s.sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(client);
+            s.sql.ExecQuery();
         }
     }
     s.tr.Commit();
-    TIBValueList(&db).WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("MANDANT"), QStringLiteral("1"));
 }
 
-// The number of look-up I, spread over the client's rows.
-QString Nummer(int i)
+// The numbers looked up: spread over the whole table, every one present.
+QString Number(int round, int count)
 {
-    return QString::number(1 + (i * 337) % PerClient);
+    return QString::number(1 + (round * 7919) % count);
 }
 
-// Milliseconds per look-up; Ok turns false when one found nothing.
-double PerLookUp(const std::function<bool(int)> &find, bool &ok)
+double MsPerLookUp(const std::function<bool(int round)> &lookUp, bool &ok)
 {
-    return BenchClientDb::Seconds(
-               [&] {
-                   bool all = true;
-                   for (int i = 0; i < LookUps; ++i)
-                       all = find(i) && all;
-                   return all;
-               },
-               ok)
-           * 1000.0 / LookUps;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < Rounds; ++round)
+        ok = lookUp(round) && ok;
+    return double(clock.nsecsElapsed()) / 1e6 / Rounds;
 }
 
-// The same row by a bare select in a short transaction of its own.
-bool BareFind(TQORIbDb &db, const QString &sql, const QString &param, const QString &value)
+// The bare side: the statement prepared, run and read in a short
+// transaction of its own, as often as the dialog's look-up.
+bool BareSelect(TIBDatabase &db, const QString &sql, const QString &number, QString *plan = nullptr)
 {
-    TIBTransaction tr;
-    tr.SetDefaultDatabase(&db);
-    SetWriteTransactionParams(tr);
-    tr.StartTransaction();
-    TIBSQL statement;
-    statement.SetDatabase(&db);
-    statement.SetTransaction(&tr);
-    statement.SetSQL(sql);
-    statement.ParamByName(param).SetAsString(value);
-    statement.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(1);
-    statement.ExecQuery();
-    const bool found = !statement.Eof() && statement.FieldByName(QStringLiteral("ID")).AsInt64() != 0;
-    statement.Close();
-    tr.Commit();
+    bool found = false;
+    RunInShortTransaction(&db, SetWriteTransactionParams, [&](TIBSQL &statement) {
+        statement.SetSQL(sql);
+        if (plan)
+            *plan = statement.Plan();
+        statement.ParamByName(QStringLiteral("NUMMER")).SetAsString(number);
+        statement.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(Client);
+        if (sql.contains(QLatin1String(":ABRMONAT")))
+            statement.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(Month);
+        statement.ExecQuery();
+        found = !statement.Eof() && !statement.FieldByName(QStringLiteral("ID")).IsNull();
+        statement.Close();
+    });
     return found;
 }
 
-void Print(const char *what, double dialog, double bare)
+struct TKind
 {
-    std::printf("%-12s dialog (create, find, free): %7.3f ms   bare select: %7.3f ms   ratio %.1f\n", what, dialog,
-                bare, dialog / bare);
-}
+    const char *Name;
+    QString Sql;
+    int Count;
+    std::function<QString(const QString &)> Stored;
+    std::function<bool(TfrmMain &, const QString &)> Find;
+    // The dialog made and freed, without a find: what the find adds to it
+    // is the rest.
+    std::function<void(TfrmMain &)> Create;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return BenchClientDb::Run(argc, argv, [](TQORIbDb &db, const QTemporaryDir &) {
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    for (const char *sub : {"data", "config", "lock", "work"})
+        QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
+    qputenv("FIREBIRD_TMP", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
+    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
+    QApplication app(argc, argv);
+    TIBValueList::SectionPrefix = QStringLiteral("KVR");
+    ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
+    MsgDlgFactory = [] { return std::make_unique<BenchClientDb::TPrintedMsgDlg>(); };
+
+    try {
+        dmDaten = new TdmDaten();
+        if (!dmDaten->dbMandant->Connected()) {
+            std::fprintf(stderr, "no client database: %s\n", qPrintable(dmDaten->LastError()));
+            return 1;
+        }
+        TIBDatabase &db = *dmDaten->dbMandant;
         Fill(db);
-        // The main window and the dialogs reach the data module through its
-        // global; the window must not free it, Run does.
-        dmDaten = qobject_cast<TdmDaten *>(db.parent());
-        auto main = std::make_unique<TfrmMain>();
-        main->LoadMandant();
+        {
+            TIBValueList store(dmDaten->dbMandant);
+            KvrEinstellung::WriteId(store, KvrEinstellung::Mandant, Client);
+            KvrEinstellung::WriteId(store, KvrEinstellung::Abrechnungsmonat, Month);
+            store.UpdateFile();
+        }
+        // The main window frees the data module when it goes.
+        TfrmMain main;
+        main.LoadCurrentSelection();
+
+        const TKind kinds[] = {
+            {"employee", QStringLiteral("select * from KVR_PERSONAL where PERSONALNR = :NUMMER and MANDANTID = :MANDANTID "
+                                        "and ABRMONAT = :ABRMONAT"),
+             People, [](const QString &n) { return n; },
+             [](TfrmMain &window, const QString &n) {
+                 TfrmPersonal dialog(window);
+                 return dialog.FindPersonalNr(n);
+             },
+             [](TfrmMain &window) { TfrmPersonal dialog(window); }},
+            {"wage type", QStringLiteral("select * from KVR_LOHNART where LOHNART = :NUMMER and MANDANTID = :MANDANTID"),
+             WageTypes, [](const QString &n) { return PadLeft(n, 10); },
+             [](TfrmMain &window, const QString &n) {
+                 TfrmLohnart dialog(window);
+                 return dialog.FindLohnart(n);
+             },
+             [](TfrmMain &window) { TfrmLohnart dialog(window); }},
+            {"cost centre", QStringLiteral("select * from KVR_KST where KOSTENSTELLE = :NUMMER and MANDANTID = :MANDANTID"),
+             CostCentres, [](const QString &n) { return n; },
+             [](TfrmMain &window, const QString &n) {
+                 TfrmKostenstelle dialog(window);
+                 return dialog.FindKostenstelle(n);
+             },
+             [](TfrmMain &window) { TfrmKostenstelle dialog(window); }},
+        };
+
+        std::printf("%d look-ups each; %d employees, %d wage types, %d cost centres in each of two clients\n", Rounds,
+                    People, WageTypes, CostCentres);
         bool ok = true;
-        const auto lohnart = [&](int i) {
-            TfrmLohnart dialog(*main);
-            return dialog.FindLohnart(Nummer(i));
-        };
-        const auto kostenstelle = [&](int i) {
-            TfrmKostenstelle dialog(*main);
-            return dialog.FindKostenstelle(Nummer(i));
-        };
-        const QString lohnartSQL =
-            QStringLiteral("select * from KVR_LOHNART where LOHNART = :LOHNART and MANDANTID = :MANDANTID");
-        const QString kstSQL =
-            QStringLiteral("select * from KVR_KST where KOSTENSTELLE = :KOSTENSTELLE and MANDANTID = :MANDANTID");
-        const auto bareLohnart = [&](int i) {
-            return BareFind(db, lohnartSQL, QStringLiteral("LOHNART"), TfrmLohnart::StoredNummer(Nummer(i)));
-        };
-        const auto bareKst = [&](int i) { return BareFind(db, kstSQL, QStringLiteral("KOSTENSTELLE"), Nummer(i)); };
-        // One warm-up round of each, so that both meet the same warm caches.
-        PerLookUp(lohnart, ok);
-        PerLookUp(bareLohnart, ok);
-        PerLookUp(kostenstelle, ok);
-        PerLookUp(bareKst, ok);
-        std::printf("%d look-ups each, %d rows per kind and client, 2 clients\n", LookUps, PerClient);
-        const double lohnartMs = PerLookUp(lohnart, ok);
-        Print("Lohnart", lohnartMs, PerLookUp(bareLohnart, ok));
-        const double kstMs = PerLookUp(kostenstelle, ok);
-        Print("Kostenstelle", kstMs, PerLookUp(bareKst, ok));
-        dmDaten = nullptr;
-        main.reset();
-        if (!ok)
-            std::fprintf(stderr, "a look-up found nothing\n");
-        return ok ? 0 : 1;
-    });
+        for (const TKind &kind : kinds) {
+            QString plan;
+            ok = BareSelect(db, kind.Sql, kind.Stored(Number(0, kind.Count)), &plan) && ok;
+            // Warm both sides once, then alternate them twice and keep the
+            // better of each.
+            kind.Find(main, Number(0, kind.Count));
+            double bare = 1e9;
+            double dialog = 1e9;
+            double create = 1e9;
+            for (int pass = 0; pass < 2; ++pass) {
+                create = std::min(create, MsPerLookUp([&](int) {
+                                      kind.Create(main);
+                                      return true;
+                                  }, ok));
+                bare = std::min(bare, MsPerLookUp([&](int round) {
+                                    return BareSelect(db, kind.Sql, kind.Stored(Number(round, kind.Count)));
+                                }, ok));
+                dialog = std::min(dialog, MsPerLookUp([&](int round) {
+                                      return kind.Find(main, Number(round, kind.Count));
+                                  }, ok));
+            }
+            std::printf("%-12s dialog %.3f ms (%.3f ms of it making and freeing the dialog), bare select %.3f ms "
+                        "per look-up: %.2fx\n",
+                        kind.Name, dialog, create, bare, dialog / bare);
+            std::printf("%-12s plan: %s\n", "", qPrintable(plan));
+        }
+        if (!ok) {
+            std::fprintf(stderr, "a look-up did not find its row\n");
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

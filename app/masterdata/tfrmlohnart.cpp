@@ -26,7 +26,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -88,12 +87,6 @@ void SetCode(TField &field, const QString &text)
 QStringList NeinJa()
 {
     return {QStringLiteral("nein"), QStringLiteral("ja")};
-}
-
-void LimitLength(QLineEdit *edit, int length)
-{
-    const QRegularExpression upTo(QStringLiteral(".{0,%1}").arg(length));
-    edit->setValidator(new QRegularExpressionValidator(upTo, edit));
 }
 
 QGroupBox *NewGroup(QWidget *parent, const char *objectName, const QString &title, QLayout *layout)
@@ -340,10 +333,10 @@ QWidget *TfrmLohnart::CreateBerechnung()
     cbBuchart = NewCodeBox(this, "cbBuchart", Buchart, 12, 220);
     cbBuchart->addItems(LohnartCodes::BuchartItems());
     edtFaktor = NewEdit("edtFaktor", QStringLiteral("FAKTOR"));
-    LimitLength(edtFaktor, 15);
+    edtFaktor->SetMaxLength(15);
     cbVSVorschlagen = NewLinkBox(this, "cbVSVorschlagen", "VSVORSCHLAGEN", NeinJa());
     edtVS = NewEdit("edtVS", QStringLiteral("VS"));
-    LimitLength(edtVS, 15);
+    edtVS->SetMaxLength(15);
     QStringList lohnsaetze;
     for (int satz = 0; satz <= 6; ++satz)
         lohnsaetze << QString::number(satz);
@@ -352,7 +345,7 @@ QWidget *TfrmLohnart::CreateBerechnung()
     cbVersteuerung->addItems(LohnartCodes::VersteuerungItems());
     cbPauschalStAN = NewLinkBox(this, "cbPauschalStAN", "PAUSCHALSTAN", NeinJa());
     edtPauschalsatz = NewEdit("edtPauschalsatz", QStringLiteral("PAUSCHALSATZ"));
-    LimitLength(edtPauschalsatz, 2);
+    edtPauschalsatz->SetMaxLength(2);
     cbSVPfl = NewLinkBox(this, "cbSVPfl", "SVPFL", NeinJa());
     cbEinmalzahl = NewLinkBox(this, "cbEinmalzahl", "EINMALZAHL", NeinJa());
 
@@ -499,18 +492,6 @@ void TfrmLohnart::Checks(TMessageList &list)
         list.AddError(QStringLiteral("Bezugsart fehlt"));
     if (cbBuchart->currentText().isEmpty())
         list.AddError(QStringLiteral("Buchart fehlt"));
-}
-
-void TfrmLohnart::SaveRow()
-{
-    // Saving an imported row makes it one captured here, even when nothing
-    // else changed; the list shows it so, as the statements store it.
-    TField *imported = Query()->FieldByName(QStringLiteral("IMPORTIERT"));
-    if (!Query()->Editing() && imported->AsInteger() != 0)
-        Query()->Edit();
-    if (Query()->Editing())
-        imported->SetAsInteger(0);
-    TMasterDataDialog::SaveRow();
 }
 
 void TfrmLohnart::DlgAnlegen()

@@ -83,7 +83,6 @@ public:
 
 protected:
     void Checks(TMessageList &list) override;
-    void SaveRow() override;
     void NewRecord(TDataSet &dataSet) override;
     void showEvent(QShowEvent *event) override;
 

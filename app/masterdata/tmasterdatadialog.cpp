@@ -229,6 +229,14 @@ bool TMasterDataDialog::CheckEingaben()
 
 void TMasterDataDialog::SaveRow()
 {
+    // Saving an imported row makes it one captured here, even when nothing
+    // else changed: the statements store IMPORTIERT = 0, and so does the list.
+    TField *imported = FImportKind ? FQuery->FindField(QStringLiteral("IMPORTIERT")) : nullptr;
+    if (imported && imported->AsInteger() != 0) {
+        if (!FQuery->Editing())
+            FQuery->Edit();
+        imported->SetAsInteger(0);
+    }
     if (FQuery->Editing())
         FQuery->Post();
 }
@@ -312,6 +320,9 @@ bool TMasterDataDialog::LookUp(const QString &sql, const std::function<void(TIBS
                                const std::function<void(TIBSQL &)> &read)
 {
     bool found = false;
+    // A transaction started for the look-up alone ends with it; one the
+    // list keeps goes on.
+    const bool ownTransaction = !FTransaction->Active();
     {
         const std::unique_ptr<TIBSQL> statement = Statement(sql);
         try {
@@ -322,12 +333,18 @@ bool TMasterDataDialog::LookUp(const QString &sql, const std::function<void(TIBS
                 read(*statement);
         } catch (const Exception &) {
             statement->Close();
-            RollbackWork();
+            if (ownTransaction)
+                FTransaction->Rollback();
+            else
+                RollbackWork();
             throw;
         }
         statement->Close();
     }
-    CommitWork();
+    if (ownTransaction)
+        FTransaction->Commit();
+    else
+        CommitWork();
     return found;
 }
 

@@ -152,7 +152,8 @@ protected:
 
     // The dialog's findings, in their fixed order.
     virtual void Checks(TMessageList &list);
-    // Writes the row being edited; the base posts it. The dialog's
+    // Writes the row being edited; the base posts it (an imported row also
+    // when unchanged, as one captured here from now on). The dialog's
     // transaction is committed afterwards, or rolled back when this throws.
     virtual void SaveRow();
     // Defaults of a new row; the base sets AKTIV 1, IMPORTIERT 0 and, when

@@ -7,11 +7,12 @@
 
 #include "app/masterdata/tfrmkostenstelle.h"
 #include "app/masterdata/tfrmkostentraeger.h"
-#include "app/mainwindow/icaptureframe.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/list/tdbcombobox.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/messages/tfrmmessagesprn.h"
+#include "platform/ibx/tibtransaction.h"
+#include "tests/app/masterdata/tst_fakeframe.h"
 #include "tests/app/masterdata/tst_masterdata_fixture.h"
 
 #include <QComboBox>
@@ -75,26 +76,6 @@ QString Text(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-// The capture frame as far as the picks need it: the row it remembers.
-class RememberingFrame : public ICaptureFrame
-{
-public:
-    explicit RememberingFrame(qint64 id)
-        : FId(id)
-    {
-    }
-    void ReloadErfassungsmaske() override {}
-    void PostBeforeReload() override {}
-    QString PersonalNr() const override { return QString(); }
-    qint64 RememberedPersonalID() const override { return 0; }
-    qint64 RememberedLohnartID() const override { return 0; }
-    qint64 RememberedKostenstelleID() const override { return FId; }
-    qint64 RememberedKostentraegerID() const override { return FId; }
-
-private:
-    qint64 FId;
-};
 
 // Client 5 is the current one: 51 "200" active, 52 "300" inactive, 53 "400"
 // imported. Client 6 has its own 61 "100".
@@ -163,13 +144,16 @@ TEST_P(KostenTest, FindTakesExactlyTheNumberOfTheCurrentClient)
         EXPECT_EQ(dlg->SelectedID(), c.id);
         EXPECT_EQ(dlg->SelectedNummer(), c.id ? Text(c.number) : QString());
         EXPECT_EQ(dlg->SelectedBezeichnung(), Text(c.name));
+        // The look-up holds no transaction open after it.
+        EXPECT_FALSE(dlg->Transaction()->Active());
     }
     EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_P(KostenTest, APickStartsOnTheFramesRowAndOffersActiveRowsWhenFiltered)
 {
-    RememberingFrame frame(53);
+    FakeFrame frame;
+    frame.kostenstelleID = frame.kostentraegerID = 53;
     main->SetCaptureFrame(&frame);
     const std::unique_ptr<TKostenDialog> dlg = Dialog();
     dlg->Query()->SetFilter(QStringLiteral("AKTIV = 1"));
@@ -378,6 +362,25 @@ TEST_P(KostenTest, AnImportedRowIsSavedOnlyWhileItsFlagIsOne)
         Key(Grid(window), Qt::Key_Insert);
         Key(Grid(window), Qt::Key_Escape);
     });
+}
+
+// Saved as it is, an imported row becomes one captured here.
+TEST_P(KostenTest, AnUnchangedImportedRowSavedWithItsFlagOnIsCapturedHere)
+{
+    WriteEinstellung(Text(GetParam().datenKey), QStringLiteral("1"));
+    const std::unique_ptr<TKostenDialog> dlg = Dialog();
+    RunModal<TFormQueryDialog>([&] { return int(dlg->Execute()); }, [&](TFormQueryDialog *window) {
+        DriveNextModal<TKostenDialog>([&](TKostenDialog *form) {
+            Activate(form);
+            Press(Qt::Key_F10);
+            EXPECT_FALSE(form->isVisible());
+        });
+        GoTo(GetParam().list, 53);
+        window->dsList->tbEdit->trigger();
+        EXPECT_EQ(dlg->Query()->FieldByName(QStringLiteral("IMPORTIERT"))->AsInteger(), 0);
+        Key(Grid(window), Qt::Key_Escape);
+    });
+    EXPECT_EQ(Count(QStringLiteral("ID = 53 and BEZEICHNUNG = 'Import' and IMPORTIERT = 0")), 1);
 }
 
 TEST_P(KostenTest, ARowInUseStaysAndAFreeOneGoes)

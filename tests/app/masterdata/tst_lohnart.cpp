@@ -461,7 +461,8 @@ TEST_F(LohnartTest, AWageTypeInUseStaysAndAFreeOneGoes)
 
 TEST_F(LohnartTest, APickTakesTheStoredNumberAndNameOrNothing)
 {
-    RememberingFrame frame(72);
+    FakeFrame frame;
+    frame.lohnartID = 72;
     main->SetCaptureFrame(&frame);
     TfrmLohnart dialog(*main);
     bool taken = false;

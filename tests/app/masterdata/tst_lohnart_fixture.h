@@ -5,35 +5,14 @@
 // code ABB), cost centre 200 "Vertrieb" (ID 52), and client 6 with wage type
 // 9 (ID 61) and cost centre 300 (ID 62).
 
-#include "app/mainwindow/icaptureframe.h"
 #include "app/masterdata/tfrmlohnart.h"
 #include "framework/db/list/tqoribquerydialog.h"
 #include "framework/db/grids/tqordbgridsort.h"
+#include "tests/app/masterdata/tst_fakeframe.h"
 #include "tests/app/masterdata/tst_masterdata_fixture.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-
-// The capture frame as far as the picks need it: the row it remembers.
-class RememberingFrame : public ICaptureFrame
-{
-public:
-    explicit RememberingFrame(qint64 lohnartID, qint64 kostenstelleID = 0)
-        : FLohnartID(lohnartID), FKostenstelleID(kostenstelleID)
-    {
-    }
-    void ReloadErfassungsmaske() override {}
-    void PostBeforeReload() override {}
-    QString PersonalNr() const override { return QString(); }
-    qint64 RememberedPersonalID() const override { return 0; }
-    qint64 RememberedLohnartID() const override { return FLohnartID; }
-    qint64 RememberedKostenstelleID() const override { return FKostenstelleID; }
-    qint64 RememberedKostentraegerID() const override { return 0; }
-
-private:
-    qint64 FLohnartID;
-    qint64 FKostenstelleID;
-};
 
 class LohnartTest : public MasterDataTest
 {

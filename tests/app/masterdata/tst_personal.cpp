@@ -4,7 +4,6 @@
 // editability of imported employees, duplicates per client and month, and
 // the delete that takes the movement rows along or keeps everything.
 
-#include "app/mainwindow/icaptureframe.h"
 #include "app/masterdata/tfrmpersonal.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/list/tdbcombobox.h"
@@ -14,6 +13,7 @@
 #include "framework/messages/tmessageitem.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "tests/app/masterdata/tst_fakeframe.h"
 #include "tests/app/masterdata/tst_masterdata_fixture.h"
 
 #include <QLabel>
@@ -25,37 +25,6 @@ using msgtest::DriveNextModal;
 using msgtest::RunModal;
 
 const QString Duplicate = QStringLiteral("Personalnummer ist bereits vorhanden");
-
-// The capture frame as the dialog sees it: the number it shows, the
-// employee it remembers, and what the dialog asked of it.
-class FakeFrame : public ICaptureFrame
-{
-public:
-    void ReloadErfassungsmaske() override
-    {
-        ++reloads;
-        if (onReload)
-            onReload();
-    }
-    void PostBeforeReload() override
-    {
-        ++posts;
-        if (onPost)
-            onPost();
-    }
-    QString PersonalNr() const override { return personalNr; }
-    qint64 RememberedPersonalID() const override { return personalID; }
-    qint64 RememberedLohnartID() const override { return 0; }
-    qint64 RememberedKostenstelleID() const override { return 0; }
-    qint64 RememberedKostentraegerID() const override { return 0; }
-
-    QString personalNr;
-    qint64 personalID = 0;
-    int posts = 0;
-    int reloads = 0;
-    std::function<void()> onPost;
-    std::function<void()> onReload;
-};
 
 class PersonalTest : public MasterDataTest
 {
