@@ -122,18 +122,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    for (const char *sub : {"data", "config", "lock", "work"})
-        QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
-    qputenv("FIREBIRD_TMP", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
-    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
+    BenchClientDb::UsePrivateFolders(dir);
     QApplication app(argc, argv);
+    BenchClientDb::SetNames();
     TIBValueList::SectionPrefix = QStringLiteral("KVR");
-    ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
-    MsgDlgFactory = [] { return std::make_unique<BenchClientDb::TPrintedMsgDlg>(); };
 
     try {
         dmDaten = new TdmDaten();

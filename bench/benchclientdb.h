@@ -42,11 +42,11 @@ public:
 // the engine) lie in a temporary folder Dir, with the program's names set
 // and every message printed. Returns Work's exit code, 1 when the database
 // cannot be opened or Work raised.
-inline int Run(int argc, char **argv, const std::function<int(TQORIbDb &db, const QTemporaryDir &dir)> &work)
+// The folders of the program's data and of the engine in Dir, the
+// offscreen platform, and the names and messages of a run by hand; before
+// the application object is made, SetNames after it.
+inline void UsePrivateFolders(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
     for (const char *sub : {"data", "config", "lock", "work"})
         QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,9 +55,22 @@ inline int Run(int argc, char **argv, const std::function<int(TQORIbDb &db, cons
     qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
     qputenv("FIREBIRD_TMP", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
     qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("work"))));
-    QApplication app(argc, argv);
+}
+
+inline void SetNames()
+{
     ProgramDirName = QStringLiteral("QOR-Kolvarendaten");
     MsgDlgFactory = [] { return std::make_unique<TPrintedMsgDlg>(); };
+}
+
+inline int Run(int argc, char **argv, const std::function<int(TQORIbDb &db, const QTemporaryDir &dir)> &work)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    UsePrivateFolders(dir);
+    QApplication app(argc, argv);
+    SetNames();
     try {
         TdmDaten dm;
         if (!dm.dbMandant->Connected()) {

@@ -40,30 +40,12 @@ const QString VerarbKZ = QStringLiteral("VERARBKZ");
 const int NummerLength = 10;
 
 // The columns the insert and modify statements write besides IMPORTIERT.
-const char *const WrittenColumns[] = {"BEZEICHNUNG", "BEZUGSART", "BUCHART",   "EINMALZAHL",   "FAKTOR",
-                                      "GEAENDERT",   "ID",        "KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART",
-                                      "LOHNSATZ",    "MANDANTID", "PAUSCHALSATZ", "PAUSCHALSTAN", "SVPFL",
-                                      "VERARBKZ",    "VERSTEUERUNG", "VS",      "VSVORSCHLAGEN"};
-
-QString InsertSQL()
+QStringList WrittenColumns()
 {
-    QStringList columns;
-    QStringList params;
-    for (const char *column : WrittenColumns) {
-        columns << QString::fromLatin1(column);
-        params << QLatin1Char(':') + QString::fromLatin1(column);
-    }
-    return QStringLiteral("insert into KVR_LOHNART (%1, IMPORTIERT) values (%2, 0)")
-        .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-}
-
-QString ModifySQL()
-{
-    QStringList sets;
-    for (const char *column : WrittenColumns)
-        sets << QString::fromLatin1(column) + QStringLiteral(" = :") + QString::fromLatin1(column);
-    return QStringLiteral("update KVR_LOHNART set %1, IMPORTIERT = 0 where ID = :OLD_ID")
-        .arg(sets.join(QStringLiteral(", ")));
+    return QStringLiteral("BEZEICHNUNG, BEZUGSART, BUCHART, EINMALZAHL, FAKTOR, GEAENDERT, ID, KOSTENSTELLE, "
+                          "KOSTENTRAEGER, LOHNART, LOHNSATZ, MANDANTID, PAUSCHALSATZ, PAUSCHALSTAN, SVPFL, VERARBKZ, "
+                          "VERSTEUERUNG, VS, VSVORSCHLAGEN")
+        .split(QStringLiteral(", "));
 }
 
 // A coded column: its code in the grid, its line in the form's list.
@@ -148,8 +130,8 @@ TfrmLohnart::TfrmLohnart(TfrmMain &main)
     setObjectName(QStringLiteral("frmLohnart"));
     setWindowTitle(QStringLiteral("Lohnarten"));
     Query()->setObjectName(QStringLiteral("ibdsLohnart"));
-    SetTable(QStringLiteral("VW_KVR_LOHNART"), QStringLiteral("Lohnarten bearbeiten und auswählen"), InsertSQL(),
-             ModifySQL(), QStringLiteral("delete from KVR_LOHNART where ID = :OLD_ID"));
+    SetCapturedTable(QStringLiteral("VW_KVR_LOHNART"), QStringLiteral("Lohnarten bearbeiten und auswählen"),
+                     QStringLiteral("KVR_LOHNART"), WrittenColumns());
     SetErrorCaption(QStringLiteral("Fehler beim Speichern der Lohnart"));
     SetDeleteQuestion(QStringLiteral("Möchten Sie die Lohnart wirklich löschen?"));
     SetInUse({QStringLiteral("FK_KVR_BEWDAT_LOHNART")},

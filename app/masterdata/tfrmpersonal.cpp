@@ -47,32 +47,12 @@ const QString Herr = QStringLiteral("Herr");
 const QString Maennlich = QStringLiteral("männlich");
 
 // Every column the insert and modify statements write.
-const QStringList &Columns()
+QStringList Columns()
 {
-    static const QStringList columns = QStringLiteral(
-        "ABRMONAT, AKTIV, ANREDE, EINTRITT, GEAENDERT, GEBDATUM, GEBNAME, GEBORT, GESCHLECHT, HAUSNUMMER, ID, "
-        "LAND, MANDANTID, NAME, NATIONALITAET, NVORSATZ, NZUSATZ, ORT, ORTSTEIL, PERSONALNR, PLZ, STEUERID, "
-        "STRASSE, TELEFON, TITEL, VERSICHERUNGSNUMMER, VORNAME, ZUSATZ")
-                                           .split(QStringLiteral(", "));
-    return columns;
-}
-
-QString InsertSQL()
-{
-    QStringList params;
-    for (const QString &column : Columns())
-        params << QLatin1Char(':') + column;
-    return QStringLiteral("insert into KVR_PERSONAL (%1, IMPORTIERT) values (%2, 0)")
-        .arg(Columns().join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-}
-
-QString ModifySQL()
-{
-    QStringList sets;
-    for (const QString &column : Columns())
-        sets << column + QStringLiteral(" = :") + column;
-    return QStringLiteral("update KVR_PERSONAL set %1, IMPORTIERT = 0 where ID = :OLD_ID")
-        .arg(sets.join(QStringLiteral(", ")));
+    return QStringLiteral("ABRMONAT, AKTIV, ANREDE, EINTRITT, GEAENDERT, GEBDATUM, GEBNAME, GEBORT, GESCHLECHT, "
+                          "HAUSNUMMER, ID, LAND, MANDANTID, NAME, NATIONALITAET, NVORSATZ, NZUSATZ, ORT, ORTSTEIL, "
+                          "PERSONALNR, PLZ, STEUERID, STRASSE, TELEFON, TITEL, VERSICHERUNGSNUMMER, VORNAME, ZUSATZ")
+        .split(QStringLiteral(", "));
 }
 
 bool IsAbbreviationOfGermany(const QString &text)
@@ -89,8 +69,8 @@ TfrmPersonal::TfrmPersonal(TfrmMain &main)
     setWindowTitle(QStringLiteral("Personal"));
     Transaction()->setObjectName(QStringLiteral("ibtrWrite"));
     Query()->setObjectName(QStringLiteral("ibdsPersonal"));
-    SetTable(QStringLiteral("KVR_PERSONAL"), QStringLiteral("Personaldaten bearbeiten und auswählen"), InsertSQL(),
-             ModifySQL(), QStringLiteral("delete from KVR_PERSONAL where ID = :OLD_ID"));
+    SetCapturedTable(QStringLiteral("KVR_PERSONAL"), QStringLiteral("Personaldaten bearbeiten und auswählen"),
+                     QStringLiteral("KVR_PERSONAL"), Columns());
     SetErrorCaption(QStringLiteral("Fehler beim Speichern der Personaldaten"));
     SetInUse({QStringLiteral("FK_KVR_BEWDAT_PERSONAL")},
              QStringLiteral("Das Personal wird noch verwendet und kann nicht gelöscht werden."));

@@ -1,7 +1,6 @@
 #include "app/masterdata/tkostendialog.h"
 
 #include "app/mainwindow/tfrmmain.h"
-#include "framework/db/database/qoributils.h"
 #include "framework/db/list/tdbcombobox.h"
 #include "framework/db/list/tformquerydialog.h"
 #include "framework/db/list/tqoribquerydialog.h"
@@ -19,11 +18,6 @@ const QString Bezeichnung = QStringLiteral("BEZEICHNUNG");
 const QString MandantID = QStringLiteral("MANDANTID");
 const QString ID = QStringLiteral("ID");
 
-QString Quoted(const char *identifier)
-{
-    return QuotedIdentifier(QString::fromLatin1(identifier), 3);
-}
-
 } // namespace
 
 TKostenDialog::TKostenDialog(TfrmMain &main, const TKind &kind)
@@ -33,16 +27,9 @@ TKostenDialog::TKostenDialog(TfrmMain &main, const TKind &kind)
     setWindowTitle(QString::fromUtf8(kind.Caption));
     Query()->setObjectName(QString::fromLatin1(kind.ListName));
 
-    const QString table = Quoted(kind.Table);
-    const QString number = Quoted(kind.NumberColumn);
-    SetTable(QString::fromLatin1(kind.Table), QString::fromUtf8(kind.ListTitle),
-             QStringLiteral("insert into %1 (AKTIV, BEZEICHNUNG, GEAENDERT, ID, %2, MANDANTID, IMPORTIERT) "
-                            "values (:AKTIV, :BEZEICHNUNG, :GEAENDERT, :ID, :%3, :MANDANTID, 0)")
-                 .arg(table, number, QString::fromLatin1(kind.NumberColumn)),
-             QStringLiteral("update %1 set AKTIV = :AKTIV, BEZEICHNUNG = :BEZEICHNUNG, GEAENDERT = :GEAENDERT, "
-                            "ID = :ID, %2 = :%3, MANDANTID = :MANDANTID, IMPORTIERT = 0 where ID = :OLD_ID")
-                 .arg(table, number, QString::fromLatin1(kind.NumberColumn)),
-             QStringLiteral("delete from %1 where ID = :OLD_ID").arg(table));
+    SetCapturedTable(QString::fromLatin1(kind.Table), QString::fromUtf8(kind.ListTitle), QString::fromLatin1(kind.Table),
+                     {QStringLiteral("AKTIV"), Bezeichnung, QStringLiteral("GEAENDERT"), ID,
+                      QString::fromLatin1(kind.NumberColumn), MandantID});
     SetErrorCaption(QString::fromUtf8(kind.ErrorCaption));
     SetDeleteQuestion(QString::fromUtf8(kind.DeleteQuestion));
     SetInUse({QString::fromLatin1(kind.InUseConstraints[0]), QString::fromLatin1(kind.InUseConstraints[1])},
@@ -112,7 +99,7 @@ bool TKostenDialog::Find(const QString &nummer)
         return false;
     return LookUp(
         QStringLiteral("select * from %1 where %2 = :%3 and MANDANTID = :MANDANTID")
-            .arg(Quoted(FKind.Table), Quoted(FKind.NumberColumn), number),
+            .arg(QString::fromLatin1(FKind.Table), number, number),
         [&](TIBSQL &sql) {
             sql.ParamByName(number).SetAsString(nummer);
             sql.ParamByName(MandantID).SetAsInt64(Main().MandantID());
@@ -137,7 +124,7 @@ void TKostenDialog::Checks(TMessageList &list)
     const QString number = Query()->FieldByName(QString::fromLatin1(FKind.NumberColumn))->AsString();
     if (number.isEmpty())
         list.AddError(QString::fromUtf8(FKind.Missing));
-    else if (NumberTaken(Quoted(FKind.Table), Quoted(FKind.NumberColumn), number))
+    else if (NumberTaken(QString::fromLatin1(FKind.Table), QString::fromLatin1(FKind.NumberColumn), number))
         list.AddError(QString::fromUtf8(FKind.Taken));
     if (Query()->FieldByName(Bezeichnung)->AsString().isEmpty())
         list.AddError(QStringLiteral("Bezeichnung fehlt"));

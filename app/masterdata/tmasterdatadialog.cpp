@@ -81,6 +81,23 @@ void TMasterDataDialog::SetTable(const QString &table, const QString &title, con
     FUpdate->SetDeleteSQL(deleteSQL);
 }
 
+void TMasterDataDialog::SetCapturedTable(const QString &listTable, const QString &title, const QString &writeTable,
+                                         const QStringList &columns)
+{
+    QStringList params;
+    QStringList sets;
+    for (const QString &column : columns) {
+        params << QLatin1Char(':') + column;
+        sets << column + QStringLiteral(" = :") + column;
+    }
+    SetTable(listTable, title,
+             QStringLiteral("insert into %1 (%2, IMPORTIERT) values (%3, 0)")
+                 .arg(writeTable, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+             QStringLiteral("update %1 set %2, IMPORTIERT = 0 where ID = :OLD_ID")
+                 .arg(writeTable, sets.join(QStringLiteral(", "))),
+             QStringLiteral("delete from %1 where ID = :OLD_ID").arg(writeTable));
+}
+
 void TMasterDataDialog::SetInUse(const QStringList &constraintNames, const QString &message)
 {
     FInUseConstraints = constraintNames;

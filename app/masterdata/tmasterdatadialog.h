@@ -116,6 +116,12 @@ public:
 protected:
     void SetTable(const QString &table, const QString &title, const QString &insertSQL, const QString &modifySQL,
                   const QString &deleteSQL);
+    // The same for a table whose rows an import may bring: the insert and
+    // modify statements write Columns from their parameters and
+    // IMPORTIERT = 0 into WriteTable, the delete removes the row by :OLD_ID;
+    // the list reads ListTable (the table itself or a view over it).
+    void SetCapturedTable(const QString &listTable, const QString &title, const QString &writeTable,
+                          const QStringList &columns);
     void SetErrorCaption(const QString &caption) { FErrorCaption = caption; }
     void SetDeleteQuestion(const QString &question) { FDeleteQuestion = question; }
     void SetInUse(const QStringList &constraintNames, const QString &message);
