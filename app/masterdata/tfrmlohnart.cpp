@@ -266,6 +266,9 @@ TDBCodeBox *NewCodeBox(TMasterDataDialog *dialog, const char *objectName, const 
 {
     auto *box = NewBox<TDBCodeBox>(dialog, objectName, field);
     box->setMaxVisibleItems(lines);
+    // The box is narrower than its longest line; its list opens wide.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
     box->view()->setMinimumWidth(listWidth);
     return box;
 }
