@@ -244,19 +244,10 @@ void TfrmLohnart::ibdsLohnartVERARBKZSetText(TField *Sender, const QString &Text
 
 namespace {
 
-template <class TBox> TBox *NewBox(TMasterDataDialog *dialog, const char *objectName, const QString &field)
-{
-    auto *box = new TBox(dialog);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->SetDataSource(dialog->DataSource());
-    box->SetDataField(field);
-    return box;
-}
-
 TQORDBLinkBox *NewLinkBox(TMasterDataDialog *dialog, const char *objectName, const char *field,
                           const QStringList &items)
 {
-    auto *box = NewBox<TQORDBLinkBox>(dialog, objectName, QString::fromLatin1(field));
+    auto *box = dialog->NewBound<TQORDBLinkBox>(objectName, QString::fromLatin1(field));
     box->addItems(items);
     return box;
 }
@@ -264,7 +255,7 @@ TQORDBLinkBox *NewLinkBox(TMasterDataDialog *dialog, const char *objectName, con
 TDBCodeBox *NewCodeBox(TMasterDataDialog *dialog, const char *objectName, const QString &field, int lines,
                        int listWidth)
 {
-    auto *box = NewBox<TDBCodeBox>(dialog, objectName, field);
+    auto *box = dialog->NewBound<TDBCodeBox>(objectName, field);
     box->setMaxVisibleItems(lines);
     // The box is narrower than its longest line; its list opens wide.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -283,7 +274,7 @@ TQORDBEdit *ReadOnlyName(TQORDBEdit *edit)
 
 TDBEditEx *NewKostenEdit(TMasterDataDialog *dialog, const char *objectName, const QString &field)
 {
-    auto *edit = NewBox<TDBEditEx>(dialog, objectName, field);
+    auto *edit = dialog->NewBound<TDBEditEx>(objectName, field);
     edit->SetDropDownTyp(ddSelf);
     return edit;
 }

@@ -174,11 +174,8 @@ void TfrmPersonal::ibdsPersonalGESCHLECHTGetText(TField *Sender, QString &Text, 
 
 TDBEditEx *TfrmPersonal::NewEditEx(const char *objectName, const QString &field, TDropDownTyp kind)
 {
-    auto *edit = new TDBEditEx(this);
-    edit->setObjectName(QString::fromLatin1(objectName));
+    auto *edit = NewBound<TDBEditEx>(objectName, field);
     edit->SetDropDownTyp(kind);
-    edit->SetDataSource(DataSource());
-    edit->SetDataField(field);
     return edit;
 }
 

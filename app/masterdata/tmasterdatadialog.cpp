@@ -182,11 +182,7 @@ void TMasterDataDialog::SetAktivText(TField &field, const QString &text)
 
 TQORDBEdit *TMasterDataDialog::NewEdit(const char *objectName, const QString &field)
 {
-    auto *edit = new TQORDBEdit(this);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->SetDataSource(FDataSource);
-    edit->SetDataField(field);
-    return edit;
+    return NewBound<TQORDBEdit>(objectName, field);
 }
 
 void TMasterDataDialog::PaintMandatory(QWidget *control)
@@ -208,11 +204,8 @@ void TMasterDataDialog::PaintMandatory(QWidget *control)
 
 TDBComboBox *TMasterDataDialog::NewComboBox(const char *objectName, const QString &field, const QStringList &items)
 {
-    auto *box = new TDBComboBox(this);
-    box->setObjectName(QString::fromLatin1(objectName));
+    auto *box = NewBound<TDBComboBox>(objectName, field);
     box->addItems(items);
-    box->SetDataSource(FDataSource);
-    box->SetDataField(field);
     return box;
 }
 

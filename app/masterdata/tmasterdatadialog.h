@@ -105,6 +105,16 @@ public:
     virtual void DlgLoeschen();
     virtual void DlgUebernehmen();
 
+    // A control of the form bound to Field of the list.
+    template <class TControl> TControl *NewBound(const char *objectName, const QString &field)
+    {
+        auto *control = new TControl(this);
+        control->setObjectName(QString::fromLatin1(objectName));
+        control->SetDataSource(FDataSource);
+        control->SetDataField(field);
+        return control;
+    }
+
     // Pick results: the ID of the row taken over, 0 when none was.
     qint64 SelectedID() const { return FSelectedID; }
 
