@@ -1,5 +1,6 @@
 #include "app/mainwindow/tfrmmain.h"
 
+#include "app/capture/tframebewdat.h"
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
@@ -175,13 +176,14 @@ TfrmMain::TfrmMain(QWidget *owner)
     CreateStatusBar();
     CreateBackupRestore();
     CreateProgrammInfo();
+    frameBewdat = new TframeBewdat(*this, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(Menuleiste);
     layout->addWidget(Bewegdaten);
-    layout->addStretch(1);
+    layout->addWidget(frameBewdat, 1);
     layout->addWidget(Statusbar);
 
     FormCreate();
@@ -190,6 +192,9 @@ TfrmMain::TfrmMain(QWidget *owner)
 TfrmMain::~TfrmMain()
 {
     SetApplicationHelpProc(nullptr);
+    // The frame's datasets go before the connection they work on.
+    delete frameBewdat;
+    frameBewdat = nullptr;
     FormDestroy();
 }
 

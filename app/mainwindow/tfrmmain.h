@@ -34,6 +34,7 @@ class TQORGrayImageList;
 class TQORProgrammInfo;
 class TQorCopyResImgList;
 class TQorResImgList;
+class TframeBewdat;
 class TqorIBBackupRestore;
 
 class TfrmMain : public TBasisForm
@@ -145,6 +146,9 @@ public:
     void actInfoExecute();
     // Styles the program-information detail dialog like every other form.
     void QORProgrammInfoBeforeShow(QObject *Sender);
+
+    // The capture frame between tool bar and status bar.
+    TframeBewdat *frameBewdat;
 
     // Menus and bars.
     QMenuBar *Menuleiste;

@@ -1,0 +1,211 @@
+#pragma once
+// The movement-data capture frame that fills the main window. The clerk
+// chooses an employee by personnel number; the frame shows his movement rows
+// of the current client and accounting month in a read-only grid with their
+// wage amounts, and an input panel with one labelled editor per capture
+// column of the client (table KVR_BEWOPT: order, captions, widths, required
+// and carried-over fields), plus the employee's note of the month.
+//
+// Rows and the note live in datasets on the data module's write transaction;
+// every saved change is committed (retaining) at once, so only what is still
+// being edited can be lost, and the frame asks before a reload, a change of
+// employee and closing. The options, months and carry-over values are read
+// through the frame's own statement in a read-committed transaction of its
+// own, which sees only committed rows.
+//
+// Grid columns and editors always belong to one client's options; they are
+// rebuilt by ReloadErfassungsmaske (creation, settings, client or month
+// change, import).
+
+#include "app/capture/calclohn.h"
+#include "app/mainwindow/icaptureframe.h"
+#include "platform/vcl/dbtypes.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QLineEdit;
+class QTableView;
+class QToolBar;
+class TDataSetTableModel;
+class TDataSource;
+class TDBEditEx;
+class TDBMemo;
+class TEditEx;
+class TIBDataSet;
+class TIBSQL;
+class TIBTransaction;
+class TQORBitBtn;
+class TQORGrayImageList;
+class TQORLabel;
+class TQorCopyResImgList;
+class TQorResImgList;
+class TfrmMain;
+class TCaptureGrid;
+class Exception;
+
+class TframeBewdat : public QWidget, public ICaptureFrame
+{
+    Q_OBJECT
+
+public:
+    // One grid column as built from an option row (and the wage column).
+    struct TGridColumn
+    {
+        QString Name;      // "cxGridBewDatDBTV1" + FELDNAME, "cxGridBewDatDBTV1SUMME"
+        QString FieldName; // the bound field of ibdsBewegdaten
+        QString Caption;
+        int Width = 0;
+        bool Visible = false;
+        bool Required = false; // drawn on the info background
+    };
+
+    // Lives in the main window, which must outlive it; registers itself as
+    // the main window's capture frame and leaves it when it goes.
+    explicit TframeBewdat(TfrmMain &main, QWidget *parent = nullptr);
+    ~TframeBewdat() override;
+
+    // --- ICaptureFrame
+    void ReloadErfassungsmaske() override;
+    void PostBeforeReload() override;
+    QString PersonalNr() const override;
+    qint64 RememberedPersonalID() const override { return FPersonalID; }
+    qint64 RememberedLohnartID() const override { return FLohnartID; }
+    qint64 RememberedKostenstelleID() const override { return FKostenstelleID; }
+    qint64 RememberedKostentraegerID() const override { return FKostentraegerID; }
+
+    // --- capture columns and input panel
+    void BuildGridColumns();
+    // BREITE of every shown or hidden grid column back into KVR_BEWOPT.
+    void SaveColumnWidths();
+    void BuildEingabePanel();
+    void FreeEingabeControls();
+    int CountEingabeFelder();
+    void CreateEingabeEditor(const QString &FieldName, int i);
+    // The grid's columns in display order (the wage column last).
+    const QList<TGridColumn> &GridColumns() const { return FGridColumns; }
+
+    // Kind "KST", "KTR" or "LOHNART"; the number in its stored form.
+    QString LookupBezeichnung(const QString &Number, const QString &Kind);
+    void ShowLookupNames();
+    void FocusEditor(const QString &FieldName);
+    // The editor when it is enabled, else the note memo.
+    void FocusEingabeFeld(const QString &FieldName);
+    void EnableEditor(const QString &FieldName, bool enabled);
+    void SetLookupName(const QString &FieldName, const QString &text);
+    // "edt" + FieldName, nullptr when the field has no editor now.
+    QWidget *Editor(const QString &FieldName) const;
+
+    // Pick (button) and find (input check) of the lookup editors.
+    void edtKostenstelleClick();
+    void edtKostenstelleFind(bool &Gefunden);
+    void edtKostentraegerClick();
+    void edtKostentraegerFind(bool &Gefunden);
+    void edtLohnartClick();
+    void edtLohnartFind(bool &Gefunden);
+
+    // --- person, rows, checks, saving and notes
+    void edtPersonalNrFind(bool &Gefunden);
+    void edtPersonalNrButtonClick();
+    void edtPersonalNrChange();
+    // Opens the rows and the note of a person; false only for an empty number.
+    bool OpenBewegdaten(const QString &PersonalNr);
+    bool ValidateBewegdaten();
+    bool CheckPflichtfeld(const QString &FieldName, const QString &Text);
+    bool IsUebernahmeFeld(const QString &FieldName);
+    QString GetLastText(const QString &Column, const QString &PersonalNr);
+    double GetLastValue(const QString &Column, const QString &PersonalNr);
+    // The month's first day in the short date format, empty without the
+    // month row.
+    QString GetAbrMonatFirstDay();
+    qint64 GetPersonalID(const QString &PersonalNr);
+    void AutoSpeichern();
+    // False keeps the main window open.
+    bool CanCloseFrame();
+    // The imported-row rule: editors and the save and cancel actions.
+    void UpdateActions();
+
+    void actSpeichernExecute();
+    void actVerwerfenExecute();
+    void actAnlegenExecute();
+    void actBearbeitenExecute();
+    void actLoeschenExecute();
+    void actVorlageExecute();
+
+    // --- frame state
+    QString FirstField;
+    int LastFieldIndex = 0;
+    qint64 ColumnsClientID = 0;
+    int EditImported = 0;
+    int FieldsEnabled = 0;
+
+    // --- components
+    QWidget *Panel1 = nullptr;
+    TQORLabel *labPersonalNr = nullptr;
+    TEditEx *edtPersonalNr = nullptr;
+    QLineEdit *edtPersonalName = nullptr;
+    QWidget *panelEingabe = nullptr;
+    TQORLabel *lbldbInfo = nullptr;
+    TDBMemo *memoInfo = nullptr;
+    TQORBitBtn *btnSpeichern = nullptr;
+    // Created once by BuildEingabePanel, kept across rebuilds.
+    TQORBitBtn *btnVorlage = nullptr;
+    TCaptureGrid *cxGridBewDat = nullptr;
+    QTableView *cxGridBewDatDBTV1 = nullptr;
+    TDataSetTableModel *cxGridBewDatModel = nullptr;
+
+    TIBDataSet *ibdsBewegdaten = nullptr;
+    TDataSource *dsBewegdaten = nullptr;
+    TIBDataSet *ibdsMemo = nullptr;
+    TDataSource *dsMemo = nullptr;
+    TIBSQL *ibSQL = nullptr;
+    TIBTransaction *ibtrWriteBewdat = nullptr;
+
+    // The frame's bar "Bewegdaten": Anlegen, Bearbeiten, Loeschen |
+    // Speichern, Verwerfen; the main window shows its actions.
+    QToolBar *Bewegdaten = nullptr;
+    QObject *ActionList1 = nullptr;
+    QAction *actSpeichern = nullptr;
+    QAction *actVerwerfen = nullptr;
+    QAction *actAnlegen = nullptr;
+    QAction *actBearbeiten = nullptr;
+    QAction *actLoeschen = nullptr;
+    QAction *actVorlage = nullptr;
+
+    TQorResImgList *QorResImgList16 = nullptr;
+    TQORGrayImageList *QORGrayImageList16 = nullptr;
+    TQorCopyResImgList *QorResImgList24 = nullptr;
+    TQORGrayImageList *QORGrayImageList24 = nullptr;
+
+    // The wage amounts' boxes: shown after the paint that computed them,
+    // each text once per opened person.
+    const TLohnReporter &LohnReporter() const { return FLohnReporter; }
+
+    // Dataset and grid events.
+    void ibdsBewegdatenNewRecord();
+    void ibdsBewegdatenBeforePost();
+    void ibdsBewegdatenAfterPost();
+    void ibdsBewegdatenCalcFields();
+    void ibdsBewegdatenPostError(const Exception &error, TDataAction &action);
+    void ibdsMemoBeforePost();
+    void ibdsMemoAfterPost();
+    void cxGridBewDatdbTV1FocusedRecordChanged();
+
+private:
+    // The frame's controls, datasets and actions.
+    void CreateComponents();
+    void CreateDatasets();
+    void CreateActions();
+
+    // Rows, checks and notes.
+
+    TfrmMain &FMain;
+    QList<TGridColumn> FGridColumns;
+    qint64 FPersonalID = 0;
+    qint64 FLohnartID = 0;
+    qint64 FKostenstelleID = 0;
+    qint64 FKostentraegerID = 0;
+    TLohnReporter FLohnReporter;
+};
