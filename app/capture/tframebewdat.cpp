@@ -10,6 +10,7 @@ TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
     CreateComponents();
     CreateDatasets();
     CreateActions();
+    FLohnReporter = MakeLohnReporter();
     FMain.SetCaptureFrame(this);
 }
 

@@ -200,6 +200,8 @@ private:
     void CreateActions();
 
     // Rows, checks and notes.
+    // The wage amounts' reporter of this frame (set once by the constructor).
+    TLohnReporter MakeLohnReporter();
 
     TfrmMain &FMain;
     QList<TGridColumn> FGridColumns;

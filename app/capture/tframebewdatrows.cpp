@@ -57,3 +57,7 @@ void TframeBewdat::ibdsBewegdatenCalcFields() {}
 void TframeBewdat::ibdsBewegdatenPostError(const Exception &, TDataAction &) {}
 void TframeBewdat::ibdsMemoBeforePost() {}
 void TframeBewdat::ibdsMemoAfterPost() {}
+TLohnReporter TframeBewdat::MakeLohnReporter()
+{
+    return DefaultLohnReporter();
+}
