@@ -4,9 +4,11 @@
 // personnel number (the number typed and its input check, as Enter does)
 // until the rows are open, their wages computed and the grid repainted.
 // Beside it, in the same run and for the same employee, the bare indexed
-// select of the same KVR_BEWDAT rows in a short transaction of its own.
-// Prints median and 99th percentile of both, their ratio and the engine's
-// plans of both statements; run by hand.
+// select of the same KVR_BEWDAT rows in a short transaction of its own, and
+// the frame's own select of the rows run alone the same way (how much of a
+// switch that statement is). Prints median and 99th percentile of each, the
+// ratio of switch and bare select and the engine's plans of both statements;
+// run by hand.
 
 #include "app/capture/tframebewdat.h"
 #include "app/mainwindow/tfrmmain.h"
@@ -22,12 +24,15 @@
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QTableView>
 #include <QThread>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,17 +88,18 @@ QHash<QString, qint64> PersonIds(TIBDatabase &db, const KvrDemoData::TCounts &co
     return ids;
 }
 
-// The bare side: the statement prepared, run and every row read in a short
-// transaction of its own. The number of rows.
-int BareSelect(TIBDatabase &db, qint64 personId, qint64 monthId, QString *plan = nullptr)
+// A statement prepared, run and every row read in a short transaction of
+// its own, with Params set by name; the number of rows.
+int Select(TIBDatabase &db, const QString &statement, const QList<std::pair<QString, QVariant>> &params,
+           QString *plan = nullptr)
 {
     int rows = 0;
     RunInShortTransaction(&db, SetReadTransactionParams, [&](TIBSQL &sql) {
-        sql.SetSQL(BareSql);
+        sql.SetSQL(statement);
         if (plan)
             *plan = sql.Plan();
-        sql.ParamByName(QStringLiteral("PERSONALNUMMER")).SetAsInt64(personId);
-        sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(monthId);
+        for (const auto &[name, value] : params)
+            sql.ParamByName(name).SetAsVariant(value);
         for (sql.ExecQuery(); !sql.Eof(); sql.Next())
             ++rows;
         sql.Close();
@@ -101,14 +107,25 @@ int BareSelect(TIBDatabase &db, qint64 personId, qint64 monthId, QString *plan =
     return rows;
 }
 
-QString PlanOf(TIBDatabase &db, const QString &statement)
+// The bare side: the movement rows of the employee's key and month.
+int BareSelect(TIBDatabase &db, qint64 personId, qint64 monthId, QString *plan = nullptr)
 {
-    QString plan;
-    RunInShortTransaction(&db, SetReadTransactionParams, [&](TIBSQL &sql) {
-        sql.SetSQL(statement);
-        plan = sql.Plan();
-    });
-    return plan;
+    return Select(db, BareSql,
+                  {{QStringLiteral("PERSONALNUMMER"), QVariant::fromValue(personId)},
+                   {QStringLiteral("AMONAT"), QVariant::fromValue(monthId)}},
+                  plan);
+}
+
+// The frame's own select of the rows (by personnel number, month and
+// client), run bare: how much of a switch is that statement.
+int FrameStatement(TIBDatabase &db, const QString &statement, const QString &number,
+                   const KvrDemoData::TCounts &counts, QString *plan = nullptr)
+{
+    return Select(db, statement,
+                  {{QStringLiteral("PERSONALNR"), number},
+                   {QStringLiteral("AMONAT"), QVariant::fromValue(counts.CurrentMonthID)},
+                   {QStringLiteral("MANDANTID"), QVariant::fromValue(counts.ClientID)}},
+                  plan);
 }
 
 // One switch in the frame: the number confirmed, the rows opened and
@@ -161,7 +178,9 @@ int main(int argc, char **argv)
             BareSelect(db, people.value(Number(round)), counts.CurrentMonthID);
         }
 
+        const QString frameSql = frameBuilt ? frame->ibdsBewegdaten->SelectSQL() : QString();
         std::vector<double> frameMs;
+        std::vector<double> frameSqlMs;
         std::vector<double> bareMs;
         int mismatches = 0;
         for (int round = WarmUp; round < WarmUp + Switches; ++round) {
@@ -172,6 +191,9 @@ int main(int argc, char **argv)
                 clock.start();
                 shown = FrameSwitch(*frame, number);
                 frameMs.push_back(Ms(clock));
+                clock.start();
+                FrameStatement(db, frameSql, number, counts);
+                frameSqlMs.push_back(Ms(clock));
             }
             QElapsedTimer clock;
             clock.start();
@@ -188,7 +210,10 @@ int main(int argc, char **argv)
         if (frameBuilt) {
             const TFigures shown = FiguresOf(frameMs);
             Print("capture frame switch", shown);
-            std::printf("  plan: %s\n", qPrintable(PlanOf(db, frame->ibdsBewegdaten->SelectSQL())));
+            QString framePlan;
+            FrameStatement(db, frameSql, Number(0), counts, &framePlan);
+            Print("  the frame's select alone", FiguresOf(frameSqlMs));
+            std::printf("  plan: %s\n", qPrintable(framePlan));
             std::printf("ratio frame / bare: median %.2fx, 99th percentile %.2fx\n", shown.Median / bare.Median,
                         shown.P99 / bare.P99);
             if (mismatches != 0)
