@@ -182,14 +182,14 @@ void TfrmMandant::SaveRow()
     const bool inserting = Query()->State() == dsInsert;
     TMasterDataDialog::SaveRow();
     if (inserting)
-        InsertDefaultOptions(CurrentId());
+        InsertDefaultOptions(*Transaction(), CurrentId());
 }
 
-void TfrmMandant::InsertDefaultOptions(qint64 mandantID)
+void TfrmMandant::InsertDefaultOptions(TIBTransaction &transaction, qint64 mandantID)
 {
     TIBSQL sql;
-    sql.SetDatabase(dmDaten->dbMandant);
-    sql.SetTransaction(Transaction());
+    sql.SetDatabase(transaction.DefaultDatabase());
+    sql.SetTransaction(&transaction);
     sql.SetSQL(QStringLiteral("insert into KVR_BEWOPT (ID, GEAENDERT, FELDNAME, FOLGE, BEZEICHNUNG, EINGEBEN, EINTRAG, "
                               "BREITE, UEBERNAHME, MANDANTID, IMPORTIERT) values (gen_id(nextid, 1), 'now', :FELDNAME, "
                               ":FOLGE, :BEZEICHNUNG, :EINGEBEN, :EINTRAG, :BREITE, :UEBERNAHME, :MANDANTID, :IMPORTIERT)"));

@@ -12,6 +12,8 @@
 
 #include "app/masterdata/tmasterdatadialog.h"
 
+class TIBTransaction;
+
 class TfrmMandant : public TMasterDataDialog
 {
     Q_OBJECT
@@ -41,6 +43,9 @@ public:
         const char *Bezeichnung;
     };
     static const TDefaultOption DefaultOptions[10];
+    // Inserts the ten default capture columns of a new client in Transaction
+    // (on its default database, running); commits nothing.
+    static void InsertDefaultOptions(TIBTransaction &transaction, qint64 mandantID);
     static const QStringList &Bundeslaender();
 
 protected:
@@ -50,5 +55,4 @@ protected:
 private:
     void CreateFields();
     void CreateControls();
-    void InsertDefaultOptions(qint64 mandantID);
 };
