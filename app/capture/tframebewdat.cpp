@@ -261,7 +261,10 @@ TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
 TframeBewdat::~TframeBewdat()
 {
     FMain.SetCaptureFrame(nullptr);
-    // The grid's model lets go of the source before the datasets go.
+    // The controls go before the datasets: nothing may answer the datasets'
+    // last notifications with a control that is gone.
+    dsBewegdaten->OnStateChange = nullptr;
+    dsMemo->OnStateChange = nullptr;
     cxGridBewDatModel->SetDataSource(nullptr);
 }
 
@@ -609,6 +612,13 @@ void TframeBewdat::ReloadErfassungsmaske()
 {
     FMain.LoadCurrentSelection();
     FieldsEnabled = 0;
+    // Without the client database (a failed restore) there are no options.
+    if (!dmDaten || !dmDaten->dbMandant->Connected()) {
+        FreeEingabeControls();
+        FGridColumns.clear();
+        cxGridBewDat->SetColumns(FGridColumns);
+        return;
+    }
     {
         TIBValueList store(dmDaten->dbMandant);
         ColumnsClientID = KvrEinstellung::ReadId(store, KvrEinstellung::Mandant);
