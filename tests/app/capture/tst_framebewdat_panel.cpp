@@ -6,6 +6,7 @@
 #include "app/capture/tframebewdat.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/edits/tdbeditex.h"
+#include "framework/edits/tdbmemo.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/forms/tqorlabel.h"
 #include "platform/ibx/tibdataset.h"
@@ -229,6 +230,71 @@ TEST_F(PanelTest, ColumnWidthsGoBackIntoTheOptionsAndHiddenOnesKeepTheirs)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWOPT where MANDANTID = 6")), 0);
 }
 
+TEST_F(PanelTest, RowsAreWrittenThroughTheViewAndDeletedFromTheTableEachCommittedAtOnce)
+{
+    OpenRows(QStringLiteral("1001"));
+    TIBDataSet *rows = frame()->ibdsBewegdaten;
+    rows->Append();
+    const auto field = [rows](const char *name) { return rows->FieldByName(QString::fromLatin1(name)); };
+    field("GEAENDERT")->SetAsDateTime(QDateTime::currentDateTime());
+    field("PERSONALNR")->SetAsString(QStringLiteral("1001"));
+    field("AMONAT")->SetAsLargeInt(72);
+    field("MANDANTID")->SetAsLargeInt(5);
+    field("ANFANGSDATUM")->SetEditText(QStringLiteral("01.02.2014"));
+    field("ENDDATUM")->SetEditText(QStringLiteral("28.02.2014"));
+    field("KSTNUMMER")->SetEditText(QStringLiteral("100"));
+    field("LOHNARTNUMMER")->SetEditText(QStringLiteral("1"));
+    field("ARBEITSSTUNDEN")->SetEditText(QStringLiteral("8"));
+    field("VERGUETUNG")->SetEditText(QStringLiteral("12,5"));
+    rows->Post();
+    rows->Transaction()->CommitRetaining();
+
+    // The view's triggers turned the numbers into keys; the row reads back.
+    const qint64 id = field("ID")->AsLargeInt();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(field("PERSONALNAME")->AsString(), QStringLiteral("Muster, Max"));
+    EXPECT_EQ(field("KOSTENSTELLE")->AsLargeInt(), 51);
+    EXPECT_EQ(field("BUCHART")->AsString(), QStringLiteral("STD"));
+    EXPECT_EQ(field("VERGUETUNG")->DisplayText(), QStringLiteral("12,50"));
+    EXPECT_EQ(field("ANFANGSDATUM")->DisplayText(), QStringLiteral("01.02.2014"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT where PERSONALNUMMER = 101 and KOSTENSTELLE = 51 "
+                                   "and LOHNART = 81 and ARBEITSSTUNDEN = 8 and AMONAT = 72 and ID = %1")
+                        .arg(id)),
+              1);
+
+    rows->Edit();
+    field("ARBEITSSTUNDEN")->SetEditText(QStringLiteral("7,5"));
+    rows->Post();
+    rows->Transaction()->CommitRetaining();
+    EXPECT_EQ(Value(QStringLiteral("select ARBEITSSTUNDEN * 100 from KVR_BEWDAT where ID = %1").arg(id)), 750);
+
+    rows->Delete();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
+}
+
+TEST_F(PanelTest, TheNoteIsWrittenIntoItsTableWithAKeyOfItsOwn)
+{
+    TIBDataSet *note = frame()->ibdsMemo;
+    if (!note->Transaction()->InTransaction())
+        note->Transaction()->StartTransaction();
+    note->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(101);
+    note->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(72);
+    note->Open();
+    note->Append();
+    note->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(101);
+    note->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(72);
+    note->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
+    note->FieldByName(QStringLiteral("NACHRICHT"))->SetAsString(QStringLiteral("Urlaub prüfen"));
+    note->Post();
+    note->Transaction()->CommitRetaining();
+    EXPECT_GT(note->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 0);
+    EXPECT_EQ(frame()->memoInfo->toPlainText(), QStringLiteral("Urlaub prüfen"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
+                                   "ABRECHNUNGSMONATID = 72 and ART = 'Aufgabe'")),
+              1);
+    EXPECT_EQ(frame()->memoInfo->MaxLength(), 1024);
+}
+
 TEST_F(PanelTest, AReloadWhoseSaveFailsRebuildsNothingAndNoDiscardsTheRow)
 {
     OpenRows(QStringLiteral("1001"));
@@ -251,6 +317,7 @@ TEST_F(PanelTest, AReloadWhoseSaveFailsRebuildsNothingAndNoDiscardsTheRow)
     frame()->ReloadErfassungsmaske();
     EXPECT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(frame()->ibdsBewegdaten->State(), dsBrowse);
+    EXPECT_EQ(frame()->ibdsBewegdaten->RecordCount(), 0);
     EXPECT_NE(Editor("KOSTENSTELLE"), nullptr);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
 }
