@@ -7,6 +7,7 @@
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/tdbmemo.h"
+#include "framework/edits/teditbutton.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/forms/tqorlabel.h"
 #include "platform/ibx/tibdataset.h"
@@ -20,6 +21,8 @@
 #include "framework/core/qormodalresult.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
 #include <QTableView>
 
 namespace {
@@ -576,6 +579,50 @@ TEST_F(PanelTypingTest, AnExitIsAMoveOfTheFocusNotALostActivation)
     QCoreApplication::processEvents();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Field("UEBERSTUNDENZUSCHLAG")->AsFloat(), 3.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelTypingTest, TheNavigatorMovesThroughTheRowsAndTheEmptyGridSaysWhy)
+{
+    TCaptureGrid *grid = frame()->cxGridBewDat;
+    auto *empty = grid->findChild<QLabel *>(QStringLiteral("cxGridBewDatEmptyText"));
+    ASSERT_NE(empty, nullptr);
+    frame()->ibdsBewegdaten->Cancel();
+    EXPECT_TRUE(empty->isVisible());
+    grid->SetEmptyText(QStringLiteral("Keine Bewegdaten vorhanden..."));
+    EXPECT_EQ(empty->text(), QStringLiteral("Keine Bewegdaten vorhanden..."));
+
+    QStringList rows;
+    for (int id = 301; id <= 303; ++id)
+        rows << QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, MANDANTID) values (%1, 101, 72, 5)")
+                    .arg(id);
+    Exec(rows);
+    OpenRows(QStringLiteral("1001"));
+    EXPECT_FALSE(empty->isVisible());
+    const QList<QToolButton *> buttons = grid->NavigatorButtons();
+    ASSERT_EQ(buttons.size(), 6);
+    const struct
+    {
+        int button;
+        qint64 id;
+    } moves[] = {{5, 303}, {0, 301}, {3, 302}, {2, 301}, {4, 303}, {1, 301}};
+    TField *id = frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ID"));
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.button);
+        buttons.at(move.button)->click();
+        EXPECT_EQ(id->AsLargeInt(), move.id);
+        EXPECT_EQ(frame()->cxGridBewDatDBTV1->currentIndex().row(), int(move.id - 301));
+    }
+    EXPECT_FALSE(buttons.at(0)->isEnabled());
+    EXPECT_TRUE(buttons.at(5)->isEnabled());
+
+    EXPECT_EQ(frame()->edtPersonalNr->EditButton()->size(), QSize(20, 22));
+    EXPECT_EQ(frame()->edtPersonalName->width(), 453);
+    EXPECT_FALSE(frame()->edtPersonalName->isEnabled());
+    EXPECT_TRUE(frame()->edtPersonalName->isReadOnly());
 }
 
 } // namespace
