@@ -8,6 +8,7 @@
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/tdbmemo.h"
 #include "framework/edits/teditbutton.h"
+#include "framework/edits/teditex.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/forms/tqorlabel.h"
 #include "platform/ibx/tibdataset.h"
@@ -623,6 +624,44 @@ TEST_F(PanelTypingTest, TheNavigatorMovesThroughTheRowsAndTheEmptyGridSaysWhy)
     EXPECT_EQ(frame()->edtPersonalName->width(), 453);
     EXPECT_FALSE(frame()->edtPersonalName->isEnabled());
     EXPECT_TRUE(frame()->edtPersonalName->isReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+// The note shares the rows' transaction, which the reload ends: a note
+// being typed is asked for like a row.
+TEST_F(PanelTest, AReloadAsksForANoteBeingTypedAndSavesItOnYes)
+{
+    frame()->edtPersonalNr->setText(QStringLiteral("1001"));
+    TIBDataSet *note = frame()->ibdsMemo;
+    if (!note->Transaction()->InTransaction())
+        note->Transaction()->StartTransaction();
+    note->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(101);
+    note->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(72);
+    note->Open();
+    const struct
+    {
+        int answer;
+        qint64 saved;
+    } cases[] = {{mrNo, 0}, {mrYes, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        if (!note->Active())
+            note->Open();
+        note->Append();
+        note->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(101);
+        note->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(72);
+        note->FieldByName(QStringLiteral("NACHRICHT"))->SetAsString(QStringLiteral("Rückfrage"));
+        messages.Answer(c.answer);
+        frame()->ReloadErfassungsmaske();
+        EXPECT_EQ(messages.Last().Text(),
+                  QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"));
+        EXPECT_FALSE(note->Editing());
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where NACHRICHT = 'Rückfrage'")),
+                  c.saved);
+    }
 }
 
 } // namespace
