@@ -359,22 +359,24 @@ protected:
 
 TEST_F(PanelTypingTest, TheWageTypeEditorStoresTheNumberPaddedAndTheGridShowsItTrimmed)
 {
+    Exec({QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, FAKTOR, MANDANTID) "
+                         "values (83, '        12', 'Zuschlag', 'Brutto', 'STD', 0, 5)")});
     Enter("LOHNART");
-    Type(QStringLiteral("1"));
+    Type(QStringLiteral("12"));
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Field("LOHNARTNUMMER")->AsString(), QStringLiteral("         1"));
-    EXPECT_EQ(Field("LOHNART")->AsLargeInt(), 81);
-    EXPECT_EQ(PanelLabel(QStringLiteral("lbldbLOHNART"))->text(), QStringLiteral("Stundenlohn"));
-    EXPECT_TRUE(messages.Messages().empty());
-
-    // A number the client has no wage type for is the edit's to refuse;
-    // the field itself stores any typed number in its padded form.
-    Field("LOHNARTNUMMER")->SetEditText(QStringLiteral("12"));
     EXPECT_EQ(Field("LOHNARTNUMMER")->AsString(), QString(8, QLatin1Char(' ')) + QStringLiteral("12"));
+    EXPECT_EQ(Field("LOHNART")->AsLargeInt(), 83);
+    EXPECT_EQ(PanelLabel(QStringLiteral("lbldbLOHNART"))->text(), QStringLiteral("Zuschlag"));
+    EXPECT_TRUE(messages.Messages().empty());
     TDataSetTableModel *model = frame()->cxGridBewDatModel;
     const int column = model->FieldColumn(Field("LOHNARTNUMMER"));
     ASSERT_GE(column, 0);
     EXPECT_EQ(model->index(model->CurrentRow(), column).data().toString(), QStringLiteral("12"));
+    EXPECT_EQ(static_cast<QLineEdit *>(Editor("LOHNART"))->text(), QStringLiteral("12"));
+
+    // An emptied editor leaves no number of blanks behind.
+    Field("LOHNARTNUMMER")->SetEditText(QString());
+    EXPECT_TRUE(Field("LOHNARTNUMMER")->IsNull());
 }
 
 TEST_F(PanelTypingTest, TheCostCentreFindTakesAKnownNumberClearsForNothingAndRefusesAnUnknownOne)
