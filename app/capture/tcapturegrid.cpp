@@ -94,16 +94,33 @@ void TCaptureGrid::SetModel(TDataSetTableModel *model)
     FModel = model;
     FView->setModel(model);
     model->BindView(FView);
-    const auto changed = [this] {
-        ApplyColumns();
+    const auto rowsChanged = [this] {
         UpdateEmptyText();
         UpdateNavigator();
     };
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, [this, rowsChanged] {
+        ApplyColumns();
+        rowsChanged();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(model, &TDataSetTableModel::CurrentRowChanged, this, [this] { UpdateNavigator(); });
-    changed();
+    connect(FView->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { ColumnResized(column, width); });
+    ApplyColumns();
+    rowsChanged();
+}
+
+void TCaptureGrid::ColumnResized(int column, int width)
+{
+    // What the user gives a shown column stays when the rows are read again.
+    TField *field = FModel->ColumnField(column);
+    if (FApplying || !field || width <= 0)
+        return;
+    for (auto &spec : FColumns) {
+        if (spec.FieldName == field->FieldName() && spec.Visible)
+            spec.Width = width;
+    }
 }
 
 TDataSet *TCaptureGrid::DataSet() const

@@ -8,7 +8,8 @@
 // grid shows the ones SetColumns names, in its order, with their captions
 // and widths, hidden ones hidden, every other field's column hidden too. The
 // columns are applied again whenever the model is reset (the dataset was
-// opened, closed or its fields changed), so they survive a reopen.
+// opened, closed or its fields changed), so they survive a reopen, with the
+// widths the user gave the shown ones meanwhile.
 //
 // The grid does not own the model; the model must outlive the grid or be
 // taken away first.
@@ -58,6 +59,7 @@ protected:
 private:
     void CreateNavigator(QWidget *bar);
     void ApplyColumns();
+    void ColumnResized(int column, int width);
     void UpdateEmptyText();
     void UpdateNavigator();
     void Navigate(int kind);

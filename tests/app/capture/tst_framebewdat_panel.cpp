@@ -226,6 +226,11 @@ TEST_F(PanelTest, ColumnWidthsGoBackIntoTheOptionsAndHiddenOnesKeepTheirs)
     TDataSetTableModel *model = frame()->cxGridBewDatModel;
     header->resizeSection(model->FieldColumn(frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ANFANGSDATUM"))), 123);
     header->resizeSection(model->FieldColumn(frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ARBEITSTAGE"))), 45);
+    // Rows read again (another employee) and a new row keep the widths.
+    OpenRows(QStringLiteral("1002"));
+    frame()->ibdsBewegdaten->Append();
+    frame()->ibdsBewegdaten->Cancel();
+    EXPECT_EQ(frame()->cxGridBewDat->ColumnWidth(QStringLiteral("ANFANGSDATUM")), 123);
     frame()->SaveColumnWidths();
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 501")), 123);
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 502")), 77);
