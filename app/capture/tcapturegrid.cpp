@@ -29,6 +29,8 @@ TCaptureGrid::TCaptureGrid(QWidget *parent)
     : QWidget(parent)
     , FView(new QTableView(this))
     , FEmpty(new QLabel(FView->viewport()))
+    , FRequiredStyle(new TCaptureCellStyle(InfoBackground, this))
+    , FWageStyle(new TCaptureCellStyle(palette().color(QPalette::Button), this))
 {
     FView->setObjectName(QStringLiteral("cxGridBewDatDBTV1"));
     FView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -163,7 +165,6 @@ void TCaptureGrid::ApplyColumns()
         header->setSectionHidden(column, true);
         FView->setItemDelegateForColumn(column, nullptr);
     }
-    qDeleteAll(findChildren<TCaptureCellStyle *>(Qt::FindDirectChildrenOnly));
     int visual = 0;
     for (const auto &spec : FColumns) {
         const int column = ModelColumn(spec.FieldName);
@@ -172,13 +173,10 @@ void TCaptureGrid::ApplyColumns()
         header->moveSection(header->visualIndex(column), visual++);
         header->resizeSection(column, spec.Width);
         header->setSectionHidden(column, !spec.Visible);
-        QColor background;
         if (spec.Required)
-            background = InfoBackground;
+            FView->setItemDelegateForColumn(column, FRequiredStyle);
         else if (spec.FieldName == QLatin1String("LOHN"))
-            background = palette().color(QPalette::Button);
-        if (background.isValid())
-            FView->setItemDelegateForColumn(column, new TCaptureCellStyle(background, this));
+            FView->setItemDelegateForColumn(column, FWageStyle);
     }
     FApplying = false;
 }

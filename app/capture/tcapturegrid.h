@@ -24,6 +24,7 @@
 class QLabel;
 class QTableView;
 class QToolButton;
+class TCaptureCellStyle;
 class TDataSet;
 class TDataSetTableModel;
 
@@ -69,6 +70,9 @@ private:
 
     QTableView *FView;
     QLabel *FEmpty;
+    // Required columns on the info colour, the wage on the button face.
+    TCaptureCellStyle *FRequiredStyle;
+    TCaptureCellStyle *FWageStyle;
     QList<QToolButton *> FButtons;
     TDataSetTableModel *FModel = nullptr;
     QList<TframeBewdat::TGridColumn> FColumns;
