@@ -795,6 +795,8 @@ void TframeBewdat::BuildEingabePanel()
             FirstField = option.FeldName;
         ++i;
     }
+    // The save button comes after the last editor, as the clerk types.
+    QWidget::setTabOrder(Editor(options.last().FeldName), btnSpeichern);
 
     const bool saveButton = ButtonSpeichern();
     panelEingabe->setFixedHeight(saveButton ? 23 * i + 6 : 23 * i - 17);

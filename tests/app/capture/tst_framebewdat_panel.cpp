@@ -564,6 +564,20 @@ TEST_F(PanelTest, OnlyTheLastEditorSavesOnExitAndAPlainOneOnlyWithoutTheSaveButt
     }
 }
 
+TEST_F(PanelTypingTest, WithTheSaveButtonTheLastEditorTabsToIt)
+{
+    frame()->ibdsBewegdaten->Cancel();
+    WriteEinstellung(QStringLiteral("BUTTON_SPEICHERN"), QStringLiteral("1"));
+    frame()->ReloadErfassungsmaske();
+    OpenRows(QStringLiteral("1001"));
+    frame()->ibdsBewegdaten->Append();
+    Enter("UEBERSTUNDEN");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Editor("UEBERSTUNDENZUSCHLAG"));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frame()->btnSpeichern);
+}
+
 TEST_F(PanelTypingTest, AnExitIsAMoveOfTheFocusNotALostActivation)
 {
     Enter("UEBERSTUNDENZUSCHLAG");
