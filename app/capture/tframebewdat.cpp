@@ -624,26 +624,8 @@ void TframeBewdat::ReloadErfassungsmaske()
         EditImported = KvrEinstellung::ReadString(store, KvrEinstellung::DatenBewegdaten).toInt();
     }
 
-    // The note lives in the same transaction, so it is asked for as well:
-    // the commit below would drop it.
-    if (ibdsBewegdaten->Editing() || ibdsMemo->Editing()) {
-        if (ConfirmDlg(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"), false)
-            == mrYes) {
-            try {
-                for (TIBDataSet *dataSet : {ibdsBewegdaten, ibdsMemo}) {
-                    if (dataSet->Editing())
-                        dataSet->Post();
-                }
-            } catch (const EAbort &) {
-                // The checks or the server refused the row, and said so: it
-                // stays as typed and nothing is rebuilt.
-                return;
-            }
-        } else {
-            ibdsBewegdaten->Cancel();
-            ibdsMemo->Cancel();
-        }
-    }
+    if (!SaveBeforeRebuild())
+        return;
 
     if (ibdsBewegdaten->Transaction() && ibdsBewegdaten->Transaction()->InTransaction())
         ibdsBewegdaten->Transaction()->Commit();
@@ -673,6 +655,35 @@ void TframeBewdat::ReloadErfassungsmaske()
     }
     if (edtPersonalNr->text().isEmpty())
         cxGridBewDat->SetEmptyText(QStringLiteral("Personalnummer auswählen..."));
+}
+
+bool TframeBewdat::SaveBeforeRebuild()
+{
+    // A row counts when it is new or changed; a note when it was changed
+    // and holds a text (an empty new note is never stored). The note lives
+    // in the rows' transaction, which the rebuild ends, so it is asked for
+    // as well. What is only open for editing is left as it was.
+    const bool row = ibdsBewegdaten->State() == dsInsert || (ibdsBewegdaten->Editing() && ibdsBewegdaten->Modified());
+    const bool note = ibdsMemo->Editing() && ibdsMemo->Modified()
+                      && !(ibdsMemo->State() == dsInsert
+                           && ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().isEmpty());
+    const bool save = (row || note)
+                      && ConfirmDlg(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"),
+                                    false)
+                             == mrYes;
+    try {
+        if (save && row)
+            ibdsBewegdaten->Post();
+        if (save && note)
+            ibdsMemo->Post();
+    } catch (const EAbort &) {
+        // The checks or the server refused it, and said so: it stays as
+        // typed and nothing is rebuilt.
+        return false;
+    }
+    ibdsBewegdaten->Cancel();
+    ibdsMemo->Cancel();
+    return true;
 }
 
 void TframeBewdat::StartFrameTransaction()

@@ -298,6 +298,25 @@ TEST_F(PanelTest, OnlyTheLastEditorSavesOnExitAndAPlainOneOnlyWithoutTheSaveButt
     }
 }
 
+TEST_F(PanelTest, AReloadAsksNothingForARowOnlyOpenedOrAnEmptyNewNoteAndWritesNeither)
+{
+    frame()->edtPersonalNr->setText(QStringLiteral("1001"));
+    Exec({QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, MANDANTID, IMPORTIERT) "
+                         "values (301, 101, 72, 5, 1)")});
+    OpenRows(QStringLiteral("1001"));
+    frame()->ibdsBewegdaten->Edit();
+    TIBDataSet *note = frame()->ibdsMemo;
+    note->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(101);
+    note->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(72);
+    note->Open();
+    note->Append();
+    frame()->ReloadErfassungsmaske();
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(frame()->ibdsBewegdaten->Editing());
+    EXPECT_EQ(Value(QStringLiteral("select IMPORTIERT from KVR_BEWDAT where ID = 301")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")), 0);
+}
+
 // The note shares the rows' transaction, which the reload ends: a note
 // being typed is asked for like a row.
 TEST_F(PanelTest, AReloadAsksForANoteBeingTypedAndSavesItOnYes)
