@@ -220,6 +220,10 @@ private:
     // ibSQL's transaction.
     void StartFrameTransaction();
     void CommitFrameTransaction();
+    // Cost centre, cost unit and wage type have lookup editors.
+    static bool IsLookupField(const QString &FieldName);
+    // The button (pick) and the input check (find) of a lookup editor.
+    void BindLookupEditor(TDBEditEx *edit, const QString &FieldName);
     // Kind: the index of cost centre, cost unit or wage type in the
     // frame's table of lookups.
     void PickLookup(int kind, qint64 &remembered);
