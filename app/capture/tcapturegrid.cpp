@@ -119,9 +119,9 @@ void TCaptureGrid::ColumnResized(int column, int width)
     TField *field = FModel->ColumnField(column);
     if (FApplying || !field || width <= 0)
         return;
-    for (auto &spec : FColumns) {
-        if (spec.FieldName == field->FieldName() && spec.Visible)
-            spec.Width = width;
+    for (auto &option : FColumns) {
+        if (option.FieldName == field->FieldName() && option.Visible)
+            option.Width = width;
     }
 }
 
@@ -166,16 +166,16 @@ void TCaptureGrid::ApplyColumns()
         FView->setItemDelegateForColumn(column, nullptr);
     }
     int visual = 0;
-    for (const auto &spec : FColumns) {
-        const int column = ModelColumn(spec.FieldName);
+    for (const auto &option : FColumns) {
+        const int column = ModelColumn(option.FieldName);
         if (column < 0)
             continue;
         header->moveSection(header->visualIndex(column), visual++);
-        header->resizeSection(column, spec.Width);
-        header->setSectionHidden(column, !spec.Visible);
-        if (spec.Required)
+        header->resizeSection(column, option.Width);
+        header->setSectionHidden(column, !option.Visible);
+        if (option.Required)
             FView->setItemDelegateForColumn(column, FRequiredStyle);
-        else if (spec.FieldName == QLatin1String("LOHN"))
+        else if (option.FieldName == QLatin1String("LOHN"))
             FView->setItemDelegateForColumn(column, FWageStyle);
     }
     FApplying = false;
