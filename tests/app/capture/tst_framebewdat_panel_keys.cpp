@@ -28,32 +28,48 @@ TEST_F(PanelTypingTest, TheWageTypeEditorStoresTheNumberPaddedAndTheGridShowsItT
     EXPECT_TRUE(Field("LOHNARTNUMMER")->IsNull());
 }
 
-TEST_F(PanelTypingTest, TheCostCentreFindTakesAKnownNumberClearsForNothingAndRefusesAnUnknownOne)
+TEST_F(PanelTypingTest, AFindTakesAKnownNumberClearsForNothingAndRefusesAnUnknownOne)
 {
-    Enter("KOSTENSTELLE");
-    TypeEnter(QStringLiteral("100"));
-    EXPECT_EQ(Field("KSTNUMMER")->AsString(), QStringLiteral("100"));
-    EXPECT_EQ(Field("KOSTENSTELLE")->AsLargeInt(), 51);
-    EXPECT_EQ(PanelLabel(QStringLiteral("lbldbKOSTENSTELLE"))->text(), QStringLiteral("Verwaltung"));
+    const struct
+    {
+        const char *feldName;
+        const char *numberField;
+        const char *number;
+        qint64 key;
+        const char *name;
+    } kinds[] = {
+        {"KOSTENSTELLE", "KSTNUMMER", "100", 51, "Verwaltung"},
+        {"KOSTENTRAEGER", "KTRNUMMER", "10", 61, "Auftrag"},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.feldName);
+        const QString nameLabel = QStringLiteral("lbldb") + QString::fromLatin1(kind.feldName);
+        Enter(kind.feldName);
+        TypeEnter(QString::fromLatin1(kind.number));
+        EXPECT_EQ(Field(kind.numberField)->AsString(), QString::fromLatin1(kind.number));
+        EXPECT_EQ(Field(kind.feldName)->AsLargeInt(), kind.key);
+        EXPECT_EQ(PanelLabel(nameLabel)->text(), QString::fromLatin1(kind.name));
 
-    Enter("KOSTENSTELLE");
-    auto *edit = static_cast<QLineEdit *>(Editor("KOSTENSTELLE"));
-    edit->selectAll();
-    Press(Qt::Key_Delete);
-    Press(Qt::Key_Tab);
-    EXPECT_TRUE(Field("KSTNUMMER")->IsNull());
-    EXPECT_TRUE(Field("KOSTENSTELLE")->IsNull());
-    EXPECT_TRUE(PanelLabel(QStringLiteral("lbldbKOSTENSTELLE"))->text().isEmpty());
-    EXPECT_TRUE(messages.Messages().empty());
+        Enter(kind.feldName);
+        static_cast<QLineEdit *>(Editor(kind.feldName))->selectAll();
+        Press(Qt::Key_Delete);
+        Press(Qt::Key_Tab);
+        EXPECT_TRUE(Field(kind.numberField)->IsNull());
+        EXPECT_TRUE(Field(kind.feldName)->IsNull());
+        EXPECT_TRUE(PanelLabel(nameLabel)->text().isEmpty());
+        EXPECT_TRUE(messages.Messages().empty());
 
-    Enter("KOSTENSTELLE");
-    Type(QStringLiteral("999"));
-    Press(Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Eingabe \"999\" ist nicht korrekt."));
-    EXPECT_EQ(QApplication::focusWidget(), Editor("KOSTENSTELLE"));
-    EXPECT_TRUE(Field("KSTNUMMER")->IsNull());
+        Enter(kind.feldName);
+        Type(QStringLiteral("999"));
+        Press(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Eingabe \"999\" ist nicht korrekt."));
+        EXPECT_EQ(QApplication::focusWidget(), Editor(kind.feldName));
+        EXPECT_TRUE(Field(kind.numberField)->IsNull());
+        static_cast<QLineEdit *>(Editor(kind.feldName))->clear();
+        messages.Clear();
+    }
 }
 
 TEST_F(PanelTypingTest, APickedCostCentreIsTakenWithItsNameAndOneWithoutANameIsNot)
