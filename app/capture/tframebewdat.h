@@ -195,9 +195,42 @@ public:
 
 private:
     // The frame's controls, datasets and actions.
+    // The delete of a row is committed (retaining) by AfterDelete of
+    // ibdsBewegdaten, wherever it comes from; the delete action need not.
+    // dsBewegdaten's and dsMemo's state and data changes run UpdateActions.
     void CreateComponents();
+    void CreatePanel1();
+    void CreatePanelEingabe();
+    void CreateGrid();
     void CreateDatasets();
+    void CreateBewegdatenFields();
+    void CreateMemo();
     void CreateActions();
+    QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
+    TQORLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption);
+    // Last: the editor is at position LastFieldIndex.
+    QWidget *NewEingabeEditor(const QString &FieldName, bool last);
+    // The template button, once.
+    void CreateVorlageButton();
+    // The note, its caption and the buttons at the panel's right and bottom.
+    void PlaceInfo();
+    // Asks for a new or changed row or note before a rebuild and saves or
+    // discards it; false when saving failed (nothing may be rebuilt then).
+    bool SaveBeforeRebuild();
+    // ibSQL's transaction.
+    void StartFrameTransaction();
+    void CommitFrameTransaction();
+    // Cost centre, cost unit and wage type have lookup editors.
+    static bool IsLookupField(const QString &FieldName);
+    // The button (pick) and the input check (find) of a lookup editor.
+    void BindLookupEditor(TDBEditEx *edit, const QString &FieldName);
+    // Kind: the index of cost centre, cost unit or wage type in the
+    // frame's table of lookups.
+    void PickLookup(int kind, qint64 &remembered);
+    bool FindLookup(int kind);
+    void StoreLookup(int kind, qint64 id, const QString &nummer);
+    void ShowLookupName(int kind);
+    bool ButtonSpeichern() const;
 
     // Rows, checks and notes.
     // The wage amounts' reporter of this frame (set once by the constructor).
