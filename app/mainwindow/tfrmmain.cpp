@@ -691,6 +691,9 @@ void TfrmMain::UpdateActions()
     for (QAction *action : {actDatensicherung, actDatenruecksicherung, actLohnartErfassen, actKostenstellenErfassen,
                             actKostentraegerErfassen, actPersonalErfassen, Import, actExport})
         action->setEnabled(client);
+    // The frame's own actions rest during a long operation as well.
+    if (frameBewdat)
+        frameBewdat->UpdateActions();
 }
 
 void TfrmMain::PrepareBackupRestore()
