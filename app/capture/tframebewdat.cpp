@@ -1,6 +1,250 @@
 #include "app/capture/tframebewdat.h"
 
+#include "app/capture/tanchoredpanel.h"
+#include "app/capture/tcapturegrid.h"
+#include "app/capture/texitedit.h"
+#include "app/capture/tframeshortcuts.h"
 #include "app/mainwindow/tfrmmain.h"
+#include "app/masterdata/tfrmkostenstelle.h"
+#include "app/masterdata/tfrmkostentraeger.h"
+#include "app/masterdata/tfrmlohnart.h"
+#include "app/start/applyformstyle.h"
+#include "app/start/kvreinstellung.h"
+#include "app/start/tdmdaten.h"
+#include "framework/buttons/tqorbitbtn.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/db/list/tformquerydialog.h"
+#include "framework/db/list/tqoribquerydialog.h"
+#include "framework/db/settings/tibvaluelist.h"
+#include "framework/edits/tdbeditex.h"
+#include "framework/edits/tdbmemo.h"
+#include "framework/edits/teditbutton.h"
+#include "framework/edits/teditex.h"
+#include "framework/edits/tqordbedit.h"
+#include "framework/forms/tqorlabel.h"
+#include "framework/images/actionimages.h"
+#include "framework/images/tqorcopyresimglist.h"
+#include "framework/images/tqorgrayimagelist.h"
+#include "framework/images/tqorresimglist.h"
+#include "framework/core/qormodalresult.h"
+#include "framework/messages/qormsgdlg.h"
+#include "platform/ibx/tibdataset.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/eabort.h"
+#include "platform/vcl/tbcdfield.h"
+#include "platform/vcl/tdatasettablemodel.h"
+#include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tdatefield.h"
+#include "platform/vcl/tdatetimefield.h"
+#include "platform/vcl/tfloatfield.h"
+#include "platform/vcl/tlargeintfield.h"
+#include "platform/vcl/tsmallintfield.h"
+#include "platform/vcl/tstringfield.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The pick list of a master-data dialog (only active rows when Active):
+// true with the key and stored number of the row taken over.
+template <class TDialog>
+bool PickIn(TfrmMain &main, bool (TDialog::*select)(), QString (TDialog::*nummer)() const, bool active, qint64 &id,
+            QString &number)
+{
+    TDialog dialog(main);
+    if (active)
+        dialog.Query()->SetFilter(QStringLiteral("AKTIV = 1"));
+    if (!(dialog.*select)())
+        return false;
+    id = dialog.SelectedID();
+    number = (dialog.*nummer)();
+    return true;
+}
+
+// The look-up of a typed number in the current client: true with the key
+// and stored number of the row found.
+template <class TDialog>
+bool FindIn(TfrmMain &main, bool (TDialog::*find)(const QString &), QString (TDialog::*nummer)() const,
+            const QString &text, qint64 &id, QString &number)
+{
+    TDialog dialog(main);
+    if (!(dialog.*find)(text))
+        return false;
+    id = dialog.SelectedID();
+    number = (dialog.*nummer)();
+    return true;
+}
+
+// What sets the three lookup editors apart.
+const struct TLookup
+{
+    const char *FeldName;    // KVR_BEWOPT.FELDNAME, also the row's key field
+    const char *NumberField; // the row's number field
+    const char *Kind;        // of LookupBezeichnung
+    const char *Table;       // where the name is, by number and client
+    const char *Column;
+    void (TframeBewdat::*Click)();
+    void (TframeBewdat::*Find)(bool &);
+    bool (*PickRow)(TfrmMain &main, qint64 &id, QString &number);
+    bool (*FindRow)(TfrmMain &main, const QString &text, qint64 &id, QString &number);
+} Lookups[] = {
+    {"KOSTENSTELLE", "KSTNUMMER", "KST", "KVR_KST", "KOSTENSTELLE", &TframeBewdat::edtKostenstelleClick,
+     &TframeBewdat::edtKostenstelleFind,
+     [](TfrmMain &main, qint64 &id, QString &number) {
+         return PickIn<TfrmKostenstelle>(main, &TfrmKostenstelle::SelectKostenstelle, &TfrmKostenstelle::SelectedNummer,
+                                         true, id, number);
+     },
+     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
+         return FindIn<TfrmKostenstelle>(main, &TfrmKostenstelle::FindKostenstelle, &TfrmKostenstelle::SelectedNummer,
+                                         text, id, number);
+     }},
+    {"KOSTENTRAEGER", "KTRNUMMER", "KTR", "KVR_KTR", "KOSTENTRAEGER", &TframeBewdat::edtKostentraegerClick,
+     &TframeBewdat::edtKostentraegerFind,
+     [](TfrmMain &main, qint64 &id, QString &number) {
+         return PickIn<TfrmKostentraeger>(main, &TfrmKostentraeger::SelectKostentraeger,
+                                          &TfrmKostentraeger::SelectedNummer, true, id, number);
+     },
+     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
+         return FindIn<TfrmKostentraeger>(main, &TfrmKostentraeger::FindKostentraeger,
+                                          &TfrmKostentraeger::SelectedNummer, text, id, number);
+     }},
+    // Every wage type may be picked, active or not.
+    {"LOHNART", "LOHNARTNUMMER", "LOHNART", "KVR_LOHNART", "LOHNART", &TframeBewdat::edtLohnartClick,
+     &TframeBewdat::edtLohnartFind,
+     [](TfrmMain &main, qint64 &id, QString &number) {
+         return PickIn<TfrmLohnart>(main, &TfrmLohnart::SelectLohnart, &TfrmLohnart::SelectedLohnart, false, id,
+                                    number);
+     },
+     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
+         return FindIn<TfrmLohnart>(main, &TfrmLohnart::FindLohnart, &TfrmLohnart::SelectedLohnart, text, id, number);
+     }},
+};
+enum : int { lkKostenstelle, lkKostentraeger, lkLohnart };
+
+// The lookup of a capture field, -1 for the others.
+int LookupOf(const QString &feldName)
+{
+    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind) {
+        if (feldName == QLatin1String(Lookups[kind].FeldName))
+            return kind;
+    }
+    return -1;
+}
+
+// The label colour of the frame (light blue) and its border.
+const QColor LabelColor(0xCF, 0xD0, 0xFE);
+const QColor LabelBorder(0x80, 0x80, 0x80);
+
+const QString BewegdatenView = QStringLiteral("VW_KVR_BEWDAT");
+
+// The capture fields in the order of their default options, with the
+// dataset field each is bound to.
+const struct
+{
+    const char *FeldName;
+    const char *FieldName;
+} CaptureFields[] = {
+    {"ANFANGSDATUM", "ANFANGSDATUM"},
+    {"ENDDATUM", "ENDDATUM"},
+    {"KOSTENSTELLE", "KSTNUMMER"},
+    {"KOSTENTRAEGER", "KTRNUMMER"},
+    {"LOHNART", "LOHNARTNUMMER"},
+    {"ARBEITSMENGE", "ARBEITSTAGE"},
+    {"ARBEITSSTUNDEN", "ARBEITSSTUNDEN"},
+    {"VERGUETUNG", "VERGUETUNG"},
+    {"UEBERSTUNDEN", "UEBERSTUNDEN"},
+    {"UEBERSTUNDENZUSCHLAG", "UEBERSTUNDENZUSCHLAG"},
+};
+
+QString BoundField(const QString &feldName)
+{
+    for (const auto &field : CaptureFields) {
+        if (feldName == QLatin1String(field.FeldName))
+            return QString::fromLatin1(field.FieldName);
+    }
+    return QString();
+}
+
+// The columns of the movement-data view, in its order.
+const char *const ViewColumns[] = {
+    "ID",          "GEAENDERT",  "PERSONALNUMMER", "AMONAT",      "ANFANGSDATUM",   "ENDDATUM",
+    "KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART",    "ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG",
+    "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG", "IMPORTIERT", "PERSONALNR", "PERSONALNAME", "MANDANTID",
+    "LOHNARTNUMMER", "FAKTOR",   "BUCHART",        "VERARBKZ",    "ABRECHMONAT",    "KSTNUMMER",
+    "KSTBEZEICHNUNG", "KTRNUMMER", "KTRBEZEICHNUNG",
+};
+
+QString InsertStatement(const QString &table, const QStringList &columns)
+{
+    QStringList params;
+    for (const QString &column : columns)
+        params << QLatin1Char(':') + column;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")),
+                                                                params.join(QStringLiteral(", ")));
+}
+
+QString UpdateStatement(const QString &table, const QStringList &columns, const QString &key)
+{
+    QStringList sets;
+    for (const QString &column : columns) {
+        if (column != QLatin1String("ID"))
+            sets << QStringLiteral("%1 = :%1").arg(column);
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :%3").arg(table, sets.join(QStringLiteral(", ")), key);
+}
+
+QString Einstellung(KvrEinstellung::Key key)
+{
+    TIBValueList store(dmDaten->dbMandant);
+    return KvrEinstellung::ReadString(store, key);
+}
+
+void StyleLabel(TQORLabel *label)
+{
+    label->SetColor(LabelColor);
+    label->SetGradient(false);
+    label->SetBorderStyle(bsSingle);
+    label->SetBorderColor(LabelBorder);
+    label->SetBevel(bvNone);
+    label->SetTransparent(false);
+}
+
+QFont UIFont()
+{
+    return QFont(UIFontName, 9);
+}
+
+// A button that stands for an action: its caption, hint and enabled state
+// follow the action, a click triggers it.
+void LinkAction(TQORBitBtn *button, QAction *action)
+{
+    const auto update = [button, action] {
+        button->setText(action->text());
+        button->setToolTip(action->toolTip());
+        button->setEnabled(action->isEnabled());
+    };
+    update();
+    QObject::connect(action, &QAction::changed, button, update);
+    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+}
+
+// Image indexes of the frame's actions.
+enum : int { imgSave, imgCancel, imgNew, imgEdit, imgDelete, imgImport, imgExport, imgOpen };
+
+// Top of the input row at Position (1-based).
+int RowTop(int position)
+{
+    return position == 1 ? 5 : 22 * position - 17;
+}
+
+} // namespace
 
 TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
     : QWidget(parent)
@@ -17,48 +261,767 @@ TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
 TframeBewdat::~TframeBewdat()
 {
     FMain.SetCaptureFrame(nullptr);
+    // The grid's model lets go of the source before the datasets go.
+    cxGridBewDatModel->SetDataSource(nullptr);
 }
 
-void TframeBewdat::CreateComponents() {}
-void TframeBewdat::CreateDatasets() {}
-void TframeBewdat::CreateActions() {}
+// --- components
+
+void TframeBewdat::CreateComponents()
+{
+    QorResImgList16 = new TQorResImgList(16, 16, this);
+    QorResImgList16->setObjectName(QStringLiteral("QorResImgList16"));
+    QorResImgList16->ResourceList().SetResourceStrings(
+        {QStringLiteral("bmpSave"), QStringLiteral("bmpCancel"), QStringLiteral("bmpNew"), QStringLiteral("bmpEdit"),
+         QStringLiteral("bmpDelete"), QStringLiteral("bmpImport"), QStringLiteral("bmpExport"),
+         QStringLiteral("bmpOpen")});
+    QORGrayImageList16 = new TQORGrayImageList(this);
+    QORGrayImageList16->setObjectName(QStringLiteral("QORGrayImageList16"));
+    QORGrayImageList16->SetLinkedImages(QorResImgList16);
+    QorResImgList24 = new TQorCopyResImgList(24, 24, this);
+    QorResImgList24->setObjectName(QStringLiteral("QorResImgList24"));
+    QorResImgList24->SetLinkedImages(QorResImgList16);
+    QORGrayImageList24 = new TQORGrayImageList(this);
+    QORGrayImageList24->setObjectName(QStringLiteral("QORGrayImageList24"));
+    QORGrayImageList24->SetLinkedImages(QorResImgList24);
+
+    CreatePanel1();
+    CreateGrid();
+    CreatePanelEingabe();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(cxGridBewDat, 1);
+    layout->addWidget(panelEingabe);
+}
+
+TQORLabel *TframeBewdat::NewLabel(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *label = new TQORLabel(parent);
+    label->setObjectName(name);
+    label->setText(caption);
+    label->setFont(UIFont());
+    StyleLabel(label);
+    return label;
+}
+
+void TframeBewdat::CreatePanel1()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(33);
+
+    labPersonalNr = NewLabel(Panel1, QStringLiteral("labPersonalNr"), QStringLiteral("Personalnr."));
+    labPersonalNr->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    labPersonalNr->setFixedWidth(82);
+
+    edtPersonalNr = new TEditEx(Panel1);
+    edtPersonalNr->setObjectName(QStringLiteral("edtPersonalNr"));
+    edtPersonalNr->SetDropDownTyp(ddSelf);
+    if (TEditButton *button = edtPersonalNr->EditButton())
+        button->setFixedSize(20, 22);
+    edtPersonalNr->OnButtonClick = [this](QObject *, int, int) { edtPersonalNrButtonClick(); };
+    edtPersonalNr->OnFind = [this](QObject *, bool &Gefunden) { edtPersonalNrFind(Gefunden); };
+    connect(edtPersonalNr, &QLineEdit::textChanged, this, [this] { edtPersonalNrChange(); });
+    labPersonalNr->setBuddy(edtPersonalNr);
+
+    edtPersonalName = new QLineEdit(Panel1);
+    edtPersonalName->setObjectName(QStringLiteral("edtPersonalName"));
+    edtPersonalName->setReadOnly(true);
+    edtPersonalName->setEnabled(false);
+    edtPersonalName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtPersonalName->setFixedWidth(453);
+    QPalette palette = edtPersonalName->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
+    edtPersonalName->setPalette(palette);
+
+    auto *layout = new QHBoxLayout(Panel1);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(0);
+    layout->addWidget(labPersonalNr);
+    layout->addWidget(edtPersonalNr, 1);
+    layout->addWidget(edtPersonalName);
+}
+
+void TframeBewdat::CreateGrid()
+{
+    cxGridBewDat = new TCaptureGrid(this);
+    cxGridBewDat->setObjectName(QStringLiteral("cxGridBewDat"));
+    cxGridBewDatDBTV1 = cxGridBewDat->View();
+    cxGridBewDatModel = new TDataSetTableModel(this);
+    cxGridBewDatModel->setObjectName(QStringLiteral("cxGridBewDatModel"));
+}
+
+void TframeBewdat::CreatePanelEingabe()
+{
+    auto *panel = new TAnchoredPanel(this);
+    panelEingabe = panel;
+    panelEingabe->setObjectName(QStringLiteral("panelEingabe"));
+    panelEingabe->setFixedHeight(RowTop(1) + 23 + 6);
+
+    lbldbInfo = NewLabel(panelEingabe, QStringLiteral("lbldbInfo"), QStringLiteral("Information"));
+    lbldbInfo->setGeometry(0, 5, 250, 23);
+
+    memoInfo = new TDBMemo(panelEingabe);
+    memoInfo->setObjectName(QStringLiteral("memoInfo"));
+    memoInfo->SetMaxLength(1024);
+    memoInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoInfo->setFocusPolicy(Qt::ClickFocus);
+    memoInfo->setFont(UIFont());
+    memoInfo->setGeometry(0, 27, 250, 0);
+
+    btnSpeichern = new TQORBitBtn(panelEingabe);
+    btnSpeichern->setObjectName(QStringLiteral("btnSpeichern"));
+    btnSpeichern->SetButtonType(::btnSpeichern);
+    btnSpeichern->setGeometry(130, 0, 100, 25);
+    btnSpeichern->setVisible(false);
+    PlaceInfo();
+}
+
+void TframeBewdat::PlaceInfo()
+{
+    auto *panel = static_cast<TAnchoredPanel *>(panelEingabe);
+    const int left = panel->width() - 255;
+    lbldbInfo->setGeometry(left, 5, 250, 23);
+    panel->Anchor(lbldbInfo, Qt::TopEdge | Qt::RightEdge, 5);
+    memoInfo->setGeometry(left, 27, 250, qMax(0, panel->height() - 35));
+    panel->Anchor(memoInfo, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge, 5, 8);
+    btnSpeichern->setGeometry(130, panel->height() - 27, 100, 25);
+    panel->Anchor(btnSpeichern, Qt::LeftEdge | Qt::BottomEdge, 0, 2);
+    if (btnVorlage) {
+        btnVorlage->setGeometry(left + 250 - 100, 5, 100, 23);
+        panel->Anchor(btnVorlage, Qt::TopEdge | Qt::RightEdge, 5);
+        btnVorlage->raise();
+    }
+}
+
+void TframeBewdat::CreateVorlageButton()
+{
+    btnVorlage = new TQORBitBtn(panelEingabe);
+    btnVorlage->setObjectName(QStringLiteral("btnVorlage"));
+    btnVorlage->SetButtonType(btnOeffnen);
+    btnVorlage->setFocusPolicy(Qt::NoFocus);
+    LinkAction(btnVorlage, actVorlage);
+    btnVorlage->show();
+}
+
+// --- datasets
+
+void TframeBewdat::CreateDatasets()
+{
+    TQORIbDb *database = dmDaten ? dmDaten->dbMandant : nullptr;
+    TIBTransaction *write = dmDaten ? dmDaten->ibtrWrite : nullptr;
+
+    ibdsBewegdaten = new TIBDataSet(this);
+    ibdsBewegdaten->setObjectName(QStringLiteral("ibdsBewegdaten"));
+    ibdsBewegdaten->SetDatabase(database);
+    ibdsBewegdaten->SetTransaction(write);
+    ibdsBewegdaten->SetSelectSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
+                                                "AMONAT = :AMONAT AND MANDANTID = :MANDANTID ORDER BY ID"));
+    QStringList columns;
+    for (const char *column : ViewColumns)
+        columns << QString::fromLatin1(column);
+    ibdsBewegdaten->SetInsertSQL(InsertStatement(BewegdatenView, columns));
+    ibdsBewegdaten->SetModifySQL(UpdateStatement(BewegdatenView, columns, QStringLiteral("ID")));
+    // The view's rows are the table's: a delete needs no trigger.
+    ibdsBewegdaten->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BEWDAT WHERE ID = :OLD_ID"));
+    ibdsBewegdaten->SetRefreshSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE ID = :ID"));
+    ibdsBewegdaten->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    CreateBewegdatenFields();
+
+    ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { ibdsBewegdatenNewRecord(); };
+    ibdsBewegdaten->BeforePost = [this](TDataSet *) { ibdsBewegdatenBeforePost(); };
+    ibdsBewegdaten->AfterPost = [this](TDataSet *) { ibdsBewegdatenAfterPost(); };
+    ibdsBewegdaten->OnCalcFields = [this](TDataSet *) { ibdsBewegdatenCalcFields(); };
+    ibdsBewegdaten->OnPostError = [this](TDataSet *, const Exception &error, TDataAction &action) {
+        ibdsBewegdatenPostError(error, action);
+    };
+    ibdsBewegdaten->AfterDelete = [](TDataSet *dataSet) {
+        static_cast<TIBDataSet *>(dataSet)->Transaction()->CommitRetaining();
+    };
+
+    dsBewegdaten = new TDataSource(this);
+    dsBewegdaten->setObjectName(QStringLiteral("dsBewegdaten"));
+    dsBewegdaten->SetDataSet(ibdsBewegdaten);
+    dsBewegdaten->OnStateChange = [this](TDataSource *) { UpdateActions(); };
+    cxGridBewDatModel->SetDataSource(dsBewegdaten);
+    cxGridBewDat->SetModel(cxGridBewDatModel);
+    connect(cxGridBewDatModel, &TDataSetTableModel::CurrentRowChanged, this,
+            [this] { cxGridBewDatdbTV1FocusedRecordChanged(); });
+
+    CreateMemo();
+
+    ibtrWriteBewdat = new TIBTransaction(this);
+    ibtrWriteBewdat->setObjectName(QStringLiteral("ibtrWriteBewdat"));
+    SetWriteTransactionParams(*ibtrWriteBewdat);
+    ibtrWriteBewdat->SetDefaultDatabase(database);
+    ibSQL = new TIBSQL(this);
+    ibSQL->setObjectName(QStringLiteral("ibSQL"));
+    ibSQL->SetDatabase(database);
+    ibSQL->SetTransaction(ibtrWriteBewdat);
+}
+
+void TframeBewdat::CreateBewegdatenFields()
+{
+    TIBDataSet *ds = ibdsBewegdaten;
+    const auto hidden = [](TField *field) { field->SetVisible(false); };
+    for (const char *name : {"ID", "PERSONALNUMMER", "AMONAT", "KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART", "MANDANTID"})
+        hidden(new TLargeintField(ds, QString::fromLatin1(name)));
+    hidden(new TDateTimeField(ds, QStringLiteral("GEAENDERT")));
+    new TDateField(ds, QStringLiteral("ANFANGSDATUM"));
+    new TDateField(ds, QStringLiteral("ENDDATUM"));
+    hidden(new TDateField(ds, QStringLiteral("ABRECHMONAT")));
+    for (const char *name : {"ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG", "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG"}) {
+        auto *amount = new TBCDField(ds, QString::fromLatin1(name), 2);
+        amount->SetDisplayFormat(QStringLiteral("0.00"));
+    }
+    auto *faktor = new TBCDField(ds, QStringLiteral("FAKTOR"), 2);
+    faktor->SetDisplayFormat(QStringLiteral("0.00"));
+    hidden(faktor);
+    hidden(new TSmallintField(ds, QStringLiteral("IMPORTIERT")));
+    hidden(new TStringField(ds, QStringLiteral("PERSONALNR"), 10));
+
+    auto *lohnart = new TStringField(ds, QStringLiteral("LOHNARTNUMMER"), 10);
+    lohnart->OnGetText = [](TField *, QString &text, bool) { text = text.trimmed(); };
+    lohnart->OnSetText = [](TField *field, const QString &text) {
+        const QString stored = TfrmLohnart::StoredNummer(text);
+        if (stored.isEmpty())
+            field->Clear();
+        else
+            field->SetAsString(stored);
+    };
+    new TStringField(ds, QStringLiteral("KSTNUMMER"), 10);
+    new TStringField(ds, QStringLiteral("KTRNUMMER"), 10);
+    hidden(new TStringField(ds, QStringLiteral("BUCHART"), 4));
+    hidden(new TStringField(ds, QStringLiteral("VERARBKZ"), 5));
+    hidden(new TStringField(ds, QStringLiteral("KSTBEZEICHNUNG"), 30));
+    hidden(new TStringField(ds, QStringLiteral("KTRBEZEICHNUNG"), 30));
+    auto *name = new TStringField(ds, QStringLiteral("PERSONALNAME"), 62);
+    name->SetReadOnly(true);
+    hidden(name);
+
+    auto *lohn = new TFloatField(ds, QStringLiteral("LOHN"));
+    lohn->SetFieldKind(fkCalculated);
+    lohn->SetDisplayFormat(QStringLiteral("0.00"));
+}
+
+void TframeBewdat::CreateMemo()
+{
+    ibdsMemo = new TIBDataSet(this);
+    ibdsMemo->setObjectName(QStringLiteral("ibdsMemo"));
+    ibdsMemo->SetDatabase(dmDaten ? dmDaten->dbMandant : nullptr);
+    ibdsMemo->SetTransaction(dmDaten ? dmDaten->ibtrWrite : nullptr);
+    ibdsMemo->SetSelectSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
+                                          "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID"));
+    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("PERSONALID"),
+                                 QStringLiteral("ABRECHNUNGSMONATID"), QStringLiteral("ART"),
+                                 QStringLiteral("NACHRICHT")};
+    const QString table = QStringLiteral("KVR_BENACHRICHTIGUNGEN");
+    ibdsMemo->SetInsertSQL(InsertStatement(table, columns));
+    ibdsMemo->SetModifySQL(UpdateStatement(table, columns, QStringLiteral("OLD_ID")));
+    ibdsMemo->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :OLD_ID"));
+    ibdsMemo->SetRefreshSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :ID"));
+    ibdsMemo->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    new TLargeintField(ibdsMemo, QStringLiteral("ID"));
+    for (const char *name : {"PERSONALID", "ABRECHNUNGSMONATID"})
+        (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);
+    new TStringField(ibdsMemo, QStringLiteral("ART"), 20);
+    new TStringField(ibdsMemo, QStringLiteral("NACHRICHT"), 1024);
+    ibdsMemo->BeforePost = [this](TDataSet *) { ibdsMemoBeforePost(); };
+    ibdsMemo->AfterPost = [this](TDataSet *) { ibdsMemoAfterPost(); };
+
+    dsMemo = new TDataSource(this);
+    dsMemo->setObjectName(QStringLiteral("dsMemo"));
+    dsMemo->SetDataSet(ibdsMemo);
+    dsMemo->OnStateChange = [this](TDataSource *) { UpdateActions(); };
+    memoInfo->SetDataSource(dsMemo);
+    memoInfo->SetDataField(QStringLiteral("NACHRICHT"));
+}
+
+// --- actions
+
+QAction *TframeBewdat::NewAction(const char *name, const QString &caption, const QString &hint, int image)
+{
+    QAction *action = NewListAction(ActionList1, name, caption, hint,
+                                    {QorResImgList16, QORGrayImageList16, QorResImgList24, QORGrayImageList24}, image);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    return action;
+}
+
+void TframeBewdat::CreateActions()
+{
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    const struct
+    {
+        QAction *TframeBewdat::*action;
+        const char *name;
+        const char *caption;
+        const char *hint;
+        int image;
+        QList<QKeySequence> shortcuts;
+        void (TframeBewdat::*execute)();
+    } actions[] = {
+        {&TframeBewdat::actSpeichern, "actSpeichern", "&Speichern", "Speichern", imgSave,
+         {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_S)}, &TframeBewdat::actSpeichernExecute},
+        {&TframeBewdat::actVerwerfen, "actVerwerfen", "&Verwerfen", "Verwerfen", imgCancel,
+         {QKeySequence(Qt::ALT | Qt::Key_A)}, &TframeBewdat::actVerwerfenExecute},
+        {&TframeBewdat::actAnlegen, "actAnlegen", "&Anlegen", "Bewegdatensatz anlegen", imgNew,
+         {QKeySequence(Qt::CTRL | Qt::Key_N)}, &TframeBewdat::actAnlegenExecute},
+        {&TframeBewdat::actBearbeiten, "actBearbeiten", "&Bearbeiten", "Bewegdatensatz bearbeiten", imgEdit,
+         {QKeySequence(Qt::Key_F2)}, &TframeBewdat::actBearbeitenExecute},
+        {&TframeBewdat::actLoeschen, "actLoeschen", "&Loeschen", "Bewegdatensatz löschen", imgDelete, {},
+         &TframeBewdat::actLoeschenExecute},
+        {&TframeBewdat::actVorlage, "actVorlage", "Vorlagen...", "Vorlagen auswählen", imgOpen, {},
+         &TframeBewdat::actVorlageExecute},
+    };
+    auto *shortcuts = new TFrameShortcuts(this);
+    for (const auto &a : actions) {
+        QAction *action = NewAction(a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint), a.image);
+        this->*a.action = action;
+        action->setShortcuts(a.shortcuts);
+        shortcuts->Add(action);
+        connect(action, &QAction::triggered, this, a.execute);
+    }
+    LinkAction(btnSpeichern, actSpeichern);
+
+    Bewegdaten = new QToolBar(QStringLiteral("Bewegdaten"), this);
+    Bewegdaten->setObjectName(QStringLiteral("Bewegdaten"));
+    Bewegdaten->addActions({actAnlegen, actBearbeiten, actLoeschen});
+    Bewegdaten->addSeparator();
+    Bewegdaten->addActions({actSpeichern, actVerwerfen});
+    // The main window shows these actions in its own tool bar.
+    Bewegdaten->setVisible(false);
+}
+
+// --- reload and building
+
+QString TframeBewdat::PersonalNr() const
+{
+    return edtPersonalNr->text();
+}
 
 void TframeBewdat::ReloadErfassungsmaske()
 {
     FMain.LoadCurrentSelection();
+    FieldsEnabled = 0;
+    {
+        TIBValueList store(dmDaten->dbMandant);
+        ColumnsClientID = KvrEinstellung::ReadId(store, KvrEinstellung::Mandant);
+        EditImported = KvrEinstellung::ReadString(store, KvrEinstellung::DatenBewegdaten).toInt();
+    }
+
+    // The note lives in the same transaction, so it is asked for as well:
+    // the commit below would drop it.
+    if (ibdsBewegdaten->Editing() || ibdsMemo->Editing()) {
+        if (ConfirmDlg(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"), false)
+            == mrYes) {
+            try {
+                for (TIBDataSet *dataSet : {ibdsBewegdaten, ibdsMemo}) {
+                    if (dataSet->Editing())
+                        dataSet->Post();
+                }
+            } catch (const EAbort &) {
+                // The checks or the server refused the row, and said so: it
+                // stays as typed and nothing is rebuilt.
+                return;
+            }
+        } else {
+            ibdsBewegdaten->Cancel();
+            ibdsMemo->Cancel();
+        }
+    }
+
+    if (ibdsBewegdaten->Transaction() && ibdsBewegdaten->Transaction()->InTransaction())
+        ibdsBewegdaten->Transaction()->Commit();
+
+    FreeEingabeControls();
+    ibdsBewegdaten->Close();
+
+    if (ColumnsClientID != 0) {
+        BuildGridColumns();
+    } else {
+        FGridColumns.clear();
+        cxGridBewDat->SetColumns(FGridColumns);
+    }
+
+    BuildEingabePanel();
+    ApplyFormStyle(this);
+    // The frame's labels keep their own colour.
+    for (TQORLabel *label : findChildren<TQORLabel *>())
+        StyleLabel(label);
+
+    if (!edtPersonalNr->text().isEmpty())
+        OpenBewegdaten(edtPersonalNr->text());
+    if (!ibdsBewegdaten->Active()) {
+        if (!ibdsBewegdaten->Transaction()->InTransaction())
+            ibdsBewegdaten->Transaction()->StartTransaction();
+        ibdsBewegdaten->Open();
+    }
+    if (edtPersonalNr->text().isEmpty())
+        cxGridBewDat->SetEmptyText(QStringLiteral("Personalnummer auswählen..."));
 }
 
-QString TframeBewdat::PersonalNr() const
+void TframeBewdat::StartFrameTransaction()
 {
-    return QString();
+    if (!ibtrWriteBewdat->InTransaction())
+        ibtrWriteBewdat->StartTransaction();
 }
 
-void TframeBewdat::BuildGridColumns() {}
-void TframeBewdat::SaveColumnWidths() {}
-void TframeBewdat::BuildEingabePanel() {}
-void TframeBewdat::FreeEingabeControls() {}
+void TframeBewdat::CommitFrameTransaction()
+{
+    if (ibtrWriteBewdat->InTransaction())
+        ibtrWriteBewdat->Commit();
+}
+
+void TframeBewdat::BuildGridColumns()
+{
+    FGridColumns.clear();
+    StartFrameTransaction();
+    ibSQL->SetSQL(QStringLiteral("SELECT * FROM KVR_BEWOPT WHERE MANDANTID = :MANDANTID ORDER BY FOLGE"));
+    ibSQL->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(ColumnsClientID);
+    ibSQL->ExecQuery();
+    for (; !ibSQL->Eof(); ibSQL->Next()) {
+        const QString feldName = ibSQL->FieldByName(QStringLiteral("FELDNAME")).AsString().trimmed();
+        const QString field = BoundField(feldName);
+        if (field.isEmpty())
+            continue;
+        TGridColumn column;
+        column.Name = QStringLiteral("cxGridBewDatDBTV1") + feldName;
+        column.FieldName = field;
+        column.Caption = ibSQL->FieldByName(QStringLiteral("BEZEICHNUNG")).AsString();
+        column.Width = ibSQL->FieldByName(QStringLiteral("BREITE")).AsInteger();
+        column.Visible = ibSQL->FieldByName(QStringLiteral("EINTRAG")).AsInteger() == 1;
+        column.Required = ibSQL->FieldByName(QStringLiteral("EINGEBEN")).AsInteger() == 1;
+        FGridColumns.append(column);
+    }
+    ibSQL->Close();
+    CommitFrameTransaction();
+    if (!FGridColumns.isEmpty()) {
+        TGridColumn lohn;
+        lohn.Name = QStringLiteral("cxGridBewDatDBTV1SUMME");
+        lohn.FieldName = QStringLiteral("LOHN");
+        lohn.Caption = QStringLiteral("Lohn");
+        lohn.Width = 100;
+        lohn.Visible = true;
+        FGridColumns.append(lohn);
+    }
+    cxGridBewDat->SetColumns(FGridColumns);
+}
+
+void TframeBewdat::SaveColumnWidths()
+{
+    for (const auto &capture : CaptureFields) {
+        const QString field = QString::fromLatin1(capture.FieldName);
+        auto column = std::find_if(FGridColumns.begin(), FGridColumns.end(),
+                                   [&field](const TGridColumn &c) { return c.FieldName == field; });
+        if (column == FGridColumns.end())
+            continue;
+        // A hidden column keeps the width it has.
+        if (const int shown = cxGridBewDat->ColumnWidth(field); shown >= 0)
+            column->Width = shown;
+        StartFrameTransaction();
+        ibSQL->SetSQL(QStringLiteral("UPDATE KVR_BEWOPT SET BREITE = :BREITE WHERE FELDNAME = :FELDNAME AND "
+                                     "MANDANTID = :MANDANTID"));
+        ibSQL->ParamByName(QStringLiteral("BREITE")).SetAsInteger(column->Width);
+        ibSQL->ParamByName(QStringLiteral("FELDNAME")).SetAsString(QString::fromLatin1(capture.FeldName));
+        // The columns' own client: the one they were built from.
+        ibSQL->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(ColumnsClientID);
+        ibSQL->ExecQuery();
+        CommitFrameTransaction();
+    }
+}
+
+bool TframeBewdat::ButtonSpeichern() const
+{
+    return KvrEinstellung::IsOn(Einstellung(KvrEinstellung::ButtonSpeichern));
+}
+
 int TframeBewdat::CountEingabeFelder()
 {
-    return 0;
+    int count = 0;
+    RunInShortTransaction(dmDaten->dbMandant, SetWriteTransactionParams, [&](TIBSQL &sql) {
+        sql.SetSQL(QStringLiteral("SELECT COUNT(ID) AS ANZAHL FROM KVR_BEWOPT WHERE EINTRAG = 1 AND "
+                                  "MANDANTID = :MANDANTID"));
+        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+        sql.ExecQuery();
+        count = sql.FieldByName(QStringLiteral("ANZAHL")).AsInteger();
+    });
+    return count;
 }
-void TframeBewdat::CreateEingabeEditor(const QString &, int) {}
-QString TframeBewdat::LookupBezeichnung(const QString &, const QString &)
+
+void TframeBewdat::BuildEingabePanel()
 {
+    LastFieldIndex = CountEingabeFelder();
+    struct TOption
+    {
+        QString FeldName;
+        QString Caption;
+    };
+    QList<TOption> options;
+    RunInShortTransaction(dmDaten->dbMandant, SetWriteTransactionParams, [&](TIBSQL &sql) {
+        sql.SetSQL(QStringLiteral("SELECT FELDNAME, BEZEICHNUNG, EINTRAG FROM KVR_BEWOPT WHERE MANDANTID = :MANDANTID "
+                                  "ORDER BY FOLGE"));
+        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+        for (sql.ExecQuery(); !sql.Eof(); sql.Next()) {
+            if (sql.FieldByName(QStringLiteral("EINTRAG")).AsInteger() != 0)
+                options.append({sql.FieldByName(QStringLiteral("FELDNAME")).AsString().trimmed(),
+                                sql.FieldByName(QStringLiteral("BEZEICHNUNG")).AsString()});
+        }
+    });
+    if (options.isEmpty())
+        return;
+
+    int i = 1;
+    for (const TOption &option : options) {
+        TQORLabel *label = NewLabel(panelEingabe, QStringLiteral("lbl") + option.FeldName, option.Caption);
+        label->setGeometry(1, RowTop(i), 130, 23);
+        label->show();
+        CreateEingabeEditor(option.FeldName, i);
+        if (i == 1)
+            FirstField = option.FeldName;
+        ++i;
+    }
+
+    const bool saveButton = ButtonSpeichern();
+    panelEingabe->setFixedHeight(saveButton ? 23 * i + 6 : 23 * i - 17);
+    btnSpeichern->setVisible(saveButton);
+    if (!btnVorlage)
+        CreateVorlageButton();
+    PlaceInfo();
+    if (!ibdsMemo->Active())
+        memoInfo->clear();
+}
+
+QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool &exitSaves)
+{
+    const QString field = BoundField(FieldName);
+    const auto bind = [&](auto *edit) {
+        edit->SetDataSource(dsBewegdaten);
+        edit->SetDataField(field);
+        return edit;
+    };
+    if (FieldName == QLatin1String("ANFANGSDATUM") || FieldName == QLatin1String("ENDDATUM")) {
+        auto *edit = bind(new TExitEdit<TDBEditEx>(panelEingabe));
+        edit->SetDropDownTyp(ddKalender);
+        if (exitSaves)
+            edit->OnExit = [this] { AutoSpeichern(); };
+        return edit;
+    }
+    if (const int kind = LookupOf(FieldName); kind >= 0) {
+        auto *edit = bind(new TExitEdit<TDBEditEx>(panelEingabe));
+        edit->SetDropDownTyp(ddSelf);
+        edit->OnButtonClick = [this, click = Lookups[kind].Click](QObject *) { (this->*click)(); };
+        edit->OnFind = [this, find = Lookups[kind].Find](QObject *, bool &Gefunden) { (this->*find)(Gefunden); };
+        if (exitSaves)
+            edit->OnExit = [this] { AutoSpeichern(); };
+        return edit;
+    }
+    auto *edit = bind(new TExitEdit<TQORDBEdit>(panelEingabe));
+    // With the save button the plain edits leave saving to it.
+    exitSaves = exitSaves && !ButtonSpeichern();
+    if (exitSaves)
+        edit->OnExit = [this] { AutoSpeichern(); };
+    return edit;
+}
+
+void TframeBewdat::CreateEingabeEditor(const QString &FieldName, int i)
+{
+    bool exitSaves = i == LastFieldIndex;
+    QWidget *editor = NewEingabeEditor(FieldName, exitSaves);
+    editor->setObjectName(QStringLiteral("edt") + FieldName);
+    editor->setFont(UIFont());
+    editor->setGeometry(130, RowTop(i), 100, 23);
+    editor->show();
+
+    if (LookupOf(FieldName) >= 0) {
+        auto *panel = static_cast<TAnchoredPanel *>(panelEingabe);
+        TQORLabel *name = NewLabel(panel, QStringLiteral("lbldb") + FieldName, QString());
+        name->setGeometry(253, RowTop(i), qMax(0, panel->width() - 253 - 270), 23);
+        panel->Anchor(name, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge, 270);
+        name->show();
+    }
+}
+
+void TframeBewdat::FreeEingabeControls()
+{
+    for (const auto &capture : CaptureFields) {
+        const QString feldName = QString::fromLatin1(capture.FeldName);
+        for (const QString &name : {QStringLiteral("lbl") + feldName, QStringLiteral("edt") + feldName,
+                                    QStringLiteral("lbldb") + feldName})
+            delete panelEingabe->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    }
+}
+
+// --- editors by field name
+
+QWidget *TframeBewdat::Editor(const QString &FieldName) const
+{
+    return panelEingabe->findChild<QWidget *>(QStringLiteral("edt") + FieldName, Qt::FindDirectChildrenOnly);
+}
+
+void TframeBewdat::FocusEditor(const QString &FieldName)
+{
+    if (QWidget *editor = Editor(FieldName))
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TframeBewdat::FocusEingabeFeld(const QString &FieldName)
+{
+    QWidget *editor = Editor(FieldName);
+    if (editor && editor->isEnabled())
+        editor->setFocus(Qt::OtherFocusReason);
+    else
+        memoInfo->setFocus(Qt::OtherFocusReason);
+}
+
+void TframeBewdat::EnableEditor(const QString &FieldName, bool enabled)
+{
+    if (QWidget *editor = Editor(FieldName))
+        editor->setEnabled(enabled);
+}
+
+void TframeBewdat::SetLookupName(const QString &FieldName, const QString &text)
+{
+    if (auto *label = panelEingabe->findChild<TQORLabel *>(QStringLiteral("lbldb") + FieldName,
+                                                           Qt::FindDirectChildrenOnly))
+        label->setText(text);
+}
+
+// --- lookups
+
+QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Kind)
+{
+    for (const TLookup &lookup : Lookups) {
+        if (Kind != QLatin1String(lookup.Kind))
+            continue;
+        QString name;
+        RunInShortTransaction(dmDaten->dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
+            // The table and column are the program's own, never input.
+            sql.SetSQL(QStringLiteral("SELECT BEZEICHNUNG FROM %1 WHERE %2 = :NUMMER AND MANDANTID = :MANDANTID")
+                           .arg(QString::fromLatin1(lookup.Table), QString::fromLatin1(lookup.Column)));
+            sql.ParamByName(QStringLiteral("NUMMER")).SetAsString(Number);
+            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+            sql.ExecQuery();
+            if (!sql.Eof())
+                name = sql.FieldByName(QStringLiteral("BEZEICHNUNG")).AsString();
+        });
+        return name;
+    }
     return QString();
 }
-void TframeBewdat::ShowLookupNames() {}
-void TframeBewdat::FocusEditor(const QString &) {}
-void TframeBewdat::FocusEingabeFeld(const QString &) {}
-void TframeBewdat::EnableEditor(const QString &, bool) {}
-void TframeBewdat::SetLookupName(const QString &, const QString &) {}
-QWidget *TframeBewdat::Editor(const QString &) const
+
+void TframeBewdat::ShowLookupName(int kind)
 {
-    return nullptr;
+    const TLookup &lookup = Lookups[kind];
+    const QString feldName = QString::fromLatin1(lookup.FeldName);
+    QString name;
+    if (ibdsBewegdaten->Active() && (!ibdsBewegdaten->IsEmpty() || ibdsBewegdaten->Editing())) {
+        const QString number = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.NumberField))->AsString();
+        if (!number.isEmpty())
+            name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
+    }
+    SetLookupName(feldName, name);
 }
-void TframeBewdat::edtKostenstelleClick() {}
-void TframeBewdat::edtKostenstelleFind(bool &) {}
-void TframeBewdat::edtKostentraegerClick() {}
-void TframeBewdat::edtKostentraegerFind(bool &) {}
-void TframeBewdat::edtLohnartClick() {}
-void TframeBewdat::edtLohnartFind(bool &) {}
-void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged() {}
+
+void TframeBewdat::ShowLookupNames()
+{
+    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind)
+        ShowLookupName(kind);
+}
+
+void TframeBewdat::StoreLookup(int kind, qint64 id, const QString &nummer)
+{
+    if (!ibdsBewegdaten->Editing())
+        ibdsBewegdaten->Edit();
+    TField *key = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].FeldName));
+    TField *number = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].NumberField));
+    if (nummer.isEmpty()) {
+        number->Clear();
+        key->Clear();
+        return;
+    }
+    key->SetAsLargeInt(id);
+    number->SetAsString(nummer);
+}
+
+void TframeBewdat::PickLookup(int kind, qint64 &remembered)
+{
+    if (!ibdsBewegdaten->Active())
+        return;
+    const TLookup &lookup = Lookups[kind];
+    remembered = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.FeldName))->AsLargeInt();
+    qint64 id = 0;
+    QString number;
+    const bool taken = lookup.PickRow(FMain, id, number);
+    if (!ibdsBewegdaten->Editing())
+        ibdsBewegdaten->Edit();
+    if (!taken || number.isEmpty())
+        return;
+    const QString name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
+    if (name.isEmpty())
+        return;
+    StoreLookup(kind, id, number);
+    SetLookupName(QString::fromLatin1(lookup.FeldName), name);
+}
+
+bool TframeBewdat::FindLookup(int kind)
+{
+    const QString feldName = QString::fromLatin1(Lookups[kind].FeldName);
+    auto *editor = qobject_cast<QLineEdit *>(Editor(feldName));
+    if (!editor || !ibdsBewegdaten->Active())
+        return false;
+    const QString text = editor->text();
+    if (text.trimmed().isEmpty()) {
+        StoreLookup(kind, 0, QString());
+        SetLookupName(feldName, QString());
+        return true;
+    }
+    qint64 id = 0;
+    QString number;
+    if (!Lookups[kind].FindRow(FMain, text, id, number))
+        return false;
+    StoreLookup(kind, id, number);
+    ShowLookupName(kind);
+    return true;
+}
+
+void TframeBewdat::edtKostenstelleClick()
+{
+    PickLookup(lkKostenstelle, FKostenstelleID);
+}
+
+void TframeBewdat::edtKostenstelleFind(bool &Gefunden)
+{
+    Gefunden = FindLookup(lkKostenstelle);
+}
+
+void TframeBewdat::edtKostentraegerClick()
+{
+    PickLookup(lkKostentraeger, FKostentraegerID);
+}
+
+void TframeBewdat::edtKostentraegerFind(bool &Gefunden)
+{
+    Gefunden = FindLookup(lkKostentraeger);
+}
+
+void TframeBewdat::edtLohnartClick()
+{
+    PickLookup(lkLohnart, FLohnartID);
+}
+
+void TframeBewdat::edtLohnartFind(bool &Gefunden)
+{
+    Gefunden = FindLookup(lkLohnart);
+}
+
+void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
+{
+    ShowLookupNames();
+    UpdateActions();
+}

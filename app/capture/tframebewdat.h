@@ -196,9 +196,32 @@ public:
 
 private:
     // The frame's controls, datasets and actions.
+    // The delete of a row is committed (retaining) by AfterDelete of
+    // ibdsBewegdaten, wherever it comes from; the delete action need not.
+    // dsBewegdaten's and dsMemo's state and data changes run UpdateActions.
     void CreateComponents();
+    void CreatePanel1();
+    void CreatePanelEingabe();
+    void CreateGrid();
     void CreateDatasets();
+    void CreateBewegdatenFields();
+    void CreateMemo();
     void CreateActions();
+    QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
+    TQORLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption);
+    QWidget *NewEingabeEditor(const QString &FieldName, bool &exitSaves);
+    // Kind: the index of cost centre, cost unit or wage type in the
+    // frame's table of lookups.
+    // The template button, once.
+    void CreateVorlageButton();
+    void PlaceInfo();
+    void StartFrameTransaction();
+    void CommitFrameTransaction();
+    void PickLookup(int kind, qint64 &remembered);
+    bool FindLookup(int kind);
+    void StoreLookup(int kind, qint64 id, const QString &nummer);
+    void ShowLookupName(int kind);
+    bool ButtonSpeichern() const;
 
     // Rows, checks and notes.
     // The wage amounts' reporter of this frame (set once by the constructor).

@@ -29,7 +29,7 @@
 #include "framework/messages/qormsgdlg.h"
 #include "framework/notify/qorshortmessagetlb.h"
 #include "framework/core/qorstrutils.h"
-#include "framework/images/tlazyiconengine.h"
+#include "framework/images/actionimages.h"
 #include "framework/images/tqorcopyresimglist.h"
 #include "framework/images/tqorgrayimagelist.h"
 #include "framework/images/tqorresimglist.h"
@@ -56,7 +56,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -172,11 +171,12 @@ TfrmMain::TfrmMain(QWidget *owner)
     CreateImageLists();
     CreateActions();
     CreateMenus();
+    // The tool bar shows the frame's actions.
+    frameBewdat = new TframeBewdat(*this, this);
     CreateToolBar();
     CreateStatusBar();
     CreateBackupRestore();
     CreateProgrammInfo();
-    frameBewdat = new TframeBewdat(*this, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -224,31 +224,12 @@ void TfrmMain::CreateImageLists()
 
 QAction *TfrmMain::NewAction(const char *name, const QString &caption, const QString &hint, int image)
 {
-    auto *action = new QAction(caption, ActionListKVR);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    if (image != imgNone) {
-        // Menus take the 16-pixel images, the tool bar the 24-pixel ones;
-        // a disabled action shows the grey copy. Each picture is made on
-        // first use: the start shows only the tool bar's few.
-        std::vector<TLazyIconEngine::TPicture> pictures;
-        const struct
-        {
-            TCustomQorResImgList *list;
-            QIcon::Mode mode;
-        } looks[] = {{QorResImgListMain16, QIcon::Normal},
-                     {QorResImgListGrayMain16, QIcon::Disabled},
-                     {QorResImgListMain24, QIcon::Normal},
-                     {QorResImgListGrayMain24, QIcon::Disabled}};
-        for (const auto &look : looks) {
-            pictures.push_back({QSize(look.list->Width(), look.list->Height()), look.mode,
-                                [list = QPointer<TCustomQorResImgList>(look.list), image] {
-                                    return list ? list->Image(image) : QImage();
-                                }});
-        }
-        action->setIcon(QIcon(new TLazyIconEngine(std::move(pictures))));
-    }
+    // Menus take the 16-pixel images, the tool bar the 24-pixel ones; a
+    // disabled action shows the grey copy.
+    QAction *action = NewListAction(ActionListKVR, name, caption, hint,
+                                    {QorResImgListMain16, QorResImgListGrayMain16, QorResImgListMain24,
+                                     QorResImgListGrayMain24},
+                                    image);
     // Shortcuts work wherever the focus is in the window.
     addAction(action);
     return action;
@@ -390,6 +371,10 @@ void TfrmMain::CreateToolBar()
     Bewegdaten->addSeparator();
     button(Import, QStringLiteral("Import"));
     button(actExport, QStringLiteral("Export"));
+    Bewegdaten->addSeparator();
+    Bewegdaten->addActions({frameBewdat->actAnlegen, frameBewdat->actBearbeiten, frameBewdat->actLoeschen});
+    Bewegdaten->addSeparator();
+    Bewegdaten->addActions({frameBewdat->actSpeichern, frameBewdat->actVerwerfen});
 }
 
 void TfrmMain::CreateStatusBar()

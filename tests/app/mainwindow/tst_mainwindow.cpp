@@ -3,6 +3,7 @@
 // reconnect after a restore, the start notice and the help.
 
 #include "app/mainwindow/icaptureframe.h"
+#include "app/capture/tframebewdat.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/forms/tapplicationhelp.h"
@@ -170,9 +171,13 @@ TEST_F(MainWindowTest, ActionsWithHintsImagesAndTheirGate)
 TEST_F(MainWindowTest, ToolBarAndStatusBar)
 {
     TfrmMain &f = Form();
-    const QList<QAction *> expected = {f.actMandantWechseln, f.actAbrechnungsMonatAnlegen, nullptr,
-                                       f.actLohnartErfassen, f.actPersonalErfassen,        nullptr,
-                                       f.Import,             f.actExport};
+    // The capture frame's actions follow the window's own.
+    const TframeBewdat &frame = *f.frameBewdat;
+    const QList<QAction *> expected = {f.actMandantWechseln,  f.actAbrechnungsMonatAnlegen, nullptr,
+                                       f.actLohnartErfassen,  f.actPersonalErfassen,        nullptr,
+                                       f.Import,              f.actExport,                  nullptr,
+                                       frame.actAnlegen,      frame.actBearbeiten,          frame.actLoeschen,
+                                       nullptr,               frame.actSpeichern,           frame.actVerwerfen};
     QList<QAction *> shown;
     for (QAction *action : f.Bewegdaten->actions())
         shown << (action->isSeparator() ? nullptr : action);

@@ -1,0 +1,235 @@
+#include "app/capture/tcapturegrid.h"
+
+#include "app/capture/tcapturecellstyle.h"
+#include "platform/vcl/tdataset.h"
+#include "platform/vcl/tdatasettablemodel.h"
+#include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tfield.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum TNavigation { navFirst, navPriorPage, navPrior, navNext, navNextPage, navLast };
+
+// The info colour of the required columns (a light yellow, as tool tips
+// have on the desktop the program came from).
+const QColor InfoBackground(0xFF, 0xFF, 0xE1);
+
+} // namespace
+
+TCaptureGrid::TCaptureGrid(QWidget *parent)
+    : QWidget(parent)
+    , FView(new QTableView(this))
+    , FEmpty(new QLabel(FView->viewport()))
+{
+    FView->setObjectName(QStringLiteral("cxGridBewDatDBTV1"));
+    FView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FView->setSelectionMode(QAbstractItemView::SingleSelection);
+    FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FView->verticalHeader()->setVisible(false);
+    FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FView->horizontalHeader()->setSectionsMovable(false);
+    FView->horizontalHeader()->setHighlightSections(false);
+
+    FEmpty->setObjectName(QStringLiteral("cxGridBewDatEmptyText"));
+    FEmpty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FEmpty->setText(QStringLiteral("Personalnummer auswählen..."));
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("cxGridBewDatNavigator"));
+    CreateNavigator(bar);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FView, 1);
+    layout->addWidget(bar);
+}
+
+void TCaptureGrid::CreateNavigator(QWidget *bar)
+{
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    const struct
+    {
+        const char *name;
+        QStyle::StandardPixmap icon;
+        const char *hint;
+    } buttons[] = {
+        {"btnFirst", QStyle::SP_MediaSkipBackward, "Erster Datensatz"},
+        {"btnPriorPage", QStyle::SP_MediaSeekBackward, "Vorherige Seite"},
+        {"btnPrior", QStyle::SP_ArrowLeft, "Vorheriger Datensatz"},
+        {"btnNext", QStyle::SP_ArrowRight, "Nächster Datensatz"},
+        {"btnNextPage", QStyle::SP_MediaSeekForward, "Nächste Seite"},
+        {"btnLast", QStyle::SP_MediaSkipForward, "Letzter Datensatz"},
+    };
+    int kind = navFirst;
+    for (const auto &b : buttons) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, kind] { Navigate(kind); });
+        layout->addWidget(button);
+        FButtons.append(button);
+        ++kind;
+    }
+    layout->addStretch(1);
+}
+
+void TCaptureGrid::SetModel(TDataSetTableModel *model)
+{
+    FModel = model;
+    FView->setModel(model);
+    model->BindView(FView);
+    const auto changed = [this] {
+        ApplyColumns();
+        UpdateEmptyText();
+        UpdateNavigator();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &TDataSetTableModel::CurrentRowChanged, this, [this] { UpdateNavigator(); });
+    changed();
+}
+
+TDataSet *TCaptureGrid::DataSet() const
+{
+    TDataSource *source = FModel ? FModel->DataSource() : nullptr;
+    return source ? source->DataSet() : nullptr;
+}
+
+int TCaptureGrid::ModelColumn(const QString &fieldName) const
+{
+    if (!FModel)
+        return -1;
+    for (int column = 0; column < FModel->columnCount(); ++column) {
+        if (TField *field = FModel->ColumnField(column); field && field->FieldName() == fieldName)
+            return column;
+    }
+    return -1;
+}
+
+void TCaptureGrid::SetColumns(const QList<TframeBewdat::TGridColumn> &columns)
+{
+    FColumns = columns;
+    // The captions live in the fields, where the model's header reads them.
+    if (TDataSet *dataSet = DataSet()) {
+        for (const auto &column : columns) {
+            if (TField *field = dataSet->FindField(column.FieldName); field && field->DisplayLabel() != column.Caption)
+                field->SetDisplayLabel(column.Caption);
+        }
+    }
+    ApplyColumns();
+}
+
+void TCaptureGrid::ApplyColumns()
+{
+    if (!FModel || FApplying)
+        return;
+    FApplying = true;
+    QHeaderView *header = FView->horizontalHeader();
+    for (int column = 0; column < FModel->columnCount(); ++column) {
+        header->setSectionHidden(column, true);
+        FView->setItemDelegateForColumn(column, nullptr);
+    }
+    qDeleteAll(findChildren<TCaptureCellStyle *>(Qt::FindDirectChildrenOnly));
+    int visual = 0;
+    for (const auto &spec : FColumns) {
+        const int column = ModelColumn(spec.FieldName);
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), visual++);
+        header->resizeSection(column, spec.Width);
+        header->setSectionHidden(column, !spec.Visible);
+        QColor background;
+        if (spec.Required)
+            background = InfoBackground;
+        else if (spec.FieldName == QLatin1String("LOHN"))
+            background = palette().color(QPalette::Button);
+        if (background.isValid())
+            FView->setItemDelegateForColumn(column, new TCaptureCellStyle(background, this));
+    }
+    FApplying = false;
+}
+
+int TCaptureGrid::ColumnWidth(const QString &fieldName) const
+{
+    const int column = ModelColumn(fieldName);
+    if (column < 0 || FView->horizontalHeader()->isSectionHidden(column))
+        return -1;
+    return FView->horizontalHeader()->sectionSize(column);
+}
+
+QColor TCaptureGrid::ColumnBackground(const QString &fieldName) const
+{
+    const int column = ModelColumn(fieldName);
+    auto *style = column < 0 ? nullptr : qobject_cast<TCaptureCellStyle *>(FView->itemDelegateForColumn(column));
+    return style ? style->Background() : QColor();
+}
+
+QString TCaptureGrid::EmptyText() const
+{
+    return FEmpty->text();
+}
+
+void TCaptureGrid::SetEmptyText(const QString &text)
+{
+    FEmpty->setText(text);
+}
+
+void TCaptureGrid::UpdateEmptyText()
+{
+    FEmpty->setVisible(!FModel || FModel->rowCount() == 0);
+}
+
+void TCaptureGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FEmpty->setGeometry(0, 8, FView->viewport()->width(), FEmpty->sizeHint().height());
+}
+
+int TCaptureGrid::PageRows() const
+{
+    const int rowHeight = FView->verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? qMax(1, FView->viewport()->height() / rowHeight) : 1;
+}
+
+void TCaptureGrid::UpdateNavigator()
+{
+    TDataSet *dataSet = DataSet();
+    const bool rows = dataSet && dataSet->Active() && !dataSet->IsEmpty();
+    const bool back = rows && !dataSet->Bof() && dataSet->RecNo() > 1;
+    const bool forward = rows && (!dataSet->Eof() && (dataSet->RecNo() < dataSet->BufferedCount() || !dataSet->AllFetched()));
+    for (int kind = navFirst; kind <= navLast; ++kind)
+        FButtons[kind]->setEnabled(kind <= navPrior ? back : forward);
+}
+
+void TCaptureGrid::Navigate(int kind)
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+        return;
+    switch (kind) {
+    case navFirst: dataSet->First(); break;
+    case navPriorPage: dataSet->MoveBy(-PageRows()); break;
+    case navPrior: dataSet->Prior(); break;
+    case navNext: dataSet->Next(); break;
+    case navNextPage: dataSet->MoveBy(PageRows()); break;
+    default: dataSet->Last(); break;
+    }
+    UpdateNavigator();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The capture frame's grid of movement rows: a read-only table view over a
+// dataset model (rows are selected whole, nothing is edited in the grid), a
+// navigator below it (first, previous page, previous, next, next page,
+// last) and a text in the empty grid.
+//
+// Columns: the model shows the dataset's visible fields in field order; the
+// grid shows the ones SetColumns names, in its order, with their captions
+// and widths, hidden ones hidden, every other field's column hidden too. The
+// columns are applied again whenever the model is reset (the dataset was
+// opened, closed or its fields changed), so they survive a reopen.
+//
+// The grid does not own the model; the model must outlive the grid or be
+// taken away first.
+
+#include "app/capture/tframebewdat.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+class QToolButton;
+class TDataSet;
+class TDataSetTableModel;
+
+class TCaptureGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TCaptureGrid(QWidget *parent = nullptr);
+
+    QTableView *View() const { return FView; }
+    TDataSetTableModel *Model() const { return FModel; }
+    // Binds the view to Model (its current row follows the cursor).
+    void SetModel(TDataSetTableModel *model);
+
+    void SetColumns(const QList<TframeBewdat::TGridColumn> &columns);
+    // The shown width of the column bound to FieldName; -1 when the column
+    // is hidden or the grid has none.
+    int ColumnWidth(const QString &fieldName) const;
+    // The cell background of the column bound to FieldName; invalid when the
+    // column has none of its own.
+    QColor ColumnBackground(const QString &fieldName) const;
+
+    QString EmptyText() const;
+    void SetEmptyText(const QString &text);
+
+    // The navigator's buttons, in their order.
+    QList<QToolButton *> NavigatorButtons() const { return FButtons; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void CreateNavigator(QWidget *bar);
+    void ApplyColumns();
+    void UpdateEmptyText();
+    void UpdateNavigator();
+    void Navigate(int kind);
+    TDataSet *DataSet() const;
+    int PageRows() const;
+    int ModelColumn(const QString &fieldName) const;
+
+    QTableView *FView;
+    QLabel *FEmpty;
+    QList<QToolButton *> FButtons;
+    TDataSetTableModel *FModel = nullptr;
+    QList<TframeBewdat::TGridColumn> FColumns;
+    bool FApplying = false;
+};
