@@ -263,6 +263,10 @@ TframeBewdat::~TframeBewdat()
     FMain.SetCaptureFrame(nullptr);
     // The grid's model lets go of the source before the datasets go.
     cxGridBewDatModel->SetDataSource(nullptr);
+    // The datasets close as they go: their state changes must not reach a
+    // frame whose controls are already gone.
+    dsBewegdaten->OnStateChange = nullptr;
+    dsMemo->OnStateChange = nullptr;
 }
 
 // --- components

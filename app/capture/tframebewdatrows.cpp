@@ -1,5 +1,6 @@
 #include "app/capture/tframebewdat.h"
 
+#include "app/capture/tcapturegrid.h"
 #include "app/masterdata/tfrmpersonal.h"
 #include "app/masterdata/tfrmvorlagen.h"
 #include "app/mainwindow/tfrmmain.h"
@@ -155,13 +156,16 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         ShowLookupNames();
         return;
     }
-    if (!PostPending(QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"))) {
-        // What was typed stays with the employee it belongs to.
-        edtPersonalNr->setText(FOpenPersonalNr);
-        Gefunden = true;
-        return;
-    }
     Gefunden = true;
+    if (RowPending() || NotePending()) {
+        // While the typed row is asked for and checked, and when its save
+        // fails, the employee it belongs to stays on show (a check moving
+        // the focus away must find nothing changed here).
+        edtPersonalNr->setText(FOpenPersonalNr);
+        if (!PostPending(QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?")))
+            return;
+        edtPersonalNr->setText(nummer);
+    }
     edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
     OpenBewegdaten(nummer);
     cxGridBewDat->setEnabled(true);
@@ -195,8 +199,7 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
         return false;
     // The frame's reads run in a read-committed transaction: ending it here
     // keeps it from living for the whole session.
-    if (ibtrWriteBewdat->InTransaction())
-        ibtrWriteBewdat->Commit();
+    CommitFrameTransaction();
     ClearLookupNames();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
     if (!transaction->InTransaction())
@@ -354,8 +357,7 @@ bool TframeBewdat::OptionSet(const QString &FieldName, const QString &Column)
 void TframeBewdat::ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
                                 const std::function<void(TIBSQL &)> &Read)
 {
-    if (!ibtrWriteBewdat->InTransaction())
-        ibtrWriteBewdat->StartTransaction();
+    StartFrameTransaction();
     if (ibSQL->SQL() != Query)
         ibSQL->SetSQL(Query);
     Bind(*ibSQL);
@@ -563,7 +565,6 @@ void TframeBewdat::actLoeschenExecute()
         ErrorDlgDetails(FehlerAufgetreten, e.Message());
         return;
     }
-    CommitWrite();
     ClearLookupNames();
 }
 

@@ -487,6 +487,12 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Unsaved movement data are saved after their checks, discarded, or
+    // keep the window open.
+    if (frameBewdat && !frameBewdat->CanCloseFrame()) {
+        event->ignore();
+        return;
+    }
     TBasisForm::closeEvent(event);
 }
 

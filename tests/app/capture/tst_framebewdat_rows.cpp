@@ -53,7 +53,7 @@ class CarryOverTest : public RowsTest, public ::testing::WithParamInterface<TCar
 INSTANTIATE_TEST_SUITE_P(Rows, CarryOverTest,
                          ::testing::Values(TCarryOverCase{"InIdOrder", {{900, 52}, {901, 51}}},
                                            TCarryOverCase{"OutOfIdOrder", {{905, 51}, {903, 52}}}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+                         [](const auto &param) { return std::string(param.param.Name); });
 
 TEST_P(CarryOverTest, ANewRowTakesTheLastRowOfThePersonAndMonth)
 {
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusalCase{"Kostentraeger", "delete from KVR_KTR where ID = 61",
                                    "Kostenträger ist nicht vorhanden"},
                       TRefusalCase{"Lohnart", "delete from KVR_LOHNART where ID = 81", "Lohnart ist nicht vorhanden"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &param) { return std::string(param.param.Name); });
 
 TEST_P(RefusalTest, TheServersRefusalIsNamedAndTheRowStays)
 {
@@ -195,7 +195,7 @@ TEST_F(RowsTest, AnotherConnectionsLockIsShownAndTheRetrySavesAfterItCommits)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
     EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("lock"), Qt::CaseInsensitive))
-        << messages.Last().Details();
+        << messages.Last().Details().toStdString();
     EXPECT_EQ(Rows()->State(), dsEdit);
     EXPECT_EQ(F("ARBEITSSTUNDEN")->AsFloat(), 7.5);
 
@@ -252,6 +252,8 @@ TEST_F(RowsTest, ATypedNoteIsSavedForThePersonAndMonth)
 
 TEST_F(RowsTest, ImportedRowsAreProtectedUnlessTheSettingAllowsEditing)
 {
+    WriteEinstellung(QStringLiteral("DATEN_BEWEGDATEN"), QStringLiteral("0"));
+    frame()->ReloadErfassungsmaske();
     StoreRow(900, 51, 1);
     StoreRow(901, 51, 0);
     ChoosePerson(QStringLiteral("1001"));

@@ -5,6 +5,7 @@
 
 #include "app/capture/tframebewdat.h"
 #include "framework/core/qorstrutils.h"
+#include "framework/edits/teditex.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/vcl/tfield.h"
 #include "tests/app/capture/tst_capture_fixture.h"

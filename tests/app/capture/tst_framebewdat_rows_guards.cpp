@@ -41,7 +41,7 @@ const TGuardCase GuardCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, GuardTest, ::testing::ValuesIn(GuardCases),
-                         [](const auto &info) { return std::string(info.param.Name); });
+                         [](const auto &param) { return std::string(param.param.Name); });
 
 TEST_P(GuardTest, YesSavesTheRowAndNoDiscardsIt)
 {
@@ -70,7 +70,10 @@ TEST_P(GuardTest, AFailedSaveKeepsRowPersonAndWindow)
     QWidget *const lohnart = frame()->Editor(QStringLiteral("LOHNART"));
     messages.Answer(mrYes);
     Run();
-    ASSERT_EQ(messages.Messages().size(), 2u);
+    QStringList shown;
+    for (const auto &message : messages.Messages())
+        shown << message.Text();
+    ASSERT_EQ(messages.Messages().size(), 2u) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(messages.Messages().at(0).Text(), QString::fromUtf8(GetParam().Question));
     EXPECT_EQ(messages.Messages().at(1).Text(), QStringLiteral("Lohnart muss angegeben werden."));
     EXPECT_EQ(Rows()->State(), dsInsert);
@@ -123,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTemplateCase{"WrittenNote", "Erster Tag",
                                     "Erster Tag\r\n---------------------------------------\r\nUrlaub\r\n\r\nUrlaub "
                                     "Von:   Bis:"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &param) { return std::string(param.param.Name); });
 
 TEST_P(TemplateTest, ATemplateIsAddedToTheNote)
 {
