@@ -96,6 +96,17 @@ TEST_F(RowsTest, ClosingWithOnlyTheNoteChangedSavesTheNote)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where NACHRICHT = 'Urlaub'")), 1);
 }
 
+TEST_F(RowsTest, AWindowDeletedMidEditWritesNothing)
+{
+    NewFilledRow();
+    frame()->memoInfo->setFocus();
+    Type(QStringLiteral("Urlaub"));
+    main.reset();
+    EXPECT_EQ(StoredRows(), 0);
+    EXPECT_EQ(StoredNotes(), 0);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST_F(RowsTest, DeletingAsksFirst)
 {
     StoreRow(900, 51);

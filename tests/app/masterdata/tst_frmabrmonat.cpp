@@ -134,7 +134,9 @@ TEST_F(AbrMonatTest, AMonthWithOnlyANoteShowsTheDatabasesMessage)
 {
     Exec({QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID) values (86, 84, 71)")});
     // The capture frame's unsaved work in the data module's transaction.
-    dmDaten->ibtrWrite->StartTransaction();
+    // The capture frame keeps its rows open in this transaction.
+    if (!dmDaten->ibtrWrite->InTransaction())
+        dmDaten->ibtrWrite->StartTransaction();
     TIBSQL pending;
     pending.SetDatabase(dmDaten->dbMandant);
     pending.SetTransaction(dmDaten->ibtrWrite);

@@ -687,7 +687,9 @@ TEST_F(PersonalDeleteTest, AnEmployeeWithANoteKeepsEverything)
 TEST_F(PersonalDeleteTest, AMovementRowOfAnotherTransactionKeepsTheEmployeeInUse)
 {
     // The capture frame's unsaved row of the employee.
-    dmDaten->ibtrWrite->StartTransaction();
+    // The capture frame keeps its rows open in this transaction.
+    if (!dmDaten->ibtrWrite->InTransaction())
+        dmDaten->ibtrWrite->StartTransaction();
     TIBSQL pending;
     pending.SetDatabase(dmDaten->dbMandant);
     pending.SetTransaction(dmDaten->ibtrWrite);
