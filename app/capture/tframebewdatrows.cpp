@@ -187,9 +187,15 @@ void TframeBewdat::edtPersonalNrButtonClick()
     if (!personal.SelectPersonal())
         return;
     panelEingabe->setEnabled(true);
+    edtPersonalNr->setFocus(Qt::OtherFocusReason);
     edtPersonalNr->setText(personal.SelectedPersonalNr());
     edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
-    edtPersonalNr->setFocus(Qt::OtherFocusReason);
+    // The edit's input check opens the employee's rows now, not only when
+    // the focus leaves it: the window may not have the activation back yet
+    // after the pick list, and the rows must never belong to another number
+    // than the edit shows. A refusal keeps the focus in the edit.
+    if (!edtPersonalNr->CheckInput())
+        return;
     FocusEingabeFeld(FirstField);
 }
 

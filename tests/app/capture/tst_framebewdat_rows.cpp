@@ -7,6 +7,11 @@
 #include "app/capture/tcapturegrid.h"
 #include "framework/edits/tdbmemo.h"
 #include "platform/vcl/tdataset.h"
+#include "framework/db/list/tdslistframe.h"
+#include "framework/db/list/tformquerydialog.h"
+#include "platform/vcl/tdatasource.h"
+#include "tests/framework/db/list/tst_list_fixture.h"
+#include "tests/support/runmodal.h"
 #include "tests/support/testdatabase.h"
 
 #include <vector>
@@ -30,6 +35,29 @@ TEST_F(RowsTest, AnUnknownNumberIsRefusedAndAKnownOneOpensTheRows)
     EXPECT_TRUE(Rows()->Active());
     EXPECT_TRUE(Rows()->IsEmpty());
     EXPECT_TRUE(frame()->cxGridBewDat->isEnabled());
+}
+
+TEST_F(RowsTest, ThePickedEmployeesRowsOpenWhenTheEditIsLeft)
+{
+    ChoosePerson(QStringLiteral("1001"));
+    bool driven = false;
+    msgtest::DriveNextModal<TFormQueryDialog>(
+        [](TFormQueryDialog *window) {
+            ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("PERSONALNR"),
+                                                                        QStringLiteral("1002")));
+            ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
+        },
+        &driven);
+    frame()->edtPersonalNrButtonClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(frame()->edtPersonalNr->text(), QStringLiteral("1002"));
+    EXPECT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Beispiel, Erika"));
+    Activate(main.get());
+    EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
+    frame()->actAnlegen->trigger();
+    EXPECT_EQ(F("PERSONALNR")->AsString(), QStringLiteral("1002"));
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 struct TStoredRow
