@@ -261,12 +261,11 @@ TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
 TframeBewdat::~TframeBewdat()
 {
     FMain.SetCaptureFrame(nullptr);
-    // The grid's model lets go of the source before the datasets go.
-    cxGridBewDatModel->SetDataSource(nullptr);
-    // The datasets close as they go: their state changes must not reach a
-    // frame whose controls are already gone.
+    // The controls go before the datasets: nothing may answer the datasets'
+    // last notifications with a control that is gone.
     dsBewegdaten->OnStateChange = nullptr;
     dsMemo->OnStateChange = nullptr;
+    cxGridBewDatModel->SetDataSource(nullptr);
 }
 
 // --- components
@@ -613,6 +612,13 @@ void TframeBewdat::ReloadErfassungsmaske()
 {
     FMain.LoadCurrentSelection();
     FieldsEnabled = 0;
+    // Without the client database (a failed restore) there are no options.
+    if (!dmDaten || !dmDaten->dbMandant->Connected()) {
+        FreeEingabeControls();
+        FGridColumns.clear();
+        cxGridBewDat->SetColumns(FGridColumns);
+        return;
+    }
     {
         TIBValueList store(dmDaten->dbMandant);
         ColumnsClientID = KvrEinstellung::ReadId(store, KvrEinstellung::Mandant);

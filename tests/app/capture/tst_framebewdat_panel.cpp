@@ -2,9 +2,11 @@
 // capture options, in the main window on a real client database.
 
 #include "app/capture/tcapturegrid.h"
+#include "app/capture/texitedit.h"
 #include "app/capture/tframebewdat.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/edits/tdbeditex.h"
+#include "framework/edits/tdbmemo.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/forms/tqorlabel.h"
 #include "platform/ibx/tibdataset.h"
@@ -228,6 +230,71 @@ TEST_F(PanelTest, ColumnWidthsGoBackIntoTheOptionsAndHiddenOnesKeepTheirs)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWOPT where MANDANTID = 6")), 0);
 }
 
+TEST_F(PanelTest, RowsAreWrittenThroughTheViewAndDeletedFromTheTableEachCommittedAtOnce)
+{
+    OpenRows(QStringLiteral("1001"));
+    TIBDataSet *rows = frame()->ibdsBewegdaten;
+    rows->Append();
+    const auto field = [rows](const char *name) { return rows->FieldByName(QString::fromLatin1(name)); };
+    field("GEAENDERT")->SetAsDateTime(QDateTime::currentDateTime());
+    field("PERSONALNR")->SetAsString(QStringLiteral("1001"));
+    field("AMONAT")->SetAsLargeInt(72);
+    field("MANDANTID")->SetAsLargeInt(5);
+    field("ANFANGSDATUM")->SetEditText(QStringLiteral("01.02.2014"));
+    field("ENDDATUM")->SetEditText(QStringLiteral("28.02.2014"));
+    field("KSTNUMMER")->SetEditText(QStringLiteral("100"));
+    field("LOHNARTNUMMER")->SetEditText(QStringLiteral("1"));
+    field("ARBEITSSTUNDEN")->SetEditText(QStringLiteral("8"));
+    field("VERGUETUNG")->SetEditText(QStringLiteral("12,5"));
+    rows->Post();
+    rows->Transaction()->CommitRetaining();
+
+    // The view's triggers turned the numbers into keys; the row reads back.
+    const qint64 id = field("ID")->AsLargeInt();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(field("PERSONALNAME")->AsString(), QStringLiteral("Muster, Max"));
+    EXPECT_EQ(field("KOSTENSTELLE")->AsLargeInt(), 51);
+    EXPECT_EQ(field("BUCHART")->AsString(), QStringLiteral("STD"));
+    EXPECT_EQ(field("VERGUETUNG")->DisplayText(), QStringLiteral("12,50"));
+    EXPECT_EQ(field("ANFANGSDATUM")->DisplayText(), QStringLiteral("01.02.2014"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT where PERSONALNUMMER = 101 and KOSTENSTELLE = 51 "
+                                   "and LOHNART = 81 and ARBEITSSTUNDEN = 8 and AMONAT = 72 and ID = %1")
+                        .arg(id)),
+              1);
+
+    rows->Edit();
+    field("ARBEITSSTUNDEN")->SetEditText(QStringLiteral("7,5"));
+    rows->Post();
+    rows->Transaction()->CommitRetaining();
+    EXPECT_EQ(Value(QStringLiteral("select ARBEITSSTUNDEN * 100 from KVR_BEWDAT where ID = %1").arg(id)), 750);
+
+    rows->Delete();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
+}
+
+TEST_F(PanelTest, TheNoteIsWrittenIntoItsTableWithAKeyOfItsOwn)
+{
+    TIBDataSet *note = frame()->ibdsMemo;
+    if (!note->Transaction()->InTransaction())
+        note->Transaction()->StartTransaction();
+    note->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(101);
+    note->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(72);
+    note->Open();
+    note->Append();
+    note->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(101);
+    note->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(72);
+    note->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
+    note->FieldByName(QStringLiteral("NACHRICHT"))->SetAsString(QStringLiteral("Urlaub prüfen"));
+    note->Post();
+    note->Transaction()->CommitRetaining();
+    EXPECT_GT(note->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 0);
+    EXPECT_EQ(frame()->memoInfo->toPlainText(), QStringLiteral("Urlaub prüfen"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
+                                   "ABRECHNUNGSMONATID = 72 and ART = 'Aufgabe'")),
+              1);
+    EXPECT_EQ(frame()->memoInfo->MaxLength(), 1024);
+}
+
 TEST_F(PanelTest, AReloadWhoseSaveFailsRebuildsNothingAndNoDiscardsTheRow)
 {
     OpenRows(QStringLiteral("1001"));
@@ -250,6 +317,7 @@ TEST_F(PanelTest, AReloadWhoseSaveFailsRebuildsNothingAndNoDiscardsTheRow)
     frame()->ReloadErfassungsmaske();
     EXPECT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(frame()->ibdsBewegdaten->State(), dsBrowse);
+    EXPECT_EQ(frame()->ibdsBewegdaten->RecordCount(), 0);
     EXPECT_NE(Editor("KOSTENSTELLE"), nullptr);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
 }
@@ -276,6 +344,7 @@ protected:
     {
         QWidget *editor = Editor(feldName);
         ASSERT_NE(editor, nullptr);
+        Activate(main.get());
         editor->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), editor);
@@ -330,6 +399,183 @@ TEST_F(PanelTypingTest, TheCostCentreFindTakesAKnownNumberClearsForNothingAndRef
     EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Eingabe \"999\" ist nicht korrekt."));
     EXPECT_EQ(QApplication::focusWidget(), Editor("KOSTENSTELLE"));
     EXPECT_TRUE(Field("KSTNUMMER")->IsNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelTypingTest, APickedCostCentreIsTakenWithItsNameAndOneWithoutANameIsNot)
+{
+    Exec({QStringLiteral("update KVR_KST set BEZEICHNUNG = '' where ID = 52")});
+    Exec({QStringLiteral("insert into KVR_KST (ID, KOSTENSTELLE, BEZEICHNUNG, AKTIV, MANDANTID) "
+                         "values (53, '300', 'Alt', 0, 5)")});
+    const struct
+    {
+        qint64 pick;
+        qint64 remembered;
+        const char *number;
+        qint64 key;
+        const char *name;
+    } cases[] = {
+        {51, 0, "100", 51, "Verwaltung"},
+        // Without a name: nothing changes.
+        {52, 51, "100", 51, "Verwaltung"},
+        // Inactive ones are not offered.
+        {53, 51, "100", 51, "Verwaltung"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pick);
+        Enter("KOSTENSTELLE");
+        // F3 opens the pick list of the active cost centres.
+        msgtest::RunModal<TFormQueryDialog>(
+            [] {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+                return 0;
+            },
+            [&](TFormQueryDialog *window) {
+                TQORIBQueryDialog *list = List("ibdsKostenstelle");
+                ASSERT_NE(list, nullptr);
+                if (c.remembered) {
+                    EXPECT_EQ(list->FieldByName(QStringLiteral("ID"))->AsLargeInt(), c.remembered);
+                }
+                if (list->Locate(QStringLiteral("ID"), c.pick))
+                    ListTest::Key(Grid(window), Qt::Key_Return);
+                else
+                    window->done(2);
+            });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame()->RememberedKostenstelleID(), c.remembered);
+        EXPECT_EQ(Field("KSTNUMMER")->AsString(), QString::fromLatin1(c.number));
+        EXPECT_EQ(Field("KOSTENSTELLE")->AsLargeInt(), c.key);
+        EXPECT_EQ(PanelLabel(QStringLiteral("lbldbKOSTENSTELLE"))->text(), QString::fromLatin1(c.name));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelTypingTest, EachShortcutOfTheFrameRunsItsActionOnceAndAltSOpensNoMenu)
+{
+    TframeBewdat *f = frame();
+    QAction *const actions[] = {f->actSpeichern, f->actVerwerfen, f->actAnlegen, f->actBearbeiten};
+    // Only the keys are looked at here, not what the actions do.
+    for (QAction *action : actions)
+        QObject::disconnect(action, &QAction::triggered, f, nullptr);
+    EXPECT_EQ(f->actSpeichern->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_S)}));
+
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QAction *action;
+    } cases[] = {
+        {Qt::Key_S, Qt::ControlModifier, f->actSpeichern}, {Qt::Key_S, Qt::AltModifier, f->actSpeichern},
+        {Qt::Key_A, Qt::AltModifier, f->actVerwerfen},     {Qt::Key_N, Qt::ControlModifier, f->actAnlegen},
+        {Qt::Key_F2, Qt::NoModifier, f->actBearbeiten},
+    };
+    for (const char *feldName : {"ANFANGSDATUM", "KOSTENSTELLE", "ARBEITSSTUNDEN"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(feldName) + " " + QKeySequence(c.key | c.modifiers).toString().toStdString());
+            Enter(feldName);
+            int counts[std::size(actions)] = {};
+            std::vector<QMetaObject::Connection> spies;
+            for (size_t i = 0; i < std::size(actions); ++i) {
+                actions[i]->setEnabled(true);
+                spies.push_back(QObject::connect(actions[i], &QAction::triggered, [&counts, i] { ++counts[i]; }));
+            }
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            QCoreApplication::processEvents();
+            for (const auto &spy : spies)
+                QObject::disconnect(spy);
+            for (size_t i = 0; i < std::size(actions); ++i)
+                EXPECT_EQ(counts[i], actions[i] == c.action ? 1 : 0) << actions[i]->objectName().toStdString();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_FALSE(main->mnuStammdaten->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), Editor(feldName));
+        }
+    }
+
+    // A disabled action's key does nothing, and opens no menu either.
+    f->actSpeichern->setEnabled(false);
+    Enter("ANFANGSDATUM");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The exit handler of a capture editor, whatever its kind.
+std::function<void()> *ExitOf(QWidget *editor)
+{
+    if (auto *plain = dynamic_cast<TExitEdit<TQORDBEdit> *>(editor))
+        return &plain->OnExit;
+    if (auto *ex = dynamic_cast<TExitEdit<TDBEditEx> *>(editor))
+        return &ex->OnExit;
+    return nullptr;
+}
+
+TEST_F(PanelTest, OnlyTheLastEditorSavesOnExitAndAPlainOneOnlyWithoutTheSaveButton)
+{
+    const struct
+    {
+        const char *buttonSpeichern;
+        const char *lastField; // moved to the end
+        bool saves;
+    } cases[] = {
+        {"0", "UEBERSTUNDENZUSCHLAG", true},
+        {"1", "UEBERSTUNDENZUSCHLAG", false},
+        {"1", "LOHNART", true},
+        {"1", "ENDDATUM", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.buttonSpeichern) + " " + c.lastField);
+        WriteEinstellung(QStringLiteral("BUTTON_SPEICHERN"), QString::fromLatin1(c.buttonSpeichern));
+        Exec({QStringLiteral("update KVR_BEWOPT set FOLGE = ID - 500 where MANDANTID = 5"),
+              QStringLiteral("update KVR_BEWOPT set FOLGE = 99 where MANDANTID = 5 and FELDNAME = '%1'")
+                  .arg(QString::fromLatin1(c.lastField))});
+        frame()->ReloadErfassungsmaske();
+        for (QObject *child : frame()->panelEingabe->children()) {
+            auto *editor = qobject_cast<QWidget *>(child);
+            if (!editor || !editor->objectName().startsWith(QLatin1String("edt")))
+                continue;
+            SCOPED_TRACE(editor->objectName().toStdString());
+            std::function<void()> *exit = ExitOf(editor);
+            ASSERT_NE(exit, nullptr);
+            const bool last = editor->objectName() == QStringLiteral("edt") + QString::fromLatin1(c.lastField);
+            EXPECT_EQ(bool(*exit), last && c.saves);
+        }
+    }
+}
+
+TEST_F(PanelTypingTest, AnExitIsAMoveOfTheFocusNotALostActivation)
+{
+    Enter("UEBERSTUNDENZUSCHLAG");
+    std::function<void()> *exit = ExitOf(Editor("UEBERSTUNDENZUSCHLAG"));
+    ASSERT_TRUE(exit && *exit);
+    int exits = 0;
+    *exit = [&exits] { ++exits; };
+    Type(QStringLiteral("3"));
+
+    // Another window takes the activation: the text waits in the edit.
+    QWidget other;
+    other.show();
+    Activate(&other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(Field("UEBERSTUNDENZUSCHLAG")->IsNull() || Field("UEBERSTUNDENZUSCHLAG")->AsFloat() == 0);
+
+    Activate(main.get());
+    EXPECT_EQ(QApplication::focusWidget(), Editor("UEBERSTUNDENZUSCHLAG"));
+    Press(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Field("UEBERSTUNDENZUSCHLAG")->AsFloat(), 3.0);
 }
 
 } // namespace

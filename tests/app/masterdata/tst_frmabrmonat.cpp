@@ -134,7 +134,7 @@ TEST_F(AbrMonatTest, AMonthWithOnlyANoteShowsTheDatabasesMessage)
 {
     Exec({QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID) values (86, 84, 71)")});
     // The capture frame's unsaved work in the data module's transaction.
-    // The capture frame keeps its rows open in this transaction.
+    // The frame's empty grid may hold it open already.
     if (!dmDaten->ibtrWrite->InTransaction())
         dmDaten->ibtrWrite->StartTransaction();
     TIBSQL pending;

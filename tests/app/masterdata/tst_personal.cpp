@@ -687,7 +687,7 @@ TEST_F(PersonalDeleteTest, AnEmployeeWithANoteKeepsEverything)
 TEST_F(PersonalDeleteTest, AMovementRowOfAnotherTransactionKeepsTheEmployeeInUse)
 {
     // The capture frame's unsaved row of the employee.
-    // The capture frame keeps its rows open in this transaction.
+    // The frame's empty grid may hold it open already.
     if (!dmDaten->ibtrWrite->InTransaction())
         dmDaten->ibtrWrite->StartTransaction();
     TIBSQL pending;
