@@ -174,11 +174,10 @@ QString BoundField(const QString &feldName)
 
 // The columns of the movement-data view, in its order.
 const char *const ViewColumns[] = {
-    "ID",          "GEAENDERT",  "PERSONALNUMMER", "AMONAT",      "ANFANGSDATUM",   "ENDDATUM",
-    "KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART",    "ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG",
-    "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG", "IMPORTIERT", "PERSONALNR", "PERSONALNAME", "MANDANTID",
-    "LOHNARTNUMMER", "FAKTOR",   "BUCHART",        "VERARBKZ",    "ABRECHMONAT",    "KSTNUMMER",
-    "KSTBEZEICHNUNG", "KTRNUMMER", "KTRBEZEICHNUNG",
+    "ID", "GEAENDERT", "PERSONALNUMMER", "AMONAT", "ANFANGSDATUM", "ENDDATUM", "KOSTENSTELLE", "KOSTENTRAEGER",
+    "LOHNART", "ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG", "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG", "IMPORTIERT",
+    "PERSONALNR", "PERSONALNAME", "MANDANTID", "LOHNARTNUMMER", "FAKTOR", "BUCHART", "VERARBKZ", "ABRECHMONAT",
+    "KSTNUMMER", "KSTBEZEICHNUNG", "KTRNUMMER", "KTRBEZEICHNUNG",
 };
 
 QString InsertStatement(const QString &table, const QStringList &columns)
@@ -807,42 +806,36 @@ void TframeBewdat::BuildEingabePanel()
         memoInfo->clear();
 }
 
-QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool &exitSaves)
+QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool last)
 {
     const QString field = BoundField(FieldName);
-    const auto bind = [&](auto *edit) {
+    // The editor at the last position saves the row when it is left.
+    const auto made = [&](auto *edit, bool savesOnExit) {
         edit->SetDataSource(dsBewegdaten);
         edit->SetDataField(field);
+        if (savesOnExit)
+            edit->OnExit = [this] { AutoSpeichern(); };
         return edit;
     };
     if (FieldName == QLatin1String("ANFANGSDATUM") || FieldName == QLatin1String("ENDDATUM")) {
-        auto *edit = bind(new TExitEdit<TDBEditEx>(panelEingabe));
+        auto *edit = made(new TExitEdit<TDBEditEx>(panelEingabe), last);
         edit->SetDropDownTyp(ddKalender);
-        if (exitSaves)
-            edit->OnExit = [this] { AutoSpeichern(); };
         return edit;
     }
     if (const int kind = LookupOf(FieldName); kind >= 0) {
-        auto *edit = bind(new TExitEdit<TDBEditEx>(panelEingabe));
+        auto *edit = made(new TExitEdit<TDBEditEx>(panelEingabe), last);
         edit->SetDropDownTyp(ddSelf);
         edit->OnButtonClick = [this, click = Lookups[kind].Click](QObject *) { (this->*click)(); };
         edit->OnFind = [this, find = Lookups[kind].Find](QObject *, bool &Gefunden) { (this->*find)(Gefunden); };
-        if (exitSaves)
-            edit->OnExit = [this] { AutoSpeichern(); };
         return edit;
     }
-    auto *edit = bind(new TExitEdit<TQORDBEdit>(panelEingabe));
-    // With the save button the plain edits leave saving to it.
-    exitSaves = exitSaves && !ButtonSpeichern();
-    if (exitSaves)
-        edit->OnExit = [this] { AutoSpeichern(); };
-    return edit;
+    // With the save button a plain edit leaves saving to the button.
+    return made(new TExitEdit<TQORDBEdit>(panelEingabe), last && !ButtonSpeichern());
 }
 
 void TframeBewdat::CreateEingabeEditor(const QString &FieldName, int i)
 {
-    bool exitSaves = i == LastFieldIndex;
-    QWidget *editor = NewEingabeEditor(FieldName, exitSaves);
+    QWidget *editor = NewEingabeEditor(FieldName, i == LastFieldIndex);
     editor->setObjectName(QStringLiteral("edt") + FieldName);
     editor->setFont(UIFont());
     editor->setGeometry(130, RowTop(i), 100, 23);

@@ -209,14 +209,17 @@ private:
     void CreateActions();
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
     TQORLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption);
-    QWidget *NewEingabeEditor(const QString &FieldName, bool &exitSaves);
-    // Kind: the index of cost centre, cost unit or wage type in the
-    // frame's table of lookups.
+    // Last: the editor is at position LastFieldIndex.
+    QWidget *NewEingabeEditor(const QString &FieldName, bool last);
     // The template button, once.
     void CreateVorlageButton();
+    // The note, its caption and the buttons at the panel's right and bottom.
     void PlaceInfo();
+    // ibSQL's transaction.
     void StartFrameTransaction();
     void CommitFrameTransaction();
+    // Kind: the index of cost centre, cost unit or wage type in the
+    // frame's table of lookups.
     void PickLookup(int kind, qint64 &remembered);
     bool FindLookup(int kind);
     void StoreLookup(int kind, qint64 id, const QString &nummer);

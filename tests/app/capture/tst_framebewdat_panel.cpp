@@ -7,6 +7,8 @@
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/tdbmemo.h"
+#include "framework/edits/teditbutton.h"
+#include "framework/edits/teditex.h"
 #include "framework/edits/tqordbedit.h"
 #include "framework/forms/tqorlabel.h"
 #include "platform/ibx/tibdataset.h"
@@ -20,6 +22,8 @@
 #include "framework/core/qormodalresult.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
 #include <QTableView>
 
 namespace {
@@ -352,22 +356,24 @@ protected:
 
 TEST_F(PanelTypingTest, TheWageTypeEditorStoresTheNumberPaddedAndTheGridShowsItTrimmed)
 {
+    Exec({QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, FAKTOR, MANDANTID) "
+                         "values (83, '        12', 'Zuschlag', 'Brutto', 'STD', 0, 5)")});
     Enter("LOHNART");
-    Type(QStringLiteral("1"));
+    Type(QStringLiteral("12"));
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Field("LOHNARTNUMMER")->AsString(), QStringLiteral("         1"));
-    EXPECT_EQ(Field("LOHNART")->AsLargeInt(), 81);
-    EXPECT_EQ(PanelLabel(QStringLiteral("lbldbLOHNART"))->text(), QStringLiteral("Stundenlohn"));
-    EXPECT_TRUE(messages.Messages().empty());
-
-    // A number the client has no wage type for is the edit's to refuse;
-    // the field itself stores any typed number in its padded form.
-    Field("LOHNARTNUMMER")->SetEditText(QStringLiteral("12"));
     EXPECT_EQ(Field("LOHNARTNUMMER")->AsString(), QString(8, QLatin1Char(' ')) + QStringLiteral("12"));
+    EXPECT_EQ(Field("LOHNART")->AsLargeInt(), 83);
+    EXPECT_EQ(PanelLabel(QStringLiteral("lbldbLOHNART"))->text(), QStringLiteral("Zuschlag"));
+    EXPECT_TRUE(messages.Messages().empty());
     TDataSetTableModel *model = frame()->cxGridBewDatModel;
     const int column = model->FieldColumn(Field("LOHNARTNUMMER"));
     ASSERT_GE(column, 0);
     EXPECT_EQ(model->index(model->CurrentRow(), column).data().toString(), QStringLiteral("12"));
+    EXPECT_EQ(static_cast<QLineEdit *>(Editor("LOHNART"))->text(), QStringLiteral("12"));
+
+    // An emptied editor leaves no number of blanks behind.
+    Field("LOHNARTNUMMER")->SetEditText(QString());
+    EXPECT_TRUE(Field("LOHNARTNUMMER")->IsNull());
 }
 
 TEST_F(PanelTypingTest, TheCostCentreFindTakesAKnownNumberClearsForNothingAndRefusesAnUnknownOne)
@@ -573,6 +579,88 @@ TEST_F(PanelTypingTest, AnExitIsAMoveOfTheFocusNotALostActivation)
     QCoreApplication::processEvents();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Field("UEBERSTUNDENZUSCHLAG")->AsFloat(), 3.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelTypingTest, TheNavigatorMovesThroughTheRowsAndTheEmptyGridSaysWhy)
+{
+    TCaptureGrid *grid = frame()->cxGridBewDat;
+    auto *empty = grid->findChild<QLabel *>(QStringLiteral("cxGridBewDatEmptyText"));
+    ASSERT_NE(empty, nullptr);
+    frame()->ibdsBewegdaten->Cancel();
+    EXPECT_TRUE(empty->isVisible());
+    grid->SetEmptyText(QStringLiteral("Keine Bewegdaten vorhanden..."));
+    EXPECT_EQ(empty->text(), QStringLiteral("Keine Bewegdaten vorhanden..."));
+
+    QStringList rows;
+    for (int id = 301; id <= 303; ++id)
+        rows << QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, MANDANTID) values (%1, 101, 72, 5)")
+                    .arg(id);
+    Exec(rows);
+    OpenRows(QStringLiteral("1001"));
+    EXPECT_FALSE(empty->isVisible());
+    const QList<QToolButton *> buttons = grid->NavigatorButtons();
+    ASSERT_EQ(buttons.size(), 6);
+    const struct
+    {
+        int button;
+        qint64 id;
+    } moves[] = {{5, 303}, {0, 301}, {3, 302}, {2, 301}, {4, 303}, {1, 301}};
+    TField *id = frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ID"));
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.button);
+        buttons.at(move.button)->click();
+        EXPECT_EQ(id->AsLargeInt(), move.id);
+        EXPECT_EQ(frame()->cxGridBewDatDBTV1->currentIndex().row(), int(move.id - 301));
+    }
+    EXPECT_FALSE(buttons.at(0)->isEnabled());
+    EXPECT_TRUE(buttons.at(5)->isEnabled());
+
+    EXPECT_EQ(frame()->edtPersonalNr->EditButton()->size(), QSize(20, 22));
+    EXPECT_EQ(frame()->edtPersonalName->width(), 453);
+    EXPECT_FALSE(frame()->edtPersonalName->isEnabled());
+    EXPECT_TRUE(frame()->edtPersonalName->isReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+// The note shares the rows' transaction, which the reload ends: a note
+// being typed is asked for like a row.
+TEST_F(PanelTest, AReloadAsksForANoteBeingTypedAndSavesItOnYes)
+{
+    frame()->edtPersonalNr->setText(QStringLiteral("1001"));
+    TIBDataSet *note = frame()->ibdsMemo;
+    if (!note->Transaction()->InTransaction())
+        note->Transaction()->StartTransaction();
+    note->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(101);
+    note->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(72);
+    note->Open();
+    const struct
+    {
+        int answer;
+        qint64 saved;
+    } cases[] = {{mrNo, 0}, {mrYes, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        if (!note->Active())
+            note->Open();
+        note->Append();
+        note->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(101);
+        note->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(72);
+        note->FieldByName(QStringLiteral("NACHRICHT"))->SetAsString(QStringLiteral("Rückfrage"));
+        messages.Answer(c.answer);
+        frame()->ReloadErfassungsmaske();
+        EXPECT_EQ(messages.Last().Text(),
+                  QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"));
+        EXPECT_FALSE(note->Editing());
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where NACHRICHT = 'Rückfrage'")),
+                  c.saved);
+    }
 }
 
 } // namespace
