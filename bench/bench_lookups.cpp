@@ -119,21 +119,7 @@ struct TKind
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    BenchClientDb::UsePrivateFolders(dir);
-    QApplication app(argc, argv);
-    BenchClientDb::SetNames();
-    TIBValueList::SectionPrefix = QStringLiteral("KVR");
-
-    try {
-        dmDaten = new TdmDaten();
-        if (!dmDaten->dbMandant->Connected()) {
-            std::fprintf(stderr, "no client database: %s\n", qPrintable(dmDaten->LastError()));
-            return 1;
-        }
-        TIBDatabase &db = *dmDaten->dbMandant;
+    return BenchClientDb::RunProgram(argc, argv, [](TIBDatabase &db, const QTemporaryDir &) {
         Fill(db);
         {
             TIBValueList store(dmDaten->dbMandant);
@@ -204,8 +190,5 @@ int main(int argc, char **argv)
             return 1;
         }
         return 0;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

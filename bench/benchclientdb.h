@@ -8,6 +8,7 @@
 #include "bench/benchtable.h"
 #include "framework/core/qorfolders.h"
 #include "framework/db/database/tqoribdb.h"
+#include "framework/db/settings/tibvaluelist.h"
 #include "framework/messages/iqormsgdlg.h"
 #include "framework/messages/qormsgdlgtlb.h"
 
@@ -38,10 +39,6 @@ public:
     }
 };
 
-// Runs Work on a new, empty client database whose folders (and those of
-// the engine) lie in a temporary folder Dir, with the program's names set
-// and every message printed. Returns Work's exit code, 1 when the database
-// cannot be opened or Work raised.
 // The folders of the program's data and of the engine in Dir, the
 // offscreen platform, and the names and messages of a run by hand; before
 // the application object is made, SetNames after it.
@@ -63,7 +60,15 @@ inline void SetNames()
     MsgDlgFactory = [] { return std::make_unique<TPrintedMsgDlg>(); };
 }
 
-inline int Run(int argc, char **argv, const std::function<int(TQORIbDb &db, const QTemporaryDir &dir)> &work)
+using TWork = std::function<int(TQORIbDb &db, const QTemporaryDir &dir)>;
+
+// Runs Work with the running program's data module (dmDaten) on a new,
+// empty client database whose folders (and those of the engine) lie in a
+// temporary folder Dir, with the process-wide names the program's start
+// sets and every message printed. A main window made by Work frees the data
+// module when it goes. Returns Work's exit code, 1 when the database cannot
+// be opened or Work raised.
+inline int RunProgram(int argc, char **argv, const TWork &work)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -71,17 +76,29 @@ inline int Run(int argc, char **argv, const std::function<int(TQORIbDb &db, cons
     UsePrivateFolders(dir);
     QApplication app(argc, argv);
     SetNames();
+    TIBValueList::SectionPrefix = QStringLiteral("KVR");
+    FormRegistryKeyPrefix = QStringLiteral("Software\\QOR-Software\\QOR-Kolvarendaten\\Formular\\");
     try {
-        TdmDaten dm;
-        if (!dm.dbMandant->Connected()) {
-            std::fprintf(stderr, "no client database: %s\n", qPrintable(dm.LastError()));
+        dmDaten = new TdmDaten();
+        if (!dmDaten->dbMandant->Connected()) {
+            std::fprintf(stderr, "no client database: %s\n", qPrintable(dmDaten->LastError()));
+            delete dmDaten;
             return 1;
         }
-        return work(*dm.dbMandant, dir);
+        return work(*dmDaten->dbMandant, dir);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+}
+
+// RunProgram for work without a main window: the data module goes at the end.
+inline int Run(int argc, char **argv, const TWork &work)
+{
+    return RunProgram(argc, argv, [&work](TQORIbDb &db, const QTemporaryDir &dir) {
+        const std::unique_ptr<TdmDaten> dm(dmDaten);
+        return work(db, dir);
+    });
 }
 
 // Seconds that Work took; Ok turns false when it failed.
