@@ -211,8 +211,14 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
     if (!transaction->InTransaction())
         transaction->StartTransaction();
     ibdsBewegdaten->Close();
-    const QString rows = QStringLiteral("SELECT *  FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR and AMONAT = "
-                                        ":AMONAT AND MANDANTID = :MANDANTID ORDER BY ID");
+    // The number is resolved to the employee's key first, so that the
+    // engine finds the rows by the key's index instead of walking all rows
+    // of the month (there is no index on the number); "ID + 0" sorts the
+    // few rows found instead of walking the whole primary key in order.
+    const QString rows = QStringLiteral(
+        "SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNUMMER = (SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = "
+        ":PERSONALNR AND MANDANTID = :MANDANTID AND ABRMONAT = :AMONAT) AND AMONAT = :AMONAT AND MANDANTID = "
+        ":MANDANTID ORDER BY ID + 0");
     if (ibdsBewegdaten->SelectSQL() != rows)
         ibdsBewegdaten->SetSelectSQL(rows);
     ibdsBewegdaten->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);

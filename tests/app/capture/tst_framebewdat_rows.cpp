@@ -120,6 +120,11 @@ TEST_P(CarryOverTest, ANewRowTakesTheLastRowOfThePersonAndMonth)
     for (const TStoredRow &row : GetParam().Stored)
         StoreRow(row.Id, row.KostenstelleId);
     ChoosePerson(QStringLiteral("1001"));
+    // Shown in the order they were captured.
+    ASSERT_EQ(Rows()->RecordCount(), 2);
+    const qint64 first = F("ID")->AsLargeInt();
+    Rows()->Next();
+    EXPECT_LT(first, F("ID")->AsLargeInt());
     frame()->actAnlegen->trigger();
 
     ASSERT_EQ(Rows()->State(), dsInsert);
