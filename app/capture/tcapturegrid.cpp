@@ -29,6 +29,8 @@ TCaptureGrid::TCaptureGrid(QWidget *parent)
     : QWidget(parent)
     , FView(new QTableView(this))
     , FEmpty(new QLabel(FView->viewport()))
+    , FRequiredStyle(new TCaptureCellStyle(InfoBackground, this))
+    , FWageStyle(new TCaptureCellStyle(palette().color(QPalette::Button), this))
 {
     FView->setObjectName(QStringLiteral("cxGridBewDatDBTV1"));
     FView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,16 +96,33 @@ void TCaptureGrid::SetModel(TDataSetTableModel *model)
     FModel = model;
     FView->setModel(model);
     model->BindView(FView);
-    const auto changed = [this] {
-        ApplyColumns();
+    const auto rowsChanged = [this] {
         UpdateEmptyText();
         UpdateNavigator();
     };
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, [this, rowsChanged] {
+        ApplyColumns();
+        rowsChanged();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(model, &TDataSetTableModel::CurrentRowChanged, this, [this] { UpdateNavigator(); });
-    changed();
+    connect(FView->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { ColumnResized(column, width); });
+    ApplyColumns();
+    rowsChanged();
+}
+
+void TCaptureGrid::ColumnResized(int column, int width)
+{
+    // What the user gives a shown column stays when the rows are read again.
+    TField *field = FModel->ColumnField(column);
+    if (FApplying || !field || width <= 0)
+        return;
+    for (auto &option : FColumns) {
+        if (option.FieldName == field->FieldName() && option.Visible)
+            option.Width = width;
+    }
 }
 
 TDataSet *TCaptureGrid::DataSet() const
@@ -146,22 +165,18 @@ void TCaptureGrid::ApplyColumns()
         header->setSectionHidden(column, true);
         FView->setItemDelegateForColumn(column, nullptr);
     }
-    qDeleteAll(findChildren<TCaptureCellStyle *>(Qt::FindDirectChildrenOnly));
     int visual = 0;
-    for (const auto &spec : FColumns) {
-        const int column = ModelColumn(spec.FieldName);
+    for (const auto &option : FColumns) {
+        const int column = ModelColumn(option.FieldName);
         if (column < 0)
             continue;
         header->moveSection(header->visualIndex(column), visual++);
-        header->resizeSection(column, spec.Width);
-        header->setSectionHidden(column, !spec.Visible);
-        QColor background;
-        if (spec.Required)
-            background = InfoBackground;
-        else if (spec.FieldName == QLatin1String("LOHN"))
-            background = palette().color(QPalette::Button);
-        if (background.isValid())
-            FView->setItemDelegateForColumn(column, new TCaptureCellStyle(background, this));
+        header->resizeSection(column, option.Width);
+        header->setSectionHidden(column, !option.Visible);
+        if (option.Required)
+            FView->setItemDelegateForColumn(column, FRequiredStyle);
+        else if (option.FieldName == QLatin1String("LOHN"))
+            FView->setItemDelegateForColumn(column, FWageStyle);
     }
     FApplying = false;
 }

@@ -8,7 +8,8 @@
 // grid shows the ones SetColumns names, in its order, with their captions
 // and widths, hidden ones hidden, every other field's column hidden too. The
 // columns are applied again whenever the model is reset (the dataset was
-// opened, closed or its fields changed), so they survive a reopen.
+// opened, closed or its fields changed), so they survive a reopen, with the
+// widths the user gave the shown ones meanwhile.
 //
 // The grid does not own the model; the model must outlive the grid or be
 // taken away first.
@@ -23,6 +24,7 @@
 class QLabel;
 class QTableView;
 class QToolButton;
+class TCaptureCellStyle;
 class TDataSet;
 class TDataSetTableModel;
 
@@ -58,6 +60,7 @@ protected:
 private:
     void CreateNavigator(QWidget *bar);
     void ApplyColumns();
+    void ColumnResized(int column, int width);
     void UpdateEmptyText();
     void UpdateNavigator();
     void Navigate(int kind);
@@ -67,6 +70,9 @@ private:
 
     QTableView *FView;
     QLabel *FEmpty;
+    // Required columns on the info colour, the wage on the button face.
+    TCaptureCellStyle *FRequiredStyle;
+    TCaptureCellStyle *FWageStyle;
     QList<QToolButton *> FButtons;
     TDataSetTableModel *FModel = nullptr;
     QList<TframeBewdat::TGridColumn> FColumns;

@@ -5,8 +5,6 @@
 #include "app/capture/texitedit.h"
 #include "app/capture/tframeshortcuts.h"
 #include "app/mainwindow/tfrmmain.h"
-#include "app/masterdata/tfrmkostenstelle.h"
-#include "app/masterdata/tfrmkostentraeger.h"
 #include "app/masterdata/tfrmlohnart.h"
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
@@ -14,8 +12,6 @@
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
-#include "framework/db/list/tformquerydialog.h"
-#include "framework/db/list/tqoribquerydialog.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/tdbmemo.h"
@@ -51,92 +47,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The pick list of a master-data dialog (only active rows when Active):
-// true with the key and stored number of the row taken over.
-template <class TDialog>
-bool PickIn(TfrmMain &main, bool (TDialog::*select)(), QString (TDialog::*nummer)() const, bool active, qint64 &id,
-            QString &number)
-{
-    TDialog dialog(main);
-    if (active)
-        dialog.Query()->SetFilter(QStringLiteral("AKTIV = 1"));
-    if (!(dialog.*select)())
-        return false;
-    id = dialog.SelectedID();
-    number = (dialog.*nummer)();
-    return true;
-}
-
-// The look-up of a typed number in the current client: true with the key
-// and stored number of the row found.
-template <class TDialog>
-bool FindIn(TfrmMain &main, bool (TDialog::*find)(const QString &), QString (TDialog::*nummer)() const,
-            const QString &text, qint64 &id, QString &number)
-{
-    TDialog dialog(main);
-    if (!(dialog.*find)(text))
-        return false;
-    id = dialog.SelectedID();
-    number = (dialog.*nummer)();
-    return true;
-}
-
-// What sets the three lookup editors apart.
-const struct TLookup
-{
-    const char *FeldName;    // KVR_BEWOPT.FELDNAME, also the row's key field
-    const char *NumberField; // the row's number field
-    const char *Kind;        // of LookupBezeichnung
-    const char *Table;       // where the name is, by number and client
-    const char *Column;
-    void (TframeBewdat::*Click)();
-    void (TframeBewdat::*Find)(bool &);
-    bool (*PickRow)(TfrmMain &main, qint64 &id, QString &number);
-    bool (*FindRow)(TfrmMain &main, const QString &text, qint64 &id, QString &number);
-} Lookups[] = {
-    {"KOSTENSTELLE", "KSTNUMMER", "KST", "KVR_KST", "KOSTENSTELLE", &TframeBewdat::edtKostenstelleClick,
-     &TframeBewdat::edtKostenstelleFind,
-     [](TfrmMain &main, qint64 &id, QString &number) {
-         return PickIn<TfrmKostenstelle>(main, &TfrmKostenstelle::SelectKostenstelle, &TfrmKostenstelle::SelectedNummer,
-                                         true, id, number);
-     },
-     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
-         return FindIn<TfrmKostenstelle>(main, &TfrmKostenstelle::FindKostenstelle, &TfrmKostenstelle::SelectedNummer,
-                                         text, id, number);
-     }},
-    {"KOSTENTRAEGER", "KTRNUMMER", "KTR", "KVR_KTR", "KOSTENTRAEGER", &TframeBewdat::edtKostentraegerClick,
-     &TframeBewdat::edtKostentraegerFind,
-     [](TfrmMain &main, qint64 &id, QString &number) {
-         return PickIn<TfrmKostentraeger>(main, &TfrmKostentraeger::SelectKostentraeger,
-                                          &TfrmKostentraeger::SelectedNummer, true, id, number);
-     },
-     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
-         return FindIn<TfrmKostentraeger>(main, &TfrmKostentraeger::FindKostentraeger,
-                                          &TfrmKostentraeger::SelectedNummer, text, id, number);
-     }},
-    // Every wage type may be picked, active or not.
-    {"LOHNART", "LOHNARTNUMMER", "LOHNART", "KVR_LOHNART", "LOHNART", &TframeBewdat::edtLohnartClick,
-     &TframeBewdat::edtLohnartFind,
-     [](TfrmMain &main, qint64 &id, QString &number) {
-         return PickIn<TfrmLohnart>(main, &TfrmLohnart::SelectLohnart, &TfrmLohnart::SelectedLohnart, false, id,
-                                    number);
-     },
-     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
-         return FindIn<TfrmLohnart>(main, &TfrmLohnart::FindLohnart, &TfrmLohnart::SelectedLohnart, text, id, number);
-     }},
-};
-enum : int { lkKostenstelle, lkKostentraeger, lkLohnart };
-
-// The lookup of a capture field, -1 for the others.
-int LookupOf(const QString &feldName)
-{
-    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind) {
-        if (feldName == QLatin1String(Lookups[kind].FeldName))
-            return kind;
-    }
-    return -1;
-}
 
 // The label colour of the frame (light blue) and its border.
 const QColor LabelColor(0xCF, 0xD0, 0xFE);
@@ -624,26 +534,8 @@ void TframeBewdat::ReloadErfassungsmaske()
         EditImported = KvrEinstellung::ReadString(store, KvrEinstellung::DatenBewegdaten).toInt();
     }
 
-    // The note lives in the same transaction, so it is asked for as well:
-    // the commit below would drop it.
-    if (ibdsBewegdaten->Editing() || ibdsMemo->Editing()) {
-        if (ConfirmDlg(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"), false)
-            == mrYes) {
-            try {
-                for (TIBDataSet *dataSet : {ibdsBewegdaten, ibdsMemo}) {
-                    if (dataSet->Editing())
-                        dataSet->Post();
-                }
-            } catch (const EAbort &) {
-                // The checks or the server refused the row, and said so: it
-                // stays as typed and nothing is rebuilt.
-                return;
-            }
-        } else {
-            ibdsBewegdaten->Cancel();
-            ibdsMemo->Cancel();
-        }
-    }
+    if (!SaveBeforeRebuild())
+        return;
 
     if (ibdsBewegdaten->Transaction() && ibdsBewegdaten->Transaction()->InTransaction())
         ibdsBewegdaten->Transaction()->Commit();
@@ -673,6 +565,35 @@ void TframeBewdat::ReloadErfassungsmaske()
     }
     if (edtPersonalNr->text().isEmpty())
         cxGridBewDat->SetEmptyText(QStringLiteral("Personalnummer auswählen..."));
+}
+
+bool TframeBewdat::SaveBeforeRebuild()
+{
+    // A row counts when it is new or changed; a note when it was changed
+    // and holds a text (an empty new note is never stored). The note lives
+    // in the rows' transaction, which the rebuild ends, so it is asked for
+    // as well. What is only open for editing is left as it was.
+    const bool row = ibdsBewegdaten->State() == dsInsert || (ibdsBewegdaten->Editing() && ibdsBewegdaten->Modified());
+    const bool note = ibdsMemo->Editing() && ibdsMemo->Modified()
+                      && !(ibdsMemo->State() == dsInsert
+                           && ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().isEmpty());
+    const bool save = (row || note)
+                      && ConfirmDlg(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"),
+                                    false)
+                             == mrYes;
+    try {
+        if (save && row)
+            ibdsBewegdaten->Post();
+        if (save && note)
+            ibdsMemo->Post();
+    } catch (const EAbort &) {
+        // The checks or the server refused it, and said so: it stays as
+        // typed and nothing is rebuilt.
+        return false;
+    }
+    ibdsBewegdaten->Cancel();
+    ibdsMemo->Cancel();
+    return true;
 }
 
 void TframeBewdat::StartFrameTransaction()
@@ -795,6 +716,8 @@ void TframeBewdat::BuildEingabePanel()
             FirstField = option.FeldName;
         ++i;
     }
+    // The save button comes after the last editor, as the clerk types.
+    QWidget::setTabOrder(Editor(options.last().FeldName), btnSpeichern);
 
     const bool saveButton = ButtonSpeichern();
     panelEingabe->setFixedHeight(saveButton ? 23 * i + 6 : 23 * i - 17);
@@ -822,11 +745,9 @@ QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool last)
         edit->SetDropDownTyp(ddKalender);
         return edit;
     }
-    if (const int kind = LookupOf(FieldName); kind >= 0) {
+    if (IsLookupField(FieldName)) {
         auto *edit = made(new TExitEdit<TDBEditEx>(panelEingabe), last);
-        edit->SetDropDownTyp(ddSelf);
-        edit->OnButtonClick = [this, click = Lookups[kind].Click](QObject *) { (this->*click)(); };
-        edit->OnFind = [this, find = Lookups[kind].Find](QObject *, bool &Gefunden) { (this->*find)(Gefunden); };
+        BindLookupEditor(edit, FieldName);
         return edit;
     }
     // With the save button a plain edit leaves saving to the button.
@@ -841,7 +762,7 @@ void TframeBewdat::CreateEingabeEditor(const QString &FieldName, int i)
     editor->setGeometry(130, RowTop(i), 100, 23);
     editor->show();
 
-    if (LookupOf(FieldName) >= 0) {
+    if (IsLookupField(FieldName)) {
         auto *panel = static_cast<TAnchoredPanel *>(panelEingabe);
         TQORLabel *name = NewLabel(panel, QStringLiteral("lbldb") + FieldName, QString());
         name->setGeometry(253, RowTop(i), qMax(0, panel->width() - 253 - 270), 23);
@@ -893,138 +814,4 @@ void TframeBewdat::SetLookupName(const QString &FieldName, const QString &text)
     if (auto *label = panelEingabe->findChild<TQORLabel *>(QStringLiteral("lbldb") + FieldName,
                                                            Qt::FindDirectChildrenOnly))
         label->setText(text);
-}
-
-// --- lookups
-
-QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Kind)
-{
-    for (const TLookup &lookup : Lookups) {
-        if (Kind != QLatin1String(lookup.Kind))
-            continue;
-        QString name;
-        RunInShortTransaction(dmDaten->dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
-            // The table and column are the program's own, never input.
-            sql.SetSQL(QStringLiteral("SELECT BEZEICHNUNG FROM %1 WHERE %2 = :NUMMER AND MANDANTID = :MANDANTID")
-                           .arg(QString::fromLatin1(lookup.Table), QString::fromLatin1(lookup.Column)));
-            sql.ParamByName(QStringLiteral("NUMMER")).SetAsString(Number);
-            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-            sql.ExecQuery();
-            if (!sql.Eof())
-                name = sql.FieldByName(QStringLiteral("BEZEICHNUNG")).AsString();
-        });
-        return name;
-    }
-    return QString();
-}
-
-void TframeBewdat::ShowLookupName(int kind)
-{
-    const TLookup &lookup = Lookups[kind];
-    const QString feldName = QString::fromLatin1(lookup.FeldName);
-    QString name;
-    if (ibdsBewegdaten->Active() && (!ibdsBewegdaten->IsEmpty() || ibdsBewegdaten->Editing())) {
-        const QString number = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.NumberField))->AsString();
-        if (!number.isEmpty())
-            name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
-    }
-    SetLookupName(feldName, name);
-}
-
-void TframeBewdat::ShowLookupNames()
-{
-    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind)
-        ShowLookupName(kind);
-}
-
-void TframeBewdat::StoreLookup(int kind, qint64 id, const QString &nummer)
-{
-    if (!ibdsBewegdaten->Editing())
-        ibdsBewegdaten->Edit();
-    TField *key = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].FeldName));
-    TField *number = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].NumberField));
-    if (nummer.isEmpty()) {
-        number->Clear();
-        key->Clear();
-        return;
-    }
-    key->SetAsLargeInt(id);
-    number->SetAsString(nummer);
-}
-
-void TframeBewdat::PickLookup(int kind, qint64 &remembered)
-{
-    if (!ibdsBewegdaten->Active())
-        return;
-    const TLookup &lookup = Lookups[kind];
-    remembered = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.FeldName))->AsLargeInt();
-    qint64 id = 0;
-    QString number;
-    const bool taken = lookup.PickRow(FMain, id, number);
-    if (!ibdsBewegdaten->Editing())
-        ibdsBewegdaten->Edit();
-    if (!taken || number.isEmpty())
-        return;
-    const QString name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
-    if (name.isEmpty())
-        return;
-    StoreLookup(kind, id, number);
-    SetLookupName(QString::fromLatin1(lookup.FeldName), name);
-}
-
-bool TframeBewdat::FindLookup(int kind)
-{
-    const QString feldName = QString::fromLatin1(Lookups[kind].FeldName);
-    auto *editor = qobject_cast<QLineEdit *>(Editor(feldName));
-    if (!editor || !ibdsBewegdaten->Active())
-        return false;
-    const QString text = editor->text();
-    if (text.trimmed().isEmpty()) {
-        StoreLookup(kind, 0, QString());
-        SetLookupName(feldName, QString());
-        return true;
-    }
-    qint64 id = 0;
-    QString number;
-    if (!Lookups[kind].FindRow(FMain, text, id, number))
-        return false;
-    StoreLookup(kind, id, number);
-    ShowLookupName(kind);
-    return true;
-}
-
-void TframeBewdat::edtKostenstelleClick()
-{
-    PickLookup(lkKostenstelle, FKostenstelleID);
-}
-
-void TframeBewdat::edtKostenstelleFind(bool &Gefunden)
-{
-    Gefunden = FindLookup(lkKostenstelle);
-}
-
-void TframeBewdat::edtKostentraegerClick()
-{
-    PickLookup(lkKostentraeger, FKostentraegerID);
-}
-
-void TframeBewdat::edtKostentraegerFind(bool &Gefunden)
-{
-    Gefunden = FindLookup(lkKostentraeger);
-}
-
-void TframeBewdat::edtLohnartClick()
-{
-    PickLookup(lkLohnart, FLohnartID);
-}
-
-void TframeBewdat::edtLohnartFind(bool &Gefunden)
-{
-    Gefunden = FindLookup(lkLohnart);
-}
-
-void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
-{
-    ShowLookupNames();
-    UpdateActions();
 }

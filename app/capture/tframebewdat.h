@@ -215,9 +215,16 @@ private:
     void CreateVorlageButton();
     // The note, its caption and the buttons at the panel's right and bottom.
     void PlaceInfo();
+    // Asks for a new or changed row or note before a rebuild and saves or
+    // discards it; false when saving failed (nothing may be rebuilt then).
+    bool SaveBeforeRebuild();
     // ibSQL's transaction.
     void StartFrameTransaction();
     void CommitFrameTransaction();
+    // Cost centre, cost unit and wage type have lookup editors.
+    static bool IsLookupField(const QString &FieldName);
+    // The button (pick) and the input check (find) of a lookup editor.
+    void BindLookupEditor(TDBEditEx *edit, const QString &FieldName);
     // Kind: the index of cost centre, cost unit or wage type in the
     // frame's table of lookups.
     void PickLookup(int kind, qint64 &remembered);

@@ -1,75 +1,9 @@
 // The capture frame's columns and input panel, built from a client's
 // capture options, in the main window on a real client database.
 
-#include "app/capture/tcapturegrid.h"
-#include "app/capture/texitedit.h"
-#include "app/capture/tframebewdat.h"
-#include "framework/buttons/tqorbitbtn.h"
-#include "framework/edits/tdbeditex.h"
-#include "framework/edits/tdbmemo.h"
-#include "framework/edits/teditbutton.h"
-#include "framework/edits/teditex.h"
-#include "framework/edits/tqordbedit.h"
-#include "framework/forms/tqorlabel.h"
-#include "platform/ibx/tibdataset.h"
-#include "platform/ibx/tibtransaction.h"
-#include "platform/ibx/tibxsqlvar.h"
-#include "platform/vcl/eabort.h"
-#include "platform/vcl/tdatasettablemodel.h"
-#include "platform/vcl/tfield.h"
-#include "tests/app/capture/tst_capture_fixture.h"
-
-#include "framework/core/qormodalresult.h"
-
-#include <QHeaderView>
-#include <QLabel>
-#include <QToolButton>
-#include <QTableView>
+#include "tests/app/capture/tst_framebewdat_panel_fixture.h"
 
 namespace {
-
-class PanelTest : public CaptureTest
-{
-protected:
-    // The rows of an employee of February as the frame shows them.
-    void OpenRows(const QString &personalNr) const
-    {
-        TIBDataSet *rows = frame()->ibdsBewegdaten;
-        rows->Close();
-        if (!rows->Transaction()->InTransaction())
-            rows->Transaction()->StartTransaction();
-        rows->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(personalNr);
-        rows->ParamByName(QStringLiteral("AMONAT")).SetAsInt64(72);
-        rows->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(5);
-        rows->Open();
-    }
-
-    QWidget *Editor(const char *feldName) const { return frame()->Editor(QString::fromLatin1(feldName)); }
-
-    TQORLabel *PanelLabel(const QString &name) const
-    {
-        return frame()->panelEingabe->findChild<TQORLabel *>(name, Qt::FindDirectChildrenOnly);
-    }
-
-    QStringList EditorNames() const
-    {
-        QStringList names;
-        for (QObject *child : frame()->panelEingabe->children()) {
-            if (child->objectName().startsWith(QLatin1String("edt")))
-                names << child->objectName();
-        }
-        return names;
-    }
-
-    const TframeBewdat::TGridColumn *Column(const char *fieldName) const
-    {
-        for (const auto &column : frame()->GridColumns()) {
-            if (column.FieldName == QLatin1String(fieldName))
-                return &column;
-        }
-        return nullptr;
-    }
-};
 
 TEST_F(PanelTest, TenOptionsGiveTenEditorsAndThePanelHeightOfTheSaveButtonSetting)
 {
@@ -226,6 +160,11 @@ TEST_F(PanelTest, ColumnWidthsGoBackIntoTheOptionsAndHiddenOnesKeepTheirs)
     TDataSetTableModel *model = frame()->cxGridBewDatModel;
     header->resizeSection(model->FieldColumn(frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ANFANGSDATUM"))), 123);
     header->resizeSection(model->FieldColumn(frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ARBEITSTAGE"))), 45);
+    // Rows read again (another employee) and a new row keep the widths.
+    OpenRows(QStringLiteral("1002"));
+    frame()->ibdsBewegdaten->Append();
+    frame()->ibdsBewegdaten->Cancel();
+    EXPECT_EQ(frame()->cxGridBewDat->ColumnWidth(QStringLiteral("ANFANGSDATUM")), 123);
     frame()->SaveColumnWidths();
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 501")), 123);
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 502")), 77);
@@ -323,206 +262,6 @@ TEST_F(PanelTest, AReloadWhoseSaveFailsRebuildsNothingAndNoDiscardsTheRow)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
 }
 
-} // namespace
-
-namespace {
-
-// The frame in the shown main window, with the rows of 1001 open and a new
-// row appended, the focus in the editor of Feld.
-class PanelTypingTest : public PanelTest
-{
-protected:
-    void SetUp() override
-    {
-        PanelTest::SetUp();
-        main->show();
-        Activate(main.get());
-        OpenRows(QStringLiteral("1001"));
-        frame()->ibdsBewegdaten->Append();
-    }
-
-    void Enter(const char *feldName)
-    {
-        QWidget *editor = Editor(feldName);
-        ASSERT_NE(editor, nullptr);
-        Activate(main.get());
-        editor->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), editor);
-    }
-
-    TField *Field(const char *name) const { return frame()->ibdsBewegdaten->FieldByName(QString::fromLatin1(name)); }
-};
-
-TEST_F(PanelTypingTest, TheWageTypeEditorStoresTheNumberPaddedAndTheGridShowsItTrimmed)
-{
-    Exec({QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, FAKTOR, MANDANTID) "
-                         "values (83, '        12', 'Zuschlag', 'Brutto', 'STD', 0, 5)")});
-    Enter("LOHNART");
-    Type(QStringLiteral("12"));
-    Press(Qt::Key_Tab);
-    EXPECT_EQ(Field("LOHNARTNUMMER")->AsString(), QString(8, QLatin1Char(' ')) + QStringLiteral("12"));
-    EXPECT_EQ(Field("LOHNART")->AsLargeInt(), 83);
-    EXPECT_EQ(PanelLabel(QStringLiteral("lbldbLOHNART"))->text(), QStringLiteral("Zuschlag"));
-    EXPECT_TRUE(messages.Messages().empty());
-    TDataSetTableModel *model = frame()->cxGridBewDatModel;
-    const int column = model->FieldColumn(Field("LOHNARTNUMMER"));
-    ASSERT_GE(column, 0);
-    EXPECT_EQ(model->index(model->CurrentRow(), column).data().toString(), QStringLiteral("12"));
-    EXPECT_EQ(static_cast<QLineEdit *>(Editor("LOHNART"))->text(), QStringLiteral("12"));
-
-    // An emptied editor leaves no number of blanks behind.
-    Field("LOHNARTNUMMER")->SetEditText(QString());
-    EXPECT_TRUE(Field("LOHNARTNUMMER")->IsNull());
-}
-
-TEST_F(PanelTypingTest, TheCostCentreFindTakesAKnownNumberClearsForNothingAndRefusesAnUnknownOne)
-{
-    Enter("KOSTENSTELLE");
-    TypeEnter(QStringLiteral("100"));
-    EXPECT_EQ(Field("KSTNUMMER")->AsString(), QStringLiteral("100"));
-    EXPECT_EQ(Field("KOSTENSTELLE")->AsLargeInt(), 51);
-    EXPECT_EQ(PanelLabel(QStringLiteral("lbldbKOSTENSTELLE"))->text(), QStringLiteral("Verwaltung"));
-
-    Enter("KOSTENSTELLE");
-    auto *edit = static_cast<QLineEdit *>(Editor("KOSTENSTELLE"));
-    edit->selectAll();
-    Press(Qt::Key_Delete);
-    Press(Qt::Key_Tab);
-    EXPECT_TRUE(Field("KSTNUMMER")->IsNull());
-    EXPECT_TRUE(Field("KOSTENSTELLE")->IsNull());
-    EXPECT_TRUE(PanelLabel(QStringLiteral("lbldbKOSTENSTELLE"))->text().isEmpty());
-    EXPECT_TRUE(messages.Messages().empty());
-
-    Enter("KOSTENSTELLE");
-    Type(QStringLiteral("999"));
-    Press(Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Eingabe \"999\" ist nicht korrekt."));
-    EXPECT_EQ(QApplication::focusWidget(), Editor("KOSTENSTELLE"));
-    EXPECT_TRUE(Field("KSTNUMMER")->IsNull());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(PanelTypingTest, APickedCostCentreIsTakenWithItsNameAndOneWithoutANameIsNot)
-{
-    Exec({QStringLiteral("update KVR_KST set BEZEICHNUNG = '' where ID = 52")});
-    Exec({QStringLiteral("insert into KVR_KST (ID, KOSTENSTELLE, BEZEICHNUNG, AKTIV, MANDANTID) "
-                         "values (53, '300', 'Alt', 0, 5)")});
-    const struct
-    {
-        qint64 pick;
-        qint64 remembered;
-        const char *number;
-        qint64 key;
-        const char *name;
-    } cases[] = {
-        {51, 0, "100", 51, "Verwaltung"},
-        // Without a name: nothing changes.
-        {52, 51, "100", 51, "Verwaltung"},
-        // Inactive ones are not offered.
-        {53, 51, "100", 51, "Verwaltung"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.pick);
-        Enter("KOSTENSTELLE");
-        // F3 opens the pick list of the active cost centres.
-        msgtest::RunModal<TFormQueryDialog>(
-            [] {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-                return 0;
-            },
-            [&](TFormQueryDialog *window) {
-                TQORIBQueryDialog *list = List("ibdsKostenstelle");
-                ASSERT_NE(list, nullptr);
-                if (c.remembered) {
-                    EXPECT_EQ(list->FieldByName(QStringLiteral("ID"))->AsLargeInt(), c.remembered);
-                }
-                if (list->Locate(QStringLiteral("ID"), c.pick))
-                    ListTest::Key(Grid(window), Qt::Key_Return);
-                else
-                    window->done(2);
-            });
-        QCoreApplication::processEvents();
-        EXPECT_EQ(frame()->RememberedKostenstelleID(), c.remembered);
-        EXPECT_EQ(Field("KSTNUMMER")->AsString(), QString::fromLatin1(c.number));
-        EXPECT_EQ(Field("KOSTENSTELLE")->AsLargeInt(), c.key);
-        EXPECT_EQ(PanelLabel(QStringLiteral("lbldbKOSTENSTELLE"))->text(), QString::fromLatin1(c.name));
-    }
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(PanelTypingTest, EachShortcutOfTheFrameRunsItsActionOnceAndAltSOpensNoMenu)
-{
-    TframeBewdat *f = frame();
-    QAction *const actions[] = {f->actSpeichern, f->actVerwerfen, f->actAnlegen, f->actBearbeiten};
-    // Only the keys are looked at here, not what the actions do.
-    for (QAction *action : actions)
-        QObject::disconnect(action, &QAction::triggered, f, nullptr);
-    EXPECT_EQ(f->actSpeichern->shortcuts(),
-              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_S)}));
-
-    const struct
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QAction *action;
-    } cases[] = {
-        {Qt::Key_S, Qt::ControlModifier, f->actSpeichern}, {Qt::Key_S, Qt::AltModifier, f->actSpeichern},
-        {Qt::Key_A, Qt::AltModifier, f->actVerwerfen},     {Qt::Key_N, Qt::ControlModifier, f->actAnlegen},
-        {Qt::Key_F2, Qt::NoModifier, f->actBearbeiten},
-    };
-    for (const char *feldName : {"ANFANGSDATUM", "KOSTENSTELLE", "ARBEITSSTUNDEN"}) {
-        for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(feldName) + " " + QKeySequence(c.key | c.modifiers).toString().toStdString());
-            Enter(feldName);
-            int counts[std::size(actions)] = {};
-            std::vector<QMetaObject::Connection> spies;
-            for (size_t i = 0; i < std::size(actions); ++i) {
-                actions[i]->setEnabled(true);
-                spies.push_back(QObject::connect(actions[i], &QAction::triggered, [&counts, i] { ++counts[i]; }));
-            }
-            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
-            QCoreApplication::processEvents();
-            for (const auto &spy : spies)
-                QObject::disconnect(spy);
-            for (size_t i = 0; i < std::size(actions); ++i)
-                EXPECT_EQ(counts[i], actions[i] == c.action ? 1 : 0) << actions[i]->objectName().toStdString();
-            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-            EXPECT_FALSE(main->mnuStammdaten->isVisible());
-            EXPECT_EQ(QApplication::focusWidget(), Editor(feldName));
-        }
-    }
-
-    // A disabled action's key does nothing, and opens no menu either.
-    f->actSpeichern->setEnabled(false);
-    Enter("ANFANGSDATUM");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-}
-
-} // namespace
-
-namespace {
-
-// The exit handler of a capture editor, whatever its kind.
-std::function<void()> *ExitOf(QWidget *editor)
-{
-    if (auto *plain = dynamic_cast<TExitEdit<TQORDBEdit> *>(editor))
-        return &plain->OnExit;
-    if (auto *ex = dynamic_cast<TExitEdit<TDBEditEx> *>(editor))
-        return &ex->OnExit;
-    return nullptr;
-}
-
 TEST_F(PanelTest, OnlyTheLastEditorSavesOnExitAndAPlainOneOnlyWithoutTheSaveButton)
 {
     const struct
@@ -556,78 +295,24 @@ TEST_F(PanelTest, OnlyTheLastEditorSavesOnExitAndAPlainOneOnlyWithoutTheSaveButt
     }
 }
 
-TEST_F(PanelTypingTest, AnExitIsAMoveOfTheFocusNotALostActivation)
+TEST_F(PanelTest, AReloadAsksNothingForARowOnlyOpenedOrAnEmptyNewNoteAndWritesNeither)
 {
-    Enter("UEBERSTUNDENZUSCHLAG");
-    std::function<void()> *exit = ExitOf(Editor("UEBERSTUNDENZUSCHLAG"));
-    ASSERT_TRUE(exit && *exit);
-    int exits = 0;
-    *exit = [&exits] { ++exits; };
-    Type(QStringLiteral("3"));
-
-    // Another window takes the activation: the text waits in the edit.
-    QWidget other;
-    other.show();
-    Activate(&other);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(exits, 0);
-    EXPECT_TRUE(Field("UEBERSTUNDENZUSCHLAG")->IsNull() || Field("UEBERSTUNDENZUSCHLAG")->AsFloat() == 0);
-
-    Activate(main.get());
-    EXPECT_EQ(QApplication::focusWidget(), Editor("UEBERSTUNDENZUSCHLAG"));
-    Press(Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(exits, 1);
-    EXPECT_EQ(Field("UEBERSTUNDENZUSCHLAG")->AsFloat(), 3.0);
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(PanelTypingTest, TheNavigatorMovesThroughTheRowsAndTheEmptyGridSaysWhy)
-{
-    TCaptureGrid *grid = frame()->cxGridBewDat;
-    auto *empty = grid->findChild<QLabel *>(QStringLiteral("cxGridBewDatEmptyText"));
-    ASSERT_NE(empty, nullptr);
-    frame()->ibdsBewegdaten->Cancel();
-    EXPECT_TRUE(empty->isVisible());
-    grid->SetEmptyText(QStringLiteral("Keine Bewegdaten vorhanden..."));
-    EXPECT_EQ(empty->text(), QStringLiteral("Keine Bewegdaten vorhanden..."));
-
-    QStringList rows;
-    for (int id = 301; id <= 303; ++id)
-        rows << QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, MANDANTID) values (%1, 101, 72, 5)")
-                    .arg(id);
-    Exec(rows);
+    frame()->edtPersonalNr->setText(QStringLiteral("1001"));
+    Exec({QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, MANDANTID, IMPORTIERT) "
+                         "values (301, 101, 72, 5, 1)")});
     OpenRows(QStringLiteral("1001"));
-    EXPECT_FALSE(empty->isVisible());
-    const QList<QToolButton *> buttons = grid->NavigatorButtons();
-    ASSERT_EQ(buttons.size(), 6);
-    const struct
-    {
-        int button;
-        qint64 id;
-    } moves[] = {{5, 303}, {0, 301}, {3, 302}, {2, 301}, {4, 303}, {1, 301}};
-    TField *id = frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ID"));
-    for (const auto &move : moves) {
-        SCOPED_TRACE(move.button);
-        buttons.at(move.button)->click();
-        EXPECT_EQ(id->AsLargeInt(), move.id);
-        EXPECT_EQ(frame()->cxGridBewDatDBTV1->currentIndex().row(), int(move.id - 301));
-    }
-    EXPECT_FALSE(buttons.at(0)->isEnabled());
-    EXPECT_TRUE(buttons.at(5)->isEnabled());
-
-    EXPECT_EQ(frame()->edtPersonalNr->EditButton()->size(), QSize(20, 22));
-    EXPECT_EQ(frame()->edtPersonalName->width(), 453);
-    EXPECT_FALSE(frame()->edtPersonalName->isEnabled());
-    EXPECT_TRUE(frame()->edtPersonalName->isReadOnly());
+    frame()->ibdsBewegdaten->Edit();
+    TIBDataSet *note = frame()->ibdsMemo;
+    note->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(101);
+    note->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(72);
+    note->Open();
+    note->Append();
+    frame()->ReloadErfassungsmaske();
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(frame()->ibdsBewegdaten->Editing());
+    EXPECT_EQ(Value(QStringLiteral("select IMPORTIERT from KVR_BEWDAT where ID = 301")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")), 0);
 }
-
-} // namespace
-
-namespace {
 
 // The note shares the rows' transaction, which the reload ends: a note
 // being typed is asked for like a row.

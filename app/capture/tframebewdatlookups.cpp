@@ -1,0 +1,255 @@
+#include "app/capture/tframebewdat.h"
+
+#include "app/mainwindow/tfrmmain.h"
+#include "app/masterdata/tfrmkostenstelle.h"
+#include "app/masterdata/tfrmkostentraeger.h"
+#include "app/masterdata/tfrmlohnart.h"
+#include "app/start/tdmdaten.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/db/list/tformquerydialog.h"
+#include "framework/db/list/tqoribquerydialog.h"
+#include "framework/edits/tdbeditex.h"
+#include "platform/ibx/tibdataset.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/vcl/tfield.h"
+
+#include <QLineEdit>
+
+// The lookup editors of cost centre, cost unit and wage type: their picks
+// and finds through the master-data dialogs, and the names beside them.
+
+namespace {
+
+// The pick list of a master-data dialog (only active rows when Active):
+// true with the key and stored number of the row taken over.
+template <class TDialog>
+bool PickIn(TfrmMain &main, bool (TDialog::*select)(), QString (TDialog::*nummer)() const, bool active, qint64 &id,
+            QString &number)
+{
+    TDialog dialog(main);
+    if (active)
+        dialog.Query()->SetFilter(QStringLiteral("AKTIV = 1"));
+    if (!(dialog.*select)())
+        return false;
+    id = dialog.SelectedID();
+    number = (dialog.*nummer)();
+    return true;
+}
+
+// The look-up of a typed number in the current client: true with the key
+// and stored number of the row found.
+template <class TDialog>
+bool FindIn(TfrmMain &main, bool (TDialog::*find)(const QString &), QString (TDialog::*nummer)() const,
+            const QString &text, qint64 &id, QString &number)
+{
+    TDialog dialog(main);
+    if (!(dialog.*find)(text))
+        return false;
+    id = dialog.SelectedID();
+    number = (dialog.*nummer)();
+    return true;
+}
+
+// What sets the three lookup editors apart.
+const struct TLookup
+{
+    const char *FeldName;    // KVR_BEWOPT.FELDNAME, also the row's key field
+    const char *NumberField; // the row's number field
+    const char *Kind;        // of LookupBezeichnung
+    const char *Table;       // where the name is, by number and client
+    const char *Column;
+    void (TframeBewdat::*Click)();
+    void (TframeBewdat::*Find)(bool &);
+    bool (*PickRow)(TfrmMain &main, qint64 &id, QString &number);
+    bool (*FindRow)(TfrmMain &main, const QString &text, qint64 &id, QString &number);
+} Lookups[] = {
+    {"KOSTENSTELLE", "KSTNUMMER", "KST", "KVR_KST", "KOSTENSTELLE", &TframeBewdat::edtKostenstelleClick,
+     &TframeBewdat::edtKostenstelleFind,
+     [](TfrmMain &main, qint64 &id, QString &number) {
+         return PickIn<TfrmKostenstelle>(main, &TfrmKostenstelle::SelectKostenstelle, &TfrmKostenstelle::SelectedNummer,
+                                         true, id, number);
+     },
+     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
+         return FindIn<TfrmKostenstelle>(main, &TfrmKostenstelle::FindKostenstelle, &TfrmKostenstelle::SelectedNummer,
+                                         text, id, number);
+     }},
+    {"KOSTENTRAEGER", "KTRNUMMER", "KTR", "KVR_KTR", "KOSTENTRAEGER", &TframeBewdat::edtKostentraegerClick,
+     &TframeBewdat::edtKostentraegerFind,
+     [](TfrmMain &main, qint64 &id, QString &number) {
+         return PickIn<TfrmKostentraeger>(main, &TfrmKostentraeger::SelectKostentraeger,
+                                          &TfrmKostentraeger::SelectedNummer, true, id, number);
+     },
+     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
+         return FindIn<TfrmKostentraeger>(main, &TfrmKostentraeger::FindKostentraeger,
+                                          &TfrmKostentraeger::SelectedNummer, text, id, number);
+     }},
+    // Every wage type may be picked, active or not.
+    {"LOHNART", "LOHNARTNUMMER", "LOHNART", "KVR_LOHNART", "LOHNART", &TframeBewdat::edtLohnartClick,
+     &TframeBewdat::edtLohnartFind,
+     [](TfrmMain &main, qint64 &id, QString &number) {
+         return PickIn<TfrmLohnart>(main, &TfrmLohnart::SelectLohnart, &TfrmLohnart::SelectedLohnart, false, id,
+                                    number);
+     },
+     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
+         return FindIn<TfrmLohnart>(main, &TfrmLohnart::FindLohnart, &TfrmLohnart::SelectedLohnart, text, id, number);
+     }},
+};
+enum : int { lkKostenstelle, lkKostentraeger, lkLohnart };
+
+// The lookup of a capture field, -1 for the others.
+int LookupOf(const QString &feldName)
+{
+    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind) {
+        if (feldName == QLatin1String(Lookups[kind].FeldName))
+            return kind;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool TframeBewdat::IsLookupField(const QString &FieldName)
+{
+    return LookupOf(FieldName) >= 0;
+}
+
+void TframeBewdat::BindLookupEditor(TDBEditEx *edit, const QString &FieldName)
+{
+    const TLookup &lookup = Lookups[LookupOf(FieldName)];
+    edit->SetDropDownTyp(ddSelf);
+    edit->OnButtonClick = [this, click = lookup.Click](QObject *) { (this->*click)(); };
+    edit->OnFind = [this, find = lookup.Find](QObject *, bool &Gefunden) { (this->*find)(Gefunden); };
+}
+
+QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Kind)
+{
+    for (const TLookup &lookup : Lookups) {
+        if (Kind != QLatin1String(lookup.Kind))
+            continue;
+        QString name;
+        RunInShortTransaction(dmDaten->dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
+            // The table and column are the program's own, never input.
+            sql.SetSQL(QStringLiteral("SELECT BEZEICHNUNG FROM %1 WHERE %2 = :NUMMER AND MANDANTID = :MANDANTID")
+                           .arg(QString::fromLatin1(lookup.Table), QString::fromLatin1(lookup.Column)));
+            sql.ParamByName(QStringLiteral("NUMMER")).SetAsString(Number);
+            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+            sql.ExecQuery();
+            if (!sql.Eof())
+                name = sql.FieldByName(QStringLiteral("BEZEICHNUNG")).AsString();
+        });
+        return name;
+    }
+    return QString();
+}
+
+void TframeBewdat::ShowLookupName(int kind)
+{
+    const TLookup &lookup = Lookups[kind];
+    const QString feldName = QString::fromLatin1(lookup.FeldName);
+    QString name;
+    if (ibdsBewegdaten->Active() && (!ibdsBewegdaten->IsEmpty() || ibdsBewegdaten->Editing())) {
+        const QString number = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.NumberField))->AsString();
+        if (!number.isEmpty())
+            name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
+    }
+    SetLookupName(feldName, name);
+}
+
+void TframeBewdat::ShowLookupNames()
+{
+    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind)
+        ShowLookupName(kind);
+}
+
+void TframeBewdat::StoreLookup(int kind, qint64 id, const QString &nummer)
+{
+    if (!ibdsBewegdaten->Editing())
+        ibdsBewegdaten->Edit();
+    TField *key = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].FeldName));
+    TField *number = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].NumberField));
+    if (nummer.isEmpty()) {
+        number->Clear();
+        key->Clear();
+        return;
+    }
+    key->SetAsLargeInt(id);
+    number->SetAsString(nummer);
+}
+
+void TframeBewdat::PickLookup(int kind, qint64 &remembered)
+{
+    if (!ibdsBewegdaten->Active())
+        return;
+    const TLookup &lookup = Lookups[kind];
+    remembered = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.FeldName))->AsLargeInt();
+    qint64 id = 0;
+    QString number;
+    const bool taken = lookup.PickRow(FMain, id, number);
+    if (!ibdsBewegdaten->Editing())
+        ibdsBewegdaten->Edit();
+    if (!taken || number.isEmpty())
+        return;
+    const QString name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
+    if (name.isEmpty())
+        return;
+    StoreLookup(kind, id, number);
+    SetLookupName(QString::fromLatin1(lookup.FeldName), name);
+}
+
+bool TframeBewdat::FindLookup(int kind)
+{
+    const QString feldName = QString::fromLatin1(Lookups[kind].FeldName);
+    auto *editor = qobject_cast<QLineEdit *>(Editor(feldName));
+    if (!editor || !ibdsBewegdaten->Active())
+        return false;
+    const QString text = editor->text();
+    if (text.trimmed().isEmpty()) {
+        StoreLookup(kind, 0, QString());
+        SetLookupName(feldName, QString());
+        return true;
+    }
+    qint64 id = 0;
+    QString number;
+    if (!Lookups[kind].FindRow(FMain, text, id, number))
+        return false;
+    StoreLookup(kind, id, number);
+    ShowLookupName(kind);
+    return true;
+}
+
+void TframeBewdat::edtKostenstelleClick()
+{
+    PickLookup(lkKostenstelle, FKostenstelleID);
+}
+
+void TframeBewdat::edtKostenstelleFind(bool &Gefunden)
+{
+    Gefunden = FindLookup(lkKostenstelle);
+}
+
+void TframeBewdat::edtKostentraegerClick()
+{
+    PickLookup(lkKostentraeger, FKostentraegerID);
+}
+
+void TframeBewdat::edtKostentraegerFind(bool &Gefunden)
+{
+    Gefunden = FindLookup(lkKostentraeger);
+}
+
+void TframeBewdat::edtLohnartClick()
+{
+    PickLookup(lkLohnart, FLohnartID);
+}
+
+void TframeBewdat::edtLohnartFind(bool &Gefunden)
+{
+    Gefunden = FindLookup(lkLohnart);
+}
+
+void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
+{
+    ShowLookupNames();
+    UpdateActions();
+}
