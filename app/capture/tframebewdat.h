@@ -21,6 +21,7 @@
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -235,6 +236,44 @@ private:
     // Rows, checks and notes.
     // The wage amounts' reporter of this frame (set once by the constructor).
     TLohnReporter MakeLohnReporter();
+    // Shows a wage box after the current paint, each text once per opened
+    // person, so that repainting cannot bring it again and again.
+    void QueueLohnBox(const QString &message, void (*box)(const QString &));
+    // When a row is new or changed, asks Question: "Ja" posts it (false when
+    // the post failed: the row stays in edit with what was typed), "Nein"
+    // discards it.
+    bool PostPending(const QString &question);
+    // A new or changed row (or note) waits to be saved.
+    bool RowPending() const;
+    bool NotePending() const;
+    // Posts a new or changed row and cancels an unchanged one, so that a
+    // row the clerk only passed through is never written (an imported one
+    // would lose its mark). False when the checks or the server refused.
+    bool PostRow();
+    // The same for the note; an empty new note is dropped, not inserted.
+    bool PostNote();
+    // Posts DataSet; false when it stays in edit. Errors the post-error
+    // event did not report are shown here.
+    static bool TryPost(TIBDataSet &dataSet);
+    void DiscardPending();
+    void CommitWrite();
+    void ClearLookupNames();
+    // One option column (EINGEBEN, UEBERNAHME) of the current client's
+    // field is 1.
+    bool OptionSet(const QString &FieldName, const QString &Column);
+    // Hands the person's last row of the month (highest ID), as committed,
+    // to Read; nothing when there is none.
+    void ReadLastRow(const QString &PersonalNr, const std::function<void(TIBSQL &)> &Read);
+    QDate AbrMonatFirstDate();
+    // Runs Query on the frame's statement in its own read-committed
+    // transaction (started when needed; OpenBewegdaten ends it); Read gets
+    // the first row when there is one.
+    void ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
+                      const std::function<void(TIBSQL &)> &Read);
+
+    // The personnel number whose rows and note are open.
+    QString FOpenPersonalNr;
+    QList<QString> FLohnTexts;
 
     TfrmMain &FMain;
     QList<TGridColumn> FGridColumns;

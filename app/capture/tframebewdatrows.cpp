@@ -1,63 +1,716 @@
 #include "app/capture/tframebewdat.h"
 
+#include "app/capture/tcapturegrid.h"
+#include "app/masterdata/tfrmpersonal.h"
+#include "app/masterdata/tfrmvorlagen.h"
 #include "app/mainwindow/tfrmmain.h"
+#include "app/start/kvreinstellung.h"
+#include "app/start/tdmdaten.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/db/list/tformquerydialog.h"
+#include "framework/db/list/tqoribquerydialog.h"
+#include "framework/db/settings/tibvaluelist.h"
+#include "framework/core/qormodalresult.h"
+#include "framework/edits/tdbmemo.h"
+#include "framework/edits/teditex.h"
+#include "framework/messages/qormsgdlg.h"
+#include "platform/ibx/tibdataset.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/eabort.h"
+#include "platform/vcl/exception.h"
+#include "platform/vcl/fieldformat.h"
+#include "platform/vcl/tbcdfield.h"
+#include "platform/vcl/tdatalink.h"
+#include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tfielddatalink.h"
+#include "platform/vcl/tfield.h"
 
-void TframeBewdat::PostBeforeReload() {}
-void TframeBewdat::edtPersonalNrFind(bool &) {}
-void TframeBewdat::edtPersonalNrButtonClick() {}
-void TframeBewdat::edtPersonalNrChange() {}
-bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
+#include <QAction>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTextCursor>
+
+namespace {
+
+enum class TFeldArt { Datum, Nummer, Betrag };
+
+// The ten capture fields in the order of their checks: the option's
+// FELDNAME (also the editor's name), the row's field it edits, and the
+// message when a required one is missing.
+struct TFeld
 {
-    return !PersonalNr.isEmpty();
+    const char *FeldName;
+    const char *DataField;
+    TFeldArt Art;
+    const char *Meldung;
+};
+
+constexpr TFeld Felder[] = {
+    {"ANFANGSDATUM", "ANFANGSDATUM", TFeldArt::Datum, "Anfangsdatum muss angegeben werden."},
+    {"ENDDATUM", "ENDDATUM", TFeldArt::Datum, "Enddatum muss angegeben werden."},
+    {"KOSTENSTELLE", "KSTNUMMER", TFeldArt::Nummer, "Kostenstelle muss angegeben werden."},
+    {"KOSTENTRAEGER", "KTRNUMMER", TFeldArt::Nummer, "Kostenträger muss angegeben werden."},
+    {"LOHNART", "LOHNARTNUMMER", TFeldArt::Nummer, "Lohnart muss angegeben werden."},
+    {"ARBEITSMENGE", "ARBEITSTAGE", TFeldArt::Betrag, ""},
+    {"ARBEITSSTUNDEN", "ARBEITSSTUNDEN", TFeldArt::Betrag, ""},
+    {"VERGUETUNG", "VERGUETUNG", TFeldArt::Betrag, ""},
+    {"UEBERSTUNDEN", "UEBERSTUNDEN", TFeldArt::Betrag, ""},
+    {"UEBERSTUNDENZUSCHLAG", "UEBERSTUNDENZUSCHLAG", TFeldArt::Betrag, ""},
+};
+
+const TFeld *FindFeld(const QString &feldName)
+{
+    for (const TFeld &feld : Felder) {
+        if (feldName == QLatin1String(feld.FeldName))
+            return &feld;
+    }
+    return nullptr;
 }
-bool TframeBewdat::ValidateBewegdaten()
+
+// The server's refusals of the view's triggers and what the clerk is told.
+struct TServerFehler
 {
-    return true;
+    const char *Name;
+    const char *Meldung;
+};
+
+constexpr TServerFehler ServerFehler[] = {
+    {"E_PERSONAL_NOT_EXIST", "Personalnummer ist nicht vorhanden"},
+    {"E_KST_NOT_EXIST", "Kostenstelle ist nicht vorhanden"},
+    {"E_KTR_NOT_EXIST", "Kostenträger ist nicht vorhanden"},
+    {"E_LOHNART_NOT_EXIST", "Lohnart ist nicht vorhanden"},
+};
+
+const QString FehlerAufgetreten = QStringLiteral("Es ist ein Fehler aufgetreten.");
+const QString AmountPattern = QStringLiteral("0.00");
+
+// The text a required field is checked by: a date in the short date
+// format (day 0 when empty), a number trimmed, an amount as shown.
+QString PflichtText(const TFeld &feld, TField *field)
+{
+    switch (feld.Art) {
+    case TFeldArt::Datum:
+        return FieldFormat::FormatDate(field->IsNull() ? FieldFormat::DayZero() : field->AsDateTime().date());
+    case TFeldArt::Nummer:
+        // A wage-type number is stored padded with blanks: blanks alone are
+        // no number.
+        return field->AsString().trimmed();
+    case TFeldArt::Betrag:
+        return FieldFormat::FormatDecimal(static_cast<TBCDField *>(field)->AsScaled(), 2, AmountPattern);
+    }
+    return QString();
 }
-bool TframeBewdat::CheckPflichtfeld(const QString &, const QString &)
+
+// A dataset in edit or insert state holds a change, in its fields or still
+// in a control that writes its text only when it is left.
+bool Changed(const TDataSet &dataSet, const TDataSource &source)
 {
-    return true;
-}
-bool TframeBewdat::IsUebernahmeFeld(const QString &)
-{
+    if (!dataSet.Active() || !dataSet.Editing())
+        return false;
+    if (dataSet.Modified())
+        return true;
+    for (const TDataLink *link : source.DataLinks()) {
+        const auto *fieldLink = dynamic_cast<const TFieldDataLink *>(link);
+        if (fieldLink && fieldLink->IsModified())
+            return true;
+    }
     return false;
 }
-QString TframeBewdat::GetLastText(const QString &, const QString &)
+
+// Text still in a control counts as typed: it goes into the fields first.
+// False when a control or a field refused it (the clerk was told).
+bool WriteControls(TDataSet &dataSet)
 {
-    return QString();
-}
-double TframeBewdat::GetLastValue(const QString &, const QString &)
-{
-    return 0;
-}
-QString TframeBewdat::GetAbrMonatFirstDay()
-{
-    return QString();
-}
-qint64 TframeBewdat::GetPersonalID(const QString &)
-{
-    return 0;
-}
-void TframeBewdat::AutoSpeichern() {}
-bool TframeBewdat::CanCloseFrame()
-{
+    try {
+        dataSet.UpdateRecord();
+    } catch (const EAbort &) {
+        return false;
+    } catch (const Exception &e) {
+        ShowErrorBox(e.Message());
+        return false;
+    }
     return true;
 }
-void TframeBewdat::UpdateActions() {}
-void TframeBewdat::actSpeichernExecute() {}
-void TframeBewdat::actVerwerfenExecute() {}
-void TframeBewdat::actAnlegenExecute() {}
-void TframeBewdat::actBearbeitenExecute() {}
-void TframeBewdat::actLoeschenExecute() {}
-void TframeBewdat::actVorlageExecute() {}
-void TframeBewdat::ibdsBewegdatenNewRecord() {}
-void TframeBewdat::ibdsBewegdatenBeforePost() {}
-void TframeBewdat::ibdsBewegdatenAfterPost() {}
-void TframeBewdat::ibdsBewegdatenCalcFields() {}
-void TframeBewdat::ibdsBewegdatenPostError(const Exception &, TDataAction &) {}
-void TframeBewdat::ibdsMemoBeforePost() {}
-void TframeBewdat::ibdsMemoAfterPost() {}
+
+} // namespace
+
+// --- person choice
+
+void TframeBewdat::edtPersonalNrChange()
+{
+    const bool person = !edtPersonalNr->text().isEmpty();
+    panelEingabe->setEnabled(person);
+    cxGridBewDat->setEnabled(person);
+}
+
+void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
+{
+    const QString nummer = edtPersonalNr->text();
+    TfrmPersonal personal(FMain);
+    if (!personal.FindPersonalNr(nummer)) {
+        panelEingabe->setEnabled(false);
+        cxGridBewDat->setEnabled(false);
+        InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
+        ShowLookupNames();
+        return;
+    }
+    Gefunden = true;
+    if (RowPending() || NotePending()) {
+        // While the typed row is asked for and checked, and when its save
+        // fails, the employee it belongs to stays on show (a check moving
+        // the focus away must find nothing changed here).
+        edtPersonalNr->setText(FOpenPersonalNr);
+        if (!PostPending(QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?")))
+            return;
+        edtPersonalNr->setText(nummer);
+    }
+    edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
+    OpenBewegdaten(nummer);
+    cxGridBewDat->setEnabled(true);
+    ShowLookupNames();
+}
+
+void TframeBewdat::edtPersonalNrButtonClick()
+{
+    FMain.LoadCurrentSelection();
+    if (!FMain.IsMandantSelected()) {
+        InfoDlg(QStringLiteral("Bitte wählen Sie zuerst einen Mandanten aus"));
+        return;
+    }
+    FPersonalID = ibdsBewegdaten->Active() && !ibdsBewegdaten->IsEmpty()
+                      ? ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNUMMER"))->AsLargeInt()
+                      : 0;
+    TfrmPersonal personal(FMain);
+    personal.Query()->SetFilter(QStringLiteral("AKTIV = 1"));
+    if (!personal.SelectPersonal())
+        return;
+    panelEingabe->setEnabled(true);
+    edtPersonalNr->setFocus(Qt::OtherFocusReason);
+    edtPersonalNr->setText(personal.SelectedPersonalNr());
+    edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
+    // The edit's input check opens the employee's rows now, not only when
+    // the focus leaves it: the window may not have the activation back yet
+    // after the pick list, and the rows must never belong to another number
+    // than the edit shows. A refusal keeps the focus in the edit.
+    if (!edtPersonalNr->CheckInput())
+        return;
+    FocusEingabeFeld(FirstField);
+}
+
+bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
+{
+    if (PersonalNr.isEmpty())
+        return false;
+    // The frame's reads run in a read-committed transaction: ending it here
+    // keeps it from living for the whole session.
+    CommitFrameTransaction();
+    ClearLookupNames();
+    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
+    if (!transaction->InTransaction())
+        transaction->StartTransaction();
+    ibdsBewegdaten->Close();
+    // The number is resolved to the employee's key first, so that the
+    // engine finds the rows by the key's index instead of walking all rows
+    // of the month (there is no index on the number); "ID + 0" sorts the
+    // few rows found instead of walking the whole primary key in order.
+    const QString rows = QStringLiteral(
+        "SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNUMMER = (SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = "
+        ":PERSONALNR AND MANDANTID = :MANDANTID AND ABRMONAT = :AMONAT) AND AMONAT = :AMONAT AND MANDANTID = "
+        ":MANDANTID ORDER BY ID + 0");
+    if (ibdsBewegdaten->SelectSQL() != rows)
+        ibdsBewegdaten->SetSelectSQL(rows);
+    ibdsBewegdaten->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
+    ibdsBewegdaten->ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
+    ibdsBewegdaten->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+    FOpenPersonalNr = PersonalNr;
+    FLohnTexts.clear();
+    ibdsBewegdaten->Open();
+    transaction->CommitRetaining();
+    cxGridBewDat->SetEmptyText(QStringLiteral("Keine Bewegdaten vorhanden..."));
+
+    TIBTransaction *noteTransaction = ibdsMemo->Transaction();
+    if (!noteTransaction->InTransaction())
+        noteTransaction->StartTransaction();
+    ibdsMemo->Close();
+    const QString note = QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
+                                        "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID");
+    if (ibdsMemo->SelectSQL() != note)
+        ibdsMemo->SetSelectSQL(note);
+    ibdsMemo->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(GetPersonalID(PersonalNr));
+    ibdsMemo->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(FMain.AbrMonatID());
+    ibdsMemo->Open();
+    UpdateActions();
+    return true;
+}
+
+// --- checks
+
+bool TframeBewdat::ValidateBewegdaten()
+{
+    for (const TFeld &feld : Felder) {
+        TField *field = ibdsBewegdaten->FieldByName(QLatin1String(feld.DataField));
+        if (!CheckPflichtfeld(QLatin1String(feld.FeldName), PflichtText(feld, field)))
+            return false;
+    }
+    return true;
+}
+
+bool TframeBewdat::CheckPflichtfeld(const QString &FieldName, const QString &Text)
+{
+    if (!OptionSet(FieldName, QStringLiteral("EINGEBEN")))
+        return true;
+    const TFeld *feld = FindFeld(FieldName);
+    if (feld && feld->Art == TFeldArt::Betrag) {
+        // An amount is never empty: a required one left empty is stored as 0.
+        if (Text == FieldFormat::FormatDecimal(0, 2, AmountPattern))
+            ibdsBewegdaten->FieldByName(QLatin1String(feld->DataField))->SetAsInteger(0);
+        return true;
+    }
+    if (!Text.isEmpty() && Text != FieldFormat::FormatDate(FieldFormat::DayZero()))
+        return true;
+    if (feld)
+        InfoDlg(QString::fromUtf8(feld->Meldung));
+    if (Editor(FieldName))
+        FocusEditor(FieldName);
+    return false;
+}
+
+// --- carry-over
+
+bool TframeBewdat::IsUebernahmeFeld(const QString &FieldName)
+{
+    return OptionSet(FieldName, QStringLiteral("UEBERNAHME"));
+}
+
+QString TframeBewdat::GetLastText(const QString &Column, const QString &PersonalNr)
+{
+    QString text;
+    ReadLastRow(PersonalNr, [&](TIBSQL &sql) { text = sql.FieldByName(Column).AsString(); });
+    return text;
+}
+
+double TframeBewdat::GetLastValue(const QString &Column, const QString &PersonalNr)
+{
+    double value = 0;
+    ReadLastRow(PersonalNr, [&](TIBSQL &sql) { value = sql.FieldByName(Column).AsDouble(); });
+    return value;
+}
+
+void TframeBewdat::ReadLastRow(const QString &PersonalNr, const std::function<void(TIBSQL &)> &Read)
+{
+    // The row captured last, whatever order the engine returns them in.
+    ReadFrameRow(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
+                                ":MANDANTID AND AMONAT = :AMONAT ORDER BY ID DESC ROWS 1"),
+                 [&](TIBSQL &sql) {
+                     sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
+                     sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+                     sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
+                 },
+                 Read);
+}
+
+QString TframeBewdat::GetAbrMonatFirstDay()
+{
+    const QDate first = AbrMonatFirstDate();
+    return first.isValid() ? FieldFormat::FormatDate(first) : QString();
+}
+
+QDate TframeBewdat::AbrMonatFirstDate()
+{
+    QDate first;
+    ReadFrameRow(
+        QStringLiteral("SELECT ABRECHMONAT FROM KVR_MONAT WHERE ID = :ID"),
+        [this](TIBSQL &sql) { sql.ParamByName(QStringLiteral("ID")).SetAsInt64(FMain.AbrMonatID()); },
+        [&first](TIBSQL &sql) {
+            const QDate month = sql.Field(0).AsDate();
+            if (month.isValid())
+                first = QDate(month.year(), month.month(), 1);
+        });
+    return first;
+}
+
+qint64 TframeBewdat::GetPersonalID(const QString &PersonalNr)
+{
+    TIBTransaction *read = dmDaten->ibtrRead;
+    const bool own = !read->InTransaction();
+    if (own)
+        read->StartTransaction();
+    TIBSQL sql;
+    sql.SetDatabase(dmDaten->dbMandant);
+    sql.SetTransaction(read);
+    sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = :MANDANTID "
+                              "AND ABRMONAT = :ABRMONAT"));
+    sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr.trimmed());
+    sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+    sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
+    sql.ExecQuery();
+    const qint64 id = sql.Eof() ? 0 : sql.Field(0).AsInt64();
+    sql.Close();
+    if (own)
+        read->Commit();
+    return id;
+}
+
+bool TframeBewdat::OptionSet(const QString &FieldName, const QString &Column)
+{
+    bool set = false;
+    ReadFrameRow(
+        QStringLiteral("SELECT * FROM KVR_BEWOPT WHERE FELDNAME = :FELDNAME AND MANDANTID = :MANDANTID"),
+        [&](TIBSQL &sql) {
+            sql.ParamByName(QStringLiteral("FELDNAME")).SetAsString(FieldName);
+            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+        },
+        [&](TIBSQL &sql) { set = sql.FieldByName(Column).AsInteger() == 1; });
+    return set;
+}
+
+void TframeBewdat::ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
+                                const std::function<void(TIBSQL &)> &Read)
+{
+    StartFrameTransaction();
+    if (ibSQL->SQL() != Query)
+        ibSQL->SetSQL(Query);
+    Bind(*ibSQL);
+    ibSQL->ExecQuery();
+    if (!ibSQL->Eof())
+        Read(*ibSQL);
+    ibSQL->Close();
+}
+
+// --- saving
+
+bool TframeBewdat::RowPending() const
+{
+    return ibdsBewegdaten->Active()
+           && (ibdsBewegdaten->State() == dsInsert || Changed(*ibdsBewegdaten, *dsBewegdaten));
+}
+
+bool TframeBewdat::NotePending() const
+{
+    return Changed(*ibdsMemo, *dsMemo);
+}
+
+bool TframeBewdat::TryPost(TIBDataSet &dataSet)
+{
+    try {
+        dataSet.Post();
+    } catch (const EAbort &) {
+        return false;
+    } catch (const Exception &e) {
+        ErrorDlgDetails(FehlerAufgetreten, e.Message());
+        return false;
+    }
+    return true;
+}
+
+bool TframeBewdat::PostRow()
+{
+    if (!ibdsBewegdaten->Active() || !ibdsBewegdaten->Editing())
+        return true;
+    if (!WriteControls(*ibdsBewegdaten))
+        return false;
+    if (!RowPending()) {
+        ibdsBewegdaten->Cancel();
+        return true;
+    }
+    return TryPost(*ibdsBewegdaten);
+}
+
+bool TframeBewdat::PostNote()
+{
+    if (!ibdsMemo->Active() || !ibdsMemo->Editing())
+        return true;
+    if (!WriteControls(*ibdsMemo))
+        return false;
+    // Notes are exported and keep employee and month from being deleted:
+    // an empty one is never inserted.
+    const bool emptyNew = ibdsMemo->State() == dsInsert
+                          && ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().trimmed().isEmpty();
+    if (!ibdsMemo->Modified() || emptyNew) {
+        ibdsMemo->Cancel();
+        return true;
+    }
+    return TryPost(*ibdsMemo);
+}
+
+bool TframeBewdat::PostPending(const QString &question)
+{
+    if (!RowPending() && !NotePending()) {
+        DiscardPending();
+        return true;
+    }
+    if (ConfirmDlg(question, false) != mrYes) {
+        DiscardPending();
+        CommitWrite();
+        return true;
+    }
+    if (!PostRow() || !PostNote())
+        return false;
+    CommitWrite();
+    return true;
+}
+
+void TframeBewdat::DiscardPending()
+{
+    if (ibdsBewegdaten->Active())
+        ibdsBewegdaten->Cancel();
+    if (ibdsMemo->Active())
+        ibdsMemo->Cancel();
+}
+
+void TframeBewdat::CommitWrite()
+{
+    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
+    if (transaction && transaction->InTransaction())
+        transaction->CommitRetaining();
+}
+
+void TframeBewdat::ClearLookupNames()
+{
+    for (const char *feld : {"KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART"})
+        SetLookupName(QLatin1String(feld), QString());
+}
+
+void TframeBewdat::PostBeforeReload()
+{
+    // The reload closes the note as well: a note being typed is asked for
+    // with the row.
+    PostPending(QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
+}
+
+void TframeBewdat::AutoSpeichern()
+{
+    if (!ibdsBewegdaten->Active())
+        return;
+    if (!PostRow())
+        return;
+    TIBValueList store(dmDaten->dbMandant);
+    if (KvrEinstellung::ReadFlag(store, KvrEinstellung::BewdatAutodatensatz))
+        ibdsBewegdaten->Append();
+    if (!PostNote())
+        return;
+    FocusEingabeFeld(FirstField);
+}
+
+bool TframeBewdat::CanCloseFrame()
+{
+    if (!RowPending() && !NotePending())
+        return true;
+    if (ConfirmDlg(QStringLiteral("Datensätze wurden noch nicht gespeichert. Sollen diese jetzt gespeichert werden?"),
+                   false)
+        == mrYes)
+        return PostRow() && PostNote();
+    DiscardPending();
+    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
+    if (transaction && transaction->InTransaction())
+        transaction->RollbackRetaining();
+    return true;
+}
+
+// --- imported rows
+
+void TframeBewdat::UpdateActions()
+{
+    const bool idle = !FMain.IsLongOperationRunning();
+    const bool rowsOpen = ibdsBewegdaten->Active();
+    const bool rowsEditing = rowsOpen && ibdsBewegdaten->Editing();
+    const bool noteEditing = ibdsMemo->Active() && ibdsMemo->Editing();
+    const bool hasRows = rowsOpen && !ibdsBewegdaten->IsEmpty();
+    const bool imported = EditImported != 1 && hasRows
+                          && ibdsBewegdaten->FieldByName(QStringLiteral("IMPORTIERT"))->AsInteger() == 1;
+    FieldsEnabled = imported ? 0 : 1;
+    for (const TFeld &feld : Felder)
+        EnableEditor(QLatin1String(feld.FeldName), !imported);
+    const bool saveCancel = imported ? noteEditing : rowsEditing || noteEditing;
+    actSpeichern->setEnabled(idle && saveCancel);
+    actVerwerfen->setEnabled(idle && saveCancel);
+    const bool person = (hasRows && !ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNUMMER"))->IsNull())
+                        || !edtPersonalName->text().isEmpty();
+    actAnlegen->setEnabled(idle && person);
+    actBearbeiten->setEnabled(idle && hasRows);
+    actLoeschen->setEnabled(idle && hasRows);
+    actVorlage->setEnabled(idle && ibdsMemo->Active());
+}
+
+// --- actions
+
+void TframeBewdat::actSpeichernExecute()
+{
+    if (!PostRow() || !PostNote())
+        return;
+    if (FieldsEnabled == 1)
+        FocusEingabeFeld(FirstField);
+}
+
+void TframeBewdat::actVerwerfenExecute()
+{
+    DiscardPending();
+    ShowLookupNames();
+}
+
+void TframeBewdat::actAnlegenExecute()
+{
+    if (!ibdsBewegdaten->Active() || !PostRow())
+        return;
+    ibdsBewegdaten->Append();
+    FocusEingabeFeld(FirstField);
+}
+
+void TframeBewdat::actBearbeitenExecute()
+{
+    FocusEingabeFeld(FirstField);
+}
+
+void TframeBewdat::actLoeschenExecute()
+{
+    if (!ibdsBewegdaten->Active() || ibdsBewegdaten->IsEmpty())
+        return;
+    if (ConfirmDlg(QStringLiteral("Möchten Sie diesen Datensatz wirklich löschen?"), false) != mrYes)
+        return;
+    try {
+        ibdsBewegdaten->Delete();
+    } catch (const EAbort &) {
+        return;
+    } catch (const Exception &e) {
+        ErrorDlgDetails(FehlerAufgetreten, e.Message());
+        return;
+    }
+    ClearLookupNames();
+}
+
+void TframeBewdat::actVorlageExecute()
+{
+    if (!ibdsMemo->Active())
+        return;
+    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
+    const QString note = nachricht->AsString();
+    TfrmVorlagen vorlagen(FMain);
+    if (!vorlagen.SelectVorlage())
+        return;
+    const QString name = vorlagen.SelectedBezeichnung();
+    const QString text = vorlagen.SelectedText();
+    if (name.isEmpty() || text.isEmpty())
+        return;
+    const QString crlf = QStringLiteral("\r\n");
+    QString neu = name + crlf + crlf + text;
+    if (!note.isEmpty())
+        neu = note + crlf + QString(39, QLatin1Char('-')) + crlf + neu;
+    if (!ibdsMemo->Editing())
+        ibdsMemo->Edit();
+    nachricht->SetAsString(neu.left(1024));
+    QTextCursor cursor = memoInfo->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    memoInfo->setTextCursor(cursor);
+    if (memoInfo->isVisible())
+        memoInfo->setFocus(Qt::OtherFocusReason);
+}
+
+// --- dataset events
+
+void TframeBewdat::ibdsBewegdatenNewRecord()
+{
+    TIBDataSet &rows = *ibdsBewegdaten;
+    const auto field = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name)); };
+    const QDate first = AbrMonatFirstDate();
+    field("GEAENDERT")->SetAsDateTime(QDateTime::currentDateTime());
+    // The rows on show belong to the number last confirmed, whatever the
+    // edit holds now.
+    field("PERSONALNR")->SetAsString(FOpenPersonalNr);
+    field("AMONAT")->SetAsLargeInt(FMain.AbrMonatID());
+    for (const TFeld &feld : Felder) {
+        TField *target = field(feld.DataField);
+        const bool uebernahme = IsUebernahmeFeld(QLatin1String(feld.FeldName));
+        switch (feld.Art) {
+        case TFeldArt::Datum:
+            if (uebernahme && first.isValid()) {
+                const QDate date = target->FieldName() == QLatin1String("ENDDATUM")
+                                       ? first.addDays(first.daysInMonth() - 1)
+                                       : first;
+                target->SetAsVariant(date);
+            }
+            break;
+        case TFeldArt::Nummer:
+            if (uebernahme)
+                target->SetAsString(GetLastText(target->FieldName(), FOpenPersonalNr));
+            break;
+        case TFeldArt::Betrag:
+            target->SetAsFloat(uebernahme ? GetLastValue(target->FieldName(), FOpenPersonalNr) : 0.0);
+            break;
+        }
+    }
+    ClearLookupNames();
+    field("MANDANTID")->SetAsLargeInt(FMain.MandantID());
+}
+
+void TframeBewdat::ibdsBewegdatenBeforePost()
+{
+    if (!ValidateBewegdaten())
+        Abort();
+    TField *importiert = ibdsBewegdaten->FieldByName(QStringLiteral("IMPORTIERT"));
+    // A saved imported row counts as captured here from then on.
+    if (importiert->AsInteger() == 1)
+        importiert->SetAsInteger(0);
+}
+
+void TframeBewdat::ibdsBewegdatenAfterPost()
+{
+    CommitWrite();
+}
+
+void TframeBewdat::ibdsBewegdatenCalcFields()
+{
+    TIBDataSet &rows = *ibdsBewegdaten;
+    const auto value = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name))->AsFloat(); };
+    rows.FieldByName(QStringLiteral("LOHN"))
+        ->SetAsFloat(CalcLohn(rows.FieldByName(QStringLiteral("BUCHART"))->AsString(),
+                              rows.FieldByName(QStringLiteral("VERARBKZ"))->AsString(), value("ARBEITSTAGE"),
+                              value("ARBEITSSTUNDEN"), value("VERGUETUNG"), value("FAKTOR"), value("UEBERSTUNDEN"),
+                              value("UEBERSTUNDENZUSCHLAG"), FLohnReporter));
+}
+
+void TframeBewdat::ibdsBewegdatenPostError(const Exception &error, TDataAction &action)
+{
+    const QString &message = error.Message();
+    bool known = false;
+    for (const TServerFehler &fehler : ServerFehler) {
+        if (message.contains(QLatin1String(fehler.Name))) {
+            ErrorDlg(QString::fromUtf8(fehler.Meldung));
+            known = true;
+        }
+    }
+    // Anything else (another workstation holds the row) is shown too: the
+    // clerk must know the row was not saved.
+    if (!known)
+        ErrorDlgDetails(FehlerAufgetreten, message);
+    action = daAbort;
+}
+
+void TframeBewdat::ibdsMemoBeforePost()
+{
+    ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(GetPersonalID(FOpenPersonalNr));
+    ibdsMemo->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(FMain.AbrMonatID());
+    ibdsMemo->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
+}
+
+void TframeBewdat::ibdsMemoAfterPost()
+{
+    CommitWrite();
+}
+
+// --- wage boxes
+
 TLohnReporter TframeBewdat::MakeLohnReporter()
 {
-    return DefaultLohnReporter();
+    return TLohnReporter{[this](const QString &message) { QueueLohnBox(message, &ShowErrorBox); },
+                         [this](const QString &message) { QueueLohnBox(message, &ShowMessage); }};
+}
+
+void TframeBewdat::QueueLohnBox(const QString &message, void (*box)(const QString &))
+{
+    if (FLohnTexts.contains(message))
+        return;
+    FLohnTexts.append(message);
+    QMetaObject::invokeMethod(this, [message, box] { box(message); }, Qt::QueuedConnection);
 }

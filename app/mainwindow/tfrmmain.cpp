@@ -487,6 +487,12 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Unsaved movement data are saved after their checks, discarded, or
+    // keep the window open.
+    if (frameBewdat && !frameBewdat->CanCloseFrame()) {
+        event->ignore();
+        return;
+    }
     TBasisForm::closeEvent(event);
 }
 
@@ -676,6 +682,9 @@ void TfrmMain::UpdateActions()
     for (QAction *action : {actDatensicherung, actDatenruecksicherung, actLohnartErfassen, actKostenstellenErfassen,
                             actKostentraegerErfassen, actPersonalErfassen, Import, actExport})
         action->setEnabled(client);
+    // The frame's own actions rest during a long operation as well.
+    if (frameBewdat)
+        frameBewdat->UpdateActions();
 }
 
 void TfrmMain::PrepareBackupRestore()

@@ -148,7 +148,7 @@ public:
     void QORProgrammInfoBeforeShow(QObject *Sender);
 
     // The capture frame between tool bar and status bar.
-    TframeBewdat *frameBewdat;
+    TframeBewdat *frameBewdat = nullptr;
 
     // Menus and bars.
     QMenuBar *Menuleiste;

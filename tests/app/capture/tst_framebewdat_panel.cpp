@@ -217,12 +217,9 @@ TEST_F(PanelTest, RowsAreWrittenThroughTheViewAndDeletedFromTheTableEachCommitte
 
 TEST_F(PanelTest, TheNoteIsWrittenIntoItsTableWithAKeyOfItsOwn)
 {
+    // The note belongs to the employee whose rows are open.
+    frame()->OpenBewegdaten(QStringLiteral("1001"));
     TIBDataSet *note = frame()->ibdsMemo;
-    if (!note->Transaction()->InTransaction())
-        note->Transaction()->StartTransaction();
-    note->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(101);
-    note->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(72);
-    note->Open();
     note->Append();
     note->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(101);
     note->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(72);
