@@ -111,8 +111,7 @@ QString UpdateStatement(const QString &table, const QStringList &columns, const 
 
 QString Einstellung(KvrEinstellung::Key key)
 {
-    TIBValueList store(dmDaten->dbMandant);
-    return KvrEinstellung::ReadString(store, key);
+    return KvrEinstellung::ReadString(*dmDaten->SettingsReader(), key);
 }
 
 void StyleLabel(TQORLabel *label)
@@ -529,12 +528,14 @@ void TframeBewdat::ReloadErfassungsmaske()
         return;
     }
     {
-        TIBValueList store(dmDaten->dbMandant);
-        ColumnsClientID = KvrEinstellung::ReadId(store, KvrEinstellung::Mandant);
-        EditImported = KvrEinstellung::ReadString(store, KvrEinstellung::DatenBewegdaten).toInt();
+        const std::unique_ptr<TIBValueList> store = dmDaten->SettingsReader();
+        ColumnsClientID = KvrEinstellung::ReadId(*store, KvrEinstellung::Mandant);
+        EditImported = KvrEinstellung::ReadString(*store, KvrEinstellung::DatenBewegdaten).toInt();
     }
 
-    if (!SaveBeforeRebuild())
+    // A new or changed row or note is offered for saving; one that cannot
+    // be saved stays as typed and nothing is rebuilt.
+    if (!PostPending(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?")))
         return;
 
     if (ibdsBewegdaten->Transaction() && ibdsBewegdaten->Transaction()->InTransaction())
@@ -565,35 +566,6 @@ void TframeBewdat::ReloadErfassungsmaske()
     }
     if (edtPersonalNr->text().isEmpty())
         cxGridBewDat->SetEmptyText(QStringLiteral("Personalnummer auswählen..."));
-}
-
-bool TframeBewdat::SaveBeforeRebuild()
-{
-    // A row counts when it is new or changed; a note when it was changed
-    // and holds a text (an empty new note is never stored). The note lives
-    // in the rows' transaction, which the rebuild ends, so it is asked for
-    // as well. What is only open for editing is left as it was.
-    const bool row = ibdsBewegdaten->State() == dsInsert || (ibdsBewegdaten->Editing() && ibdsBewegdaten->Modified());
-    const bool note = ibdsMemo->Editing() && ibdsMemo->Modified()
-                      && !(ibdsMemo->State() == dsInsert
-                           && ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().isEmpty());
-    const bool save = (row || note)
-                      && ConfirmDlg(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?"),
-                                    false)
-                             == mrYes;
-    try {
-        if (save && row)
-            ibdsBewegdaten->Post();
-        if (save && note)
-            ibdsMemo->Post();
-    } catch (const EAbort &) {
-        // The checks or the server refused it, and said so: it stays as
-        // typed and nothing is rebuilt.
-        return false;
-    }
-    ibdsBewegdaten->Cancel();
-    ibdsMemo->Cancel();
-    return true;
 }
 
 void TframeBewdat::StartFrameTransaction()
@@ -674,7 +646,7 @@ bool TframeBewdat::ButtonSpeichern() const
 int TframeBewdat::CountEingabeFelder()
 {
     int count = 0;
-    RunInShortTransaction(dmDaten->dbMandant, SetWriteTransactionParams, [&](TIBSQL &sql) {
+    dmDaten->Read([&](TIBSQL &sql) {
         sql.SetSQL(QStringLiteral("SELECT COUNT(ID) AS ANZAHL FROM KVR_BEWOPT WHERE EINTRAG = 1 AND "
                                   "MANDANTID = :MANDANTID"));
         sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
@@ -693,7 +665,7 @@ void TframeBewdat::BuildEingabePanel()
         QString Caption;
     };
     QList<TOption> options;
-    RunInShortTransaction(dmDaten->dbMandant, SetWriteTransactionParams, [&](TIBSQL &sql) {
+    dmDaten->Read([&](TIBSQL &sql) {
         sql.SetSQL(QStringLiteral("SELECT FELDNAME, BEZEICHNUNG, EINTRAG FROM KVR_BEWOPT WHERE MANDANTID = :MANDANTID "
                                   "ORDER BY FOLGE"));
         sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());

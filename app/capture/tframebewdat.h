@@ -215,9 +215,6 @@ private:
     void CreateVorlageButton();
     // The note, its caption and the buttons at the panel's right and bottom.
     void PlaceInfo();
-    // Asks for a new or changed row or note before a rebuild and saves or
-    // discards it; false when saving failed (nothing may be rebuilt then).
-    bool SaveBeforeRebuild();
     // ibSQL's transaction.
     void StartFrameTransaction();
     void CommitFrameTransaction();

@@ -128,7 +128,7 @@ QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Ki
         if (Kind != QLatin1String(lookup.Kind))
             continue;
         QString name;
-        RunInShortTransaction(dmDaten->dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
+        dmDaten->Read([&](TIBSQL &sql) {
             // The table and column are the program's own, never input.
             sql.SetSQL(QStringLiteral("SELECT BEZEICHNUNG FROM %1 WHERE %2 = :NUMMER AND MANDANTID = :MANDANTID")
                            .arg(QString::fromLatin1(lookup.Table), QString::fromLatin1(lookup.Column)));

@@ -333,23 +333,17 @@ QDate TframeBewdat::AbrMonatFirstDate()
 
 qint64 TframeBewdat::GetPersonalID(const QString &PersonalNr)
 {
-    TIBTransaction *read = dmDaten->ibtrRead;
-    const bool own = !read->InTransaction();
-    if (own)
-        read->StartTransaction();
-    TIBSQL sql;
-    sql.SetDatabase(dmDaten->dbMandant);
-    sql.SetTransaction(read);
-    sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = :MANDANTID "
-                              "AND ABRMONAT = :ABRMONAT"));
-    sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr.trimmed());
-    sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-    sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
-    sql.ExecQuery();
-    const qint64 id = sql.Eof() ? 0 : sql.Field(0).AsInt64();
-    sql.Close();
-    if (own)
-        read->Commit();
+    qint64 id = 0;
+    dmDaten->Read([&](TIBSQL &sql) {
+        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
+                                  ":MANDANTID AND ABRMONAT = :ABRMONAT"));
+        sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr.trimmed());
+        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+        sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
+        sql.ExecQuery();
+        if (!sql.Eof())
+            id = sql.Field(0).AsInt64();
+    });
     return id;
 }
 
@@ -486,8 +480,7 @@ void TframeBewdat::AutoSpeichern()
         return;
     if (!PostRow())
         return;
-    TIBValueList store(dmDaten->dbMandant);
-    if (KvrEinstellung::ReadFlag(store, KvrEinstellung::BewdatAutodatensatz))
+    if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
         ibdsBewegdaten->Append();
     if (!PostNote())
         return;

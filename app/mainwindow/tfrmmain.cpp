@@ -16,6 +16,7 @@
 #include "app/masterdata/tfrmpersonal.h"
 #include "app/settings/tfrmeinstellung.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
+#include "framework/edits/teditex.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/core/qorfolders.h"
 #include "framework/forms/tapplicationhelp.h"
@@ -90,42 +91,17 @@ TQORIbDb *OpenDatabase()
     return dmDaten && dmDaten->dbMandant->Connected() ? dmDaten->dbMandant : nullptr;
 }
 
-// The data module's read-only transaction while it runs: it reads
-// committed data, so it sees what other workstations committed, and a read
-// in it costs no transaction of its own. Null when it is not running.
-TIBTransaction *RunningReadTransaction()
+// Runs Query with the parameter ID as a short read and hands the first row
+// to Read; nothing happens without a row.
+void ReadRowById(const QString &query, qint64 id, const std::function<void(TIBSQL &)> &read)
 {
-    return dmDaten && dmDaten->ibtrRead->InTransaction() ? dmDaten->ibtrRead : nullptr;
-}
-
-// A settings store that reads in the running read-only transaction, or in
-// one of its own without it.
-std::unique_ptr<TIBValueList> ReadingStore(TQORIbDb *database)
-{
-    return std::make_unique<TIBValueList>(database, RunningReadTransaction());
-}
-
-// Runs Query with the parameter ID in the running read-only transaction, or
-// in a short one of its own without it, and hands the first row to Read;
-// nothing happens without a row.
-void ReadRowById(TQORIbDb *database, const QString &query, qint64 id, const std::function<void(TIBSQL &)> &read)
-{
-    const auto run = [&](TIBSQL &sql) {
+    dmDaten->Read([&](TIBSQL &sql) {
         sql.SetSQL(query);
         sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
         sql.ExecQuery();
         if (!sql.Eof())
             read(sql);
-    };
-    TIBTransaction *transaction = RunningReadTransaction();
-    if (!transaction) {
-        RunInShortTransaction(database, SetWriteTransactionParams, run);
-        return;
-    }
-    TIBSQL sql;
-    sql.SetDatabase(database);
-    sql.SetTransaction(transaction);
-    run(sql);
+    });
 }
 
 } // namespace
@@ -434,12 +410,24 @@ void TfrmMain::FormCreate()
     QApplication::setEffectEnabled(Qt::UI_FadeTooltip);
 
     // A database that fails here is reported; the window opens with no
-    // client selected.
+    // client selected and, where the options could not be read, no capture
+    // columns.
     try {
-        LoadCurrentSelection();
+        frameBewdat->ReloadErfassungsmaske();
     } catch (const std::exception &e) {
         ShowException(e);
     }
+    try {
+        LoadCurrentSelection();
+        if (frameBewdat->edtPersonalNr->text().isEmpty())
+            frameBewdat->panelEingabe->setEnabled(false);
+        frameBewdat->FreeEingabeControls();
+        frameBewdat->BuildEingabePanel();
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
+    // The clerk starts with the personnel number.
+    frameBewdat->edtPersonalNr->setFocus();
 }
 
 bool TfrmMain::Login()
@@ -487,13 +475,34 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Unsaved movement data are saved after their checks, discarded, or
-    // keep the window open.
-    if (frameBewdat && !frameBewdat->CanCloseFrame()) {
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
+    FormClose();
     TBasisForm::closeEvent(event);
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    // Unsaved movement data are saved after their checks, discarded, or
+    // keep the window open; so does a failure while saving them.
+    try {
+        return frameBewdat->CanCloseFrame();
+    } catch (const std::exception &e) {
+        ShowException(e);
+        return false;
+    }
+}
+
+void TfrmMain::FormClose()
+{
+    // Widths that cannot be written are reported; the window closes anyway.
+    try {
+        frameBewdat->SaveColumnWidths();
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
 }
 
 void TfrmMain::FormDestroy()
@@ -507,7 +516,7 @@ QString TfrmMain::ReadEinstellung(const QString &section, const QString &key) co
     TQORIbDb *database = OpenDatabase();
     if (!database)
         return QString();
-    return ReadingStore(database)->ReadString(section, key, QString());
+    return dmDaten->SettingsReader()->ReadString(section, key, QString());
 }
 
 QString TfrmMain::ReadSetting(KvrEinstellung::Key key) const
@@ -550,11 +559,10 @@ QString TfrmMain::GetAbrMonatCaption() const
 
 QString TfrmMain::MandantCaption(qint64 id) const
 {
-    TQORIbDb *database = OpenDatabase();
     QString caption = NoMandant;
-    if (id == 0 || !database)
+    if (id == 0 || !OpenDatabase())
         return caption;
-    ReadRowById(database, QStringLiteral("select NAME, NUMMER, PLZ, ORT from KVR_MANDANTEN where ID = :ID"), id,
+    ReadRowById(QStringLiteral("select NAME, NUMMER, PLZ, ORT from KVR_MANDANTEN where ID = :ID"), id,
                 [&caption](TIBSQL &sql) {
                     const QString plz = sql.FieldByName(QStringLiteral("PLZ")).AsString();
                     const QString ort = sql.FieldByName(QStringLiteral("ORT")).AsString();
@@ -568,11 +576,10 @@ QString TfrmMain::MandantCaption(qint64 id) const
 
 QString TfrmMain::AbrMonatCaption(qint64 id) const
 {
-    TQORIbDb *database = OpenDatabase();
     QString caption = NoAbrMonat;
-    if (id == 0 || !database)
+    if (id == 0 || !OpenDatabase())
         return caption;
-    ReadRowById(database, QStringLiteral("select ABRECHMONAT from KVR_MONAT where ID = :ID"), id,
+    ReadRowById(QStringLiteral("select ABRECHMONAT from KVR_MONAT where ID = :ID"), id,
                 [&caption](TIBSQL &sql) {
                     const QDate month = sql.Field(0).AsDate();
                     if (month.isValid())
@@ -657,8 +664,8 @@ void TfrmMain::LoadCurrentSelection()
     // read instead of reading them again.
     QString mandantText;
     QString monatText;
-    if (TQORIbDb *database = OpenDatabase()) {
-        const std::unique_ptr<TIBValueList> store = ReadingStore(database);
+    if (OpenDatabase()) {
+        const std::unique_ptr<TIBValueList> store = dmDaten->SettingsReader();
         const auto read = [&store](KvrEinstellung::Key key) {
             return store->ReadString(KvrEinstellung::Section, KvrEinstellung::KeyName(key), QString());
         };

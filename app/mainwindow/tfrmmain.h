@@ -210,6 +210,11 @@ private:
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
 
     void FormCreate();
+    // The close query: the capture frame saves, discards or keeps its
+    // pending row; false keeps the window open.
+    bool FormCloseQuery();
+    // The capture columns' widths into the client's options.
+    void FormClose();
     // The start notice of the first show, once the window is painted.
     void FormShow();
     void FormDestroy();

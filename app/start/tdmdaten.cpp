@@ -11,6 +11,8 @@
 #include "framework/core/tprogramconfig.h"
 #include "framework/db/database/tembeddedmaintenance.h"
 #include "framework/db/database/tqoribconfigservice.h"
+#include "framework/db/settings/tibvaluelist.h"
+#include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tinifile.h"
@@ -286,4 +288,27 @@ void TdmDaten::dbMandantBeforeDisconnect()
 {
     if (ibtrRead->InTransaction())
         ibtrRead->Commit();
+}
+
+TIBTransaction *TdmDaten::RunningRead() const
+{
+    return ibtrRead->InTransaction() ? ibtrRead : nullptr;
+}
+
+void TdmDaten::Read(const std::function<void(TIBSQL &)> &work)
+{
+    TIBTransaction *transaction = RunningRead();
+    if (!transaction) {
+        RunInShortTransaction(dbMandant, SetReadTransactionParams, work);
+        return;
+    }
+    TIBSQL sql;
+    sql.SetDatabase(dbMandant);
+    sql.SetTransaction(transaction);
+    work(sql);
+}
+
+std::unique_ptr<TIBValueList> TdmDaten::SettingsReader()
+{
+    return std::make_unique<TIBValueList>(dbMandant, RunningRead());
 }

@@ -16,7 +16,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class TIBSQL;
 class TIBTransaction;
+class TIBValueList;
 class TQORIbDb;
 
 class TdmDaten : public QObject
@@ -37,6 +42,17 @@ public:
     // it creates nothing, whatever is missing. Same answer as ConnectDatabase.
     bool ReopenDatabase();
     QString LastError() const { return FLastError; }
+
+    // Short reads: the read-only transaction while it runs (it reads
+    // committed data, so it sees what other workstations committed, and a
+    // read in it costs no transaction of its own), else nullptr.
+    TIBTransaction *RunningRead() const;
+    // Runs Work with a statement in the running read-only transaction, or in
+    // a short read transaction of its own without it.
+    void Read(const std::function<void(TIBSQL &)> &work);
+    // A settings store that reads in the running read-only transaction, or
+    // in one of its own without it.
+    std::unique_ptr<TIBValueList> SettingsReader();
 
     // The settings file and its defaults.
     static QString SettingsFileName();

@@ -43,6 +43,8 @@ protected:
         rows->ParamByName(QStringLiteral("AMONAT")).SetAsInt64(72);
         rows->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(5);
         rows->Open();
+        // As choosing the employee does.
+        frame()->panelEingabe->setEnabled(true);
     }
 
     QWidget *Editor(const char *feldName) const { return frame()->Editor(QString::fromLatin1(feldName)); }

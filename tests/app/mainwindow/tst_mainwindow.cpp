@@ -276,7 +276,10 @@ TEST_F(MainWindowTest, CreationAndLoginReadInTheDataModulesReadTransaction)
     TfrmMain &f = Form();
     EXPECT_TRUE(f.Login());
     EXPECT_EQ(f.labAbrMonat->text(), QStringLiteral("Abr.-Monat: März 2014"));
-    EXPECT_EQ(DbTest::Value(dbPath, lastTransaction) - before, 1) << "only the query's own";
+    // Besides the query's own, only the capture frame's statement
+    // transaction (its columns) and the write transaction its rows are
+    // opened in; every other read shares the data module's.
+    EXPECT_EQ(DbTest::Value(dbPath, lastTransaction) - before, 3);
 }
 
 // A capture frame that counts what the main window asks of it.
