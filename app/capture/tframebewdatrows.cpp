@@ -211,10 +211,11 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
     if (!transaction->InTransaction())
         transaction->StartTransaction();
     ibdsBewegdaten->Close();
-    // The number is resolved to the employee's key first, so that the
-    // engine finds the rows by the key's index instead of walking all rows
-    // of the month (there is no index on the number); "ID + 0" sorts the
-    // few rows found instead of walking the whole primary key in order.
+    // The number is resolved to the employee's key first (the number is
+    // one employee's in a client and month, as the view's insert trigger
+    // takes it), so that the engine finds his rows by the key's index
+    // instead of walking every row of the month; "ID + 0" sorts the few rows
+    // found instead of walking the whole primary key in order.
     const QString rows = QStringLiteral(
         "SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNUMMER = (SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = "
         ":PERSONALNR AND MANDANTID = :MANDANTID AND ABRMONAT = :AMONAT) AND AMONAT = :AMONAT AND MANDANTID = "

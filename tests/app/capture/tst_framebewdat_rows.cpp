@@ -5,7 +5,9 @@
 #include "tests/app/capture/tst_framebewdat_rows_fixture.h"
 
 #include "app/capture/tcapturegrid.h"
+#include "framework/db/database/qoributils.h"
 #include "framework/edits/tdbmemo.h"
+#include "platform/ibx/tibsql.h"
 #include "platform/vcl/tdataset.h"
 #include "framework/db/list/tdslistframe.h"
 #include "framework/db/list/tformquerydialog.h"
@@ -35,6 +37,22 @@ TEST_F(RowsTest, AnUnknownNumberIsRefusedAndAKnownOneOpensTheRows)
     EXPECT_TRUE(Rows()->Active());
     EXPECT_TRUE(Rows()->IsEmpty());
     EXPECT_TRUE(frame()->cxGridBewDat->isEnabled());
+}
+
+// An employee's rows are found through his number's index and his key's,
+// never by walking every row of the month or the whole table in key order:
+// the switch from one employee to the next stays fast in a large client.
+TEST_F(RowsTest, TheRowsAreFoundByTheNumbersAndTheKeysIndex)
+{
+    ChoosePerson(QStringLiteral("1001"));
+    QString plan;
+    RunInShortTransaction(dmDaten->dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
+        sql.SetSQL(Rows()->SelectSQL());
+        plan = sql.Plan();
+    });
+    EXPECT_TRUE(plan.contains(QStringLiteral("KVR_PERSONAL INDEX (I_KVR_PERSONAL_PERSONALNR)"))) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("B INDEX (FK_KVR_BEWDAT_PERSONAL"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("ORDER PK_KVR_BEWDAT"))) << plan.toStdString();
 }
 
 TEST_F(RowsTest, ThePickedEmployeesRowsOpenWhenTheEditIsLeft)
