@@ -67,7 +67,7 @@ protected:
 TEST_F(KeyboardTest, ARowIsCapturedCorrectedAndSavedOnClosingByKeysOnly)
 {
     // 1. and 2.
-    frame()->edtPersonalNr->setFocus();
+    EXPECT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
     Type(QStringLiteral("9999"));
     Press(Qt::Key_Return);
     EXPECT_EQ(messages.Last().Text(), QStringLiteral("Personalnummer ist nicht vorhanden."));
@@ -130,7 +130,7 @@ TEST_F(KeyboardTest, ARowIsCapturedCorrectedAndSavedOnClosingByKeysOnly)
     Key(Qt::Key_N, Qt::ControlModifier);
     Hours(QStringLiteral("2"));
     messages.Answer(mrYes);
-    main->close();
+    Key(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(messages.Last().Text(),
               QStringLiteral("Datensätze wurden noch nicht gespeichert. Sollen diese jetzt gespeichert werden?"));
     EXPECT_FALSE(main->isVisible());

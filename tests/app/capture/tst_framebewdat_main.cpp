@@ -1,0 +1,60 @@
+// The capture frame as the main window uses it: the settings dialog's
+// "Übernehmen" offers the pending row before the frame is rebuilt, and the
+// grid's column widths reach the client's options when the window closes.
+
+#include "tests/app/capture/tst_framebewdat_rows_fixture.h"
+
+#include "app/settings/tfrmeinstellung.h"
+#include "framework/buttons/tqorbitbtn.h"
+#include "platform/vcl/tdatasettablemodel.h"
+#include "tests/support/runmodal.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+
+TEST_F(RowsTest, SettingsTakenOverOfferThePendingRowBeforeTheFrameIsRebuilt)
+{
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        SCOPED_TRACE(answer == mrYes ? "Ja" : "Nein");
+        Activate(main.get());
+        NewFilledRow();
+        messages.Clear();
+        messages.Answer(answer);
+        msgtest::RunModal<TfrmEinstellung>(
+            [this] {
+                main->actEinstellung->trigger();
+                return 0;
+            },
+            [](TfrmEinstellung *dialog) {
+                dialog->btnUebernehmen->click();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the settings stay open";
+                    dialog->btnAbbrechen->click();
+                }
+            });
+
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(),
+                  QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
+        EXPECT_EQ(StoredRows(), answer == mrYes ? 1 : 0);
+        EXPECT_EQ(Rows()->State(), dsBrowse);
+        EXPECT_NE(frame()->Editor(QStringLiteral("LOHNART")), nullptr) << "rebuilt";
+    }
+}
+
+TEST_F(RowsTest, AWidenedColumnIsInTheOptionsAfterClosing)
+{
+    ChoosePerson(QStringLiteral("1001"));
+    QHeaderView *header = frame()->cxGridBewDatDBTV1->horizontalHeader();
+    const int column = frame()->cxGridBewDatModel->FieldColumn(F("KSTNUMMER"));
+    header->resizeSection(column, 140);
+    EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where FELDNAME = 'KOSTENSTELLE'")), 60);
+
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where FELDNAME = 'KOSTENSTELLE'")), 140);
+}
+
+} // namespace
