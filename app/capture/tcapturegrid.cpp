@@ -45,6 +45,7 @@ TCaptureGrid::TCaptureGrid(QWidget *parent)
     FEmpty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     FEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
     FEmpty->setText(QStringLiteral("Personalnummer auswählen..."));
+    FView->viewport()->installEventFilter(this);
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("cxGridBewDatNavigator"));
@@ -211,10 +212,11 @@ void TCaptureGrid::UpdateEmptyText()
     FEmpty->setVisible(!FModel || FModel->rowCount() == 0);
 }
 
-void TCaptureGrid::resizeEvent(QResizeEvent *event)
+bool TCaptureGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    FEmpty->setGeometry(0, 8, FView->viewport()->width(), FEmpty->sizeHint().height());
+    if (watched == FView->viewport() && event->type() == QEvent::Resize)
+        FEmpty->setGeometry(0, 8, FView->viewport()->width(), FEmpty->sizeHint().height());
+    return QWidget::eventFilter(watched, event);
 }
 
 int TCaptureGrid::PageRows() const

@@ -55,7 +55,8 @@ public:
     QList<QToolButton *> NavigatorButtons() const { return FButtons; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // The empty text spans the view's visible width, whatever the columns.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateNavigator(QWidget *bar);

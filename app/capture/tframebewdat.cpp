@@ -553,9 +553,7 @@ void TframeBewdat::ReloadErfassungsmaske()
 
     BuildEingabePanel();
     ApplyFormStyle(this);
-    // The frame's labels keep their own colour.
-    for (TQORLabel *label : findChildren<TQORLabel *>())
-        StyleLabel(label);
+    StyleLabels();
 
     if (!edtPersonalNr->text().isEmpty())
         OpenBewegdaten(edtPersonalNr->text());
@@ -636,6 +634,12 @@ void TframeBewdat::SaveColumnWidths()
         ibSQL->ExecQuery();
         CommitFrameTransaction();
     }
+}
+
+void TframeBewdat::StyleLabels()
+{
+    for (TQORLabel *label : findChildren<TQORLabel *>())
+        StyleLabel(label);
 }
 
 bool TframeBewdat::ButtonSpeichern() const
@@ -762,15 +766,20 @@ QWidget *TframeBewdat::Editor(const QString &FieldName) const
 
 void TframeBewdat::FocusEditor(const QString &FieldName)
 {
-    if (QWidget *editor = Editor(FieldName))
-        editor->setFocus(Qt::OtherFocusReason);
+    QWidget *editor = Editor(FieldName);
+    if (!editor)
+        return;
+    editor->setFocus(Qt::TabFocusReason);
+    // Typing replaces a carried-over value instead of adding to it.
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        edit->selectAll();
 }
 
 void TframeBewdat::FocusEingabeFeld(const QString &FieldName)
 {
     QWidget *editor = Editor(FieldName);
     if (editor && editor->isEnabled())
-        editor->setFocus(Qt::OtherFocusReason);
+        FocusEditor(FieldName);
     else
         memoInfo->setFocus(Qt::OtherFocusReason);
 }

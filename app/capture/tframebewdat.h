@@ -107,6 +107,11 @@ public:
     void edtLohnartClick();
     void edtLohnartFind(bool &Gefunden);
 
+    // The frame's labels in their own light blue, over what the form's
+    // styling gave them (the main window styles every control on its first
+    // paint).
+    void StyleLabels();
+
     // --- person, rows, checks, saving and notes
     void edtPersonalNrFind(bool &Gefunden);
     void edtPersonalNrButtonClick();

@@ -448,6 +448,7 @@ bool TfrmMain::Login()
 
 void TfrmMain::AfterFirstPaint()
 {
+    frameBewdat->StyleLabels();
     // The notice waits until the window stands: its own window would
     // otherwise be built before the main window is drawn at all.
     QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);

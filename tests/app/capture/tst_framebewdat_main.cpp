@@ -44,6 +44,23 @@ TEST_F(RowsTest, SettingsTakenOverOfferThePendingRowBeforeTheFrameIsRebuilt)
     }
 }
 
+// The editor the frame puts the focus in holds its text selected, as one
+// reached by Tab: typing replaces a carried-over value instead of adding to
+// it.
+TEST_F(RowsTest, TheFirstFieldOfANewRowHasItsTextSelected)
+{
+    SetOption("ANFANGSDATUM", "UEBERNAHME", QStringLiteral("1"));
+    ChoosePerson(QStringLiteral("1001"));
+    Press(Qt::Key_N, Qt::ControlModifier);
+    auto *first = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("edtANFANGSDATUM"));
+    EXPECT_EQ(first->selectedText(), QStringLiteral("01.02.2014"));
+    Type(QStringLiteral("3.2.2014"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(F("ANFANGSDATUM")->DisplayText(), QStringLiteral("03.02.2014"));
+}
+
 TEST_F(RowsTest, AWidenedColumnIsInTheOptionsAfterClosing)
 {
     ChoosePerson(QStringLiteral("1001"));

@@ -110,6 +110,10 @@ TEST_F(PanelTest, TheGridShowsTheOptionsInTheirOrderWithTheWageLast)
 
 TEST_F(PanelTest, TheFramesLabelsAreLightBlueWithAGreyBorder)
 {
+    // Also after the main window styled every control on its first paint.
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    main->repaint();
     const QColor blue(0xCF, 0xD0, 0xFE);
     for (const QString &name : {QStringLiteral("labPersonalNr"), QStringLiteral("lbldbInfo"),
                                 QStringLiteral("lblANFANGSDATUM"), QStringLiteral("lbldbLOHNART")}) {

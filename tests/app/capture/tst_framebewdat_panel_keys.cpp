@@ -215,6 +215,9 @@ TEST_F(PanelTypingTest, TheNavigatorMovesThroughTheRowsAndTheEmptyGridSaysWhy)
     ASSERT_NE(empty, nullptr);
     frame()->ibdsBewegdaten->Cancel();
     EXPECT_TRUE(empty->isVisible());
+    // Across the whole view, not cut at the width it had while being built.
+    EXPECT_EQ(empty->width(), frame()->cxGridBewDatDBTV1->viewport()->width());
+    EXPECT_GT(empty->width(), 500);
     grid->SetEmptyText(QStringLiteral("Keine Bewegdaten vorhanden..."));
     EXPECT_EQ(empty->text(), QStringLiteral("Keine Bewegdaten vorhanden..."));
 
