@@ -411,18 +411,24 @@ void TfrmMain::FormCreate()
 
     // A database that fails here is reported; the window opens with no
     // client selected and, where the options could not be read, no capture
-    // columns.
+    // columns. A reload that went through has read the client and month,
+    // set the status texts and built the input panel already; only after a
+    // failed one are they done again here.
+    bool reloaded = false;
     try {
         frameBewdat->ReloadErfassungsmaske();
+        reloaded = true;
     } catch (const std::exception &e) {
         ShowException(e);
     }
     try {
-        LoadCurrentSelection();
+        if (!reloaded) {
+            LoadCurrentSelection();
+            frameBewdat->FreeEingabeControls();
+            frameBewdat->BuildEingabePanel();
+        }
         if (frameBewdat->edtPersonalNr->text().isEmpty())
             frameBewdat->panelEingabe->setEnabled(false);
-        frameBewdat->FreeEingabeControls();
-        frameBewdat->BuildEingabePanel();
     } catch (const std::exception &e) {
         ShowException(e);
     }
