@@ -39,12 +39,7 @@ TqxfrxReport::TqxfrxReport()
 void TqxfrxReport::InitLayout()
 {
     ClearColumns();
-    FReport.Page = TReportPage();
-    FReport.Page.LeftMarginMm = 20.0;
-    FReport.Page.TopMarginMm = 10.0;
-    FReport.Page.RightMarginMm = 10.0;
-    FReport.Page.BottomMarginMm = 10.0;
-    FReport.Page.Orientation = QPageLayout::Portrait;
+    SetPage(QPageLayout::Portrait, 20.0, 10.0);
     InitBands();
     InitHeaderMemos();
     InitFooter();
@@ -60,6 +55,16 @@ void TqxfrxReport::InitLayout()
     LineTop = 0.0;
     WrapColumns = false;
     AlignToBands();
+}
+
+void TqxfrxReport::SetPage(QPageLayout::Orientation orientation, double leftMm, double topMm)
+{
+    FReport.Page = TReportPage();
+    FReport.Page.Orientation = orientation;
+    FReport.Page.LeftMarginMm = leftMm;
+    FReport.Page.TopMarginMm = topMm;
+    FReport.Page.RightMarginMm = 10.0;
+    FReport.Page.BottomMarginMm = 10.0;
 }
 
 void TqxfrxReport::InitBands()
@@ -251,11 +256,7 @@ double TqxfrxReport::RoundTo2(double value)
 
 void TqxfrxReport::SetLandscape()
 {
-    FReport.Page.LeftMarginMm = 10.0;
-    FReport.Page.TopMarginMm = 20.0;
-    FReport.Page.RightMarginMm = 10.0;
-    FReport.Page.BottomMarginMm = 10.0;
-    FReport.Page.Orientation = QPageLayout::Landscape;
+    SetPage(QPageLayout::Landscape, 10.0, 20.0);
     AlignToBands();
 }
 

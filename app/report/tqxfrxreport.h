@@ -99,6 +99,8 @@ private:
     TReportMemo *AddMemo(TColumnRow row, TReportHAlign align, double width);
     // A memo of the data band: framed left and right, as tall as the band.
     TReportMemo *AddBandMemo(TColumnRow row, TReportHAlign align, double width);
+    // A4 in Orientation; right and bottom margins are always 10 mm.
+    void SetPage(QPageLayout::Orientation orientation, double leftMm, double topMm);
     void InitBands();
     void InitHeaderMemos();
     void InitFooter();
