@@ -7,6 +7,7 @@
 #include "tests/support/testenv.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,28 @@ TEST(ReportRenderTest, NoFillLeavesThePaperWhite)
     list.row->FillColor = TReportMemo::NoFill;
     const QImage image = TReportRenderer::RenderImage(list.report.Prepare(), 0, 40.0);
     EXPECT_EQ(image.pixelColor(qRound(15.0 * 40), qRound((1.0 + 3.41 + 0.3) * 40)), QColor(Qt::white));
+}
+
+TEST(ReportRenderTest, ObjectsThatAreNotPrintableShowOnlyOnScreen)
+{
+    FixedReportClock clock(Noon);
+    ListReport list(1);
+    TReportLine *line = list.report.MasterData().AddLine(QStringLiteral("Datenlinie"));
+    line->WidthCm = 18.0;
+    line->TopCm = 0.2;
+    line->Color = 0xFF0000; // blue
+    line->Printable = false;
+    const TPreparedReport prepared = list.report.Prepare();
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview);
+        QImage image(840, 1188, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TReportRenderer::RenderPage(painter, prepared.Pages[0], 40.0, 40.0, preview);
+        painter.end();
+        const QColor at = image.pixelColor(qRound(15.0 * 40), qRound((1.0 + 3.41 + 0.2) * 40));
+        EXPECT_EQ(at, preview ? QColor(0, 0, 255) : QColor(Qt::white));
+    }
 }
 
 TEST(ReportRenderTest, ColoursAreBlueGreenRed)
