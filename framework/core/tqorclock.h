@@ -4,6 +4,7 @@
 // The program uses the system clock; a test puts its own clock in with
 // SetCurrent and moves time on by hand, so no test waits for a real timer.
 
+#include <QDateTime>
 #include <QObject>
 
 #include <functional>
@@ -18,6 +19,10 @@ public:
 
     // Milliseconds on a monotonic scale; only differences mean anything.
     virtual qint64 NowMSecs() const = 0;
+
+    // The wall-clock date and time that printed pages show; a test clock
+    // overrides it to get the same pages on every run.
+    virtual QDateTime NowDateTime() const { return QDateTime::currentDateTime(); }
 
     // Calls Tick from the event loop about every IntervalMs milliseconds until
     // the returned object is destroyed.

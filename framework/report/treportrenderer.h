@@ -1,0 +1,33 @@
+#pragma once
+// Paints prepared pages with QPainter: onto any paged device (printer, PDF),
+// page after page, or one page onto an image. Centimetres go through the
+// device's resolution; colours are 0x00BBGGRR, TReportMemo::NoFill paints no
+// background; "Arial" is drawn as Liberation Sans.
+
+#include "framework/report/tpreparedreport.h"
+
+#include <QImage>
+
+class QPagedPaintDevice;
+class QPainter;
+
+class TReportRenderer
+{
+public:
+    // Sets the device to A4 in the report's orientation without margins (the
+    // pages carry their own) and paints every page. Preview shows the objects
+    // that are not printable too. False when the device could not be opened.
+    [[nodiscard]] static bool Render(const TPreparedReport &report, QPagedPaintDevice &device,
+                                     bool preview = false);
+    // Page (0-based) as an image of the paper at DotsPerCm, white behind.
+    static QImage RenderImage(const TPreparedReport &report, qsizetype page, double dotsPerCm);
+    // Writes every page as a PDF file; false when it could not be written.
+    [[nodiscard]] static bool SavePdf(const TPreparedReport &report, const QString &fileName);
+
+    // Paints one page; the painter's unit is the device pixel.
+    static void RenderPage(QPainter &painter, const TPreparedReport::TPage &page, double dotsPerCmX,
+                           double dotsPerCmY, bool preview);
+
+    static QColor ColorOf(quint32 bgr);
+    static QString FontFamily(const QString &family);
+};
