@@ -270,3 +270,25 @@ TPreparedReport TqxfrxReport::PrepareChecked()
     AlignToBands();
     return FReport.Prepare();
 }
+
+namespace {
+
+TqxfrxReport::TViewer &Viewer()
+{
+    static TqxfrxReport::TViewer viewer;
+    return viewer;
+}
+
+} // namespace
+
+void TqxfrxReport::SetViewer(TViewer viewer)
+{
+    Viewer() = std::move(viewer);
+}
+
+void TqxfrxReport::ShowReport(QWidget *parent)
+{
+    const TPreparedReport pages = PrepareChecked();
+    if (Viewer())
+        Viewer()(pages, parent);
+}

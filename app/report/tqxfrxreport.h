@@ -11,6 +11,10 @@
 
 #include <QList>
 
+#include <functional>
+
+class QWidget;
+
 struct TqxfrxColors
 {
     quint32 HeaderBackground = 0xF4F2F0;
@@ -61,6 +65,13 @@ public:
     void SetLandscape();
     // Warns (one OK button) when the columns do not fit, then prepares.
     TPreparedReport PrepareChecked();
+
+    // Prepares (PrepareChecked) and shows the pages modally in the preview
+    // window, or hands them to the viewer set with SetViewer.
+    void ShowReport(QWidget *parent = nullptr);
+    using TViewer = std::function<void(const TPreparedReport &pages, QWidget *parent)>;
+    // Empty: the preview window. Tests record the pages instead.
+    static void SetViewer(TViewer viewer);
 
     TReport &Report() { return FReport; }
     TReportMemo &ClientMemo() { return *FClient; }
