@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSpinBox>
@@ -23,7 +24,7 @@ constexpr qreal ZoomStep = 1.25;
 } // namespace
 
 TfrmReportPreview::TfrmReportPreview(const TPreparedReport &pages, const QString &title, QWidget *owner)
-    : TBasisForm(owner), FPages(pages)
+    : TBasisForm(owner), FPages(pages), FTitle(title)
 {
     setObjectName(QStringLiteral("frmReportPreview"));
     setWindowTitle(title.isEmpty() ? QStringLiteral("Vorschau") : QStringLiteral("Vorschau - %1").arg(title));
@@ -179,6 +180,10 @@ void TfrmReportPreview::actDruckenExecute()
     QPagedPaintDevice *device = setup(true);
     if (!device)
         return;
+    if (auto *pdf = dynamic_cast<QPdfWriter *>(device))
+        pdf->setTitle(FTitle);
+    else if (auto *printer = dynamic_cast<QPrinter *>(device))
+        printer->setDocName(FTitle);
     if (!TReportRenderer::Render(FPages, *device))
         ErrorDlg(QStringLiteral("Der Report konnte nicht gedruckt werden."));
 }

@@ -51,6 +51,8 @@ private:
     static bool IsCloseKey(const QKeyEvent *event);
 
     TPreparedReport FPages;
+    // The report's name: the print job's and the PDF's title.
+    QString FTitle;
     QToolBar *FToolBar = nullptr;
     QPrintPreviewWidget *FPreview = nullptr;
     QSpinBox *FPageBox = nullptr;

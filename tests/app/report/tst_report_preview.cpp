@@ -228,7 +228,10 @@ TEST_F(ReportPreviewTest, PrintsOnTheProgramsPrinterAfterItsDialog)
             });
             EXPECT_EQ(printer.DialogShown, c.dialog);
         }
-        EXPECT_EQ(QFileInfo::exists(file) ? PdfPageCount(TestEnv::ReadFile(file)) : 0, c.pages);
+        const QByteArray pdf = QFileInfo::exists(file) ? TestEnv::ReadFile(file) : QByteArray();
+        EXPECT_EQ(PdfPageCount(pdf), c.pages);
+        // The report's name as the document title, in UTF-16 with its byte order mark.
+        EXPECT_EQ(pdf.contains(QByteArray("/Title (\xfe\xff\0L\0i\0s\0t\0e)", 21)), c.pages > 0);
         ExpectOnlyError(messages, c.error);
     }
 }
