@@ -1,5 +1,6 @@
 #include "app/report/tqxfrxreport.h"
 
+#include "app/report/tfrmreportpreview.h"
 #include "framework/messages/qormsgdlg.h"
 
 #include <cmath>
@@ -289,6 +290,10 @@ void TqxfrxReport::SetViewer(TViewer viewer)
 void TqxfrxReport::ShowReport(QWidget *parent)
 {
     const TPreparedReport pages = PrepareChecked();
-    if (Viewer())
+    if (Viewer()) {
         Viewer()(pages, parent);
+        return;
+    }
+    TfrmReportPreview preview(pages, ReportName, parent);
+    preview.exec();
 }

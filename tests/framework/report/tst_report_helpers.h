@@ -6,6 +6,7 @@
 #include "framework/core/tqorclock.h"
 #include "framework/report/treport.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <memory>
@@ -81,4 +82,10 @@ inline QStringList TextsOf(const TPreparedReport::TPage &page, const QString &na
         if (o.Name == name)
             texts << o.Text;
     return texts;
+}
+
+// The pages of a PDF file's bytes: its page objects, not the page tree.
+inline int PdfPageCount(const QByteArray &pdf)
+{
+    return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
 }

@@ -8,18 +8,12 @@
 
 #include <QFontInfo>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDateTime Noon(QDate(2026, 12, 16), QTime(14, 5, 9));
-
-int PdfPageCount(const QByteArray &pdf)
-{
-    return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
-}
 
 TEST(ReportRenderTest, ImageIsThePaperWithFillAndFramePainted)
 {
