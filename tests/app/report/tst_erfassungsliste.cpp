@@ -53,7 +53,8 @@ TEST(ErfassungslisteLayoutTest, OptionsGiveColumnsPageAndFiller)
           QStringLiteral("Überstundenzuschlag"), QStringLiteral("Lohn"), QString()},
          3.2},
         {"wage type and hours",
-         {{QStringLiteral("LOHNART"), QStringLiteral("Art")}, {QStringLiteral("ARBEITSSTUNDEN"), QStringLiteral("Std")}},
+         {{QStringLiteral("LOHNART"), QStringLiteral("Art")},
+          {QStringLiteral("ARBEITSSTUNDEN"), QStringLiteral("Std")}},
          18.0,
          {QStringLiteral("Lohnart"), QStringLiteral("Arbeitsstd"), QStringLiteral("Lohn"), QString()},
          9.9},
@@ -157,8 +158,9 @@ TEST(ErfassungslisteNextRowTest, PersonRowsDataRowsAndNotes)
         {"the last with a note",
          {Zeile(1, "4711", "Muster, Max", "100", 8, nullptr), Zeile(2, "4712", "Beispiel, Erika", "100", 4, nullptr),
           Zeile(2, "4712", "Beispiel, Erika", "100", 2, "Krank")},
-         {QStringLiteral("line: 4711 - Muster, Max"), data(top, "100", 8), QStringLiteral("line: 4712 - Beispiel, Erika"),
-          data(top, "100", 4), data(middle | FrameBottom, "100", 2), QStringLiteral("line: Krank")}},
+         {QStringLiteral("line: 4711 - Muster, Max"), data(top, "100", 8),
+          QStringLiteral("line: 4712 - Beispiel, Erika"), data(top, "100", 4), data(middle | FrameBottom, "100", 2),
+          QStringLiteral("line: Krank")}},
         {"no rows", {}, {}},
     };
     for (const auto &c : cases) {

@@ -6,12 +6,15 @@
 #include "app/start/tdmdaten.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "tests/app/capture/tst_capture_fixture.h"
+#include "tests/framework/report/tst_report_helpers.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 namespace {
@@ -95,6 +98,23 @@ TEST_F(ErfassungslisteDbTest, ListKeepsToTheCurrentClient)
         EXPECT_FALSE(dump.contains(QStringLiteral("9,00")));
         EXPECT_TRUE(messages.Messages().empty());
     }
+}
+
+TEST_F(ErfassungslisteDbTest, ClientListEqualsTheReference)
+{
+    FixedReportClock clock(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
+    TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
+    dialog.SetMandantID(5);
+    Preview(dialog, 2, 2014, false);
+    ASSERT_EQ(shown.size(), 1);
+    // The program's version and file date change with every build.
+    const QRegularExpression version(QStringLiteral("Kolvarendaten [^\n]*"));
+    const QString dump = QString(shown.first()).replace(version, QStringLiteral("Kolvarendaten"));
+    const QString reference = QStringLiteral(KVR_SOURCE_DIR "/tests/app/report/erfassungsliste_mandant5.txt");
+    QFile file(reference);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(dump, expected) << "reference " << reference.toStdString();
 }
 
 TEST_F(ErfassungslisteDbTest, MonthWithoutRowOrWithoutDataRows)
