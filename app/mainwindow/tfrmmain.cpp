@@ -8,6 +8,7 @@
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
 #include "app/masterdata/tfrmabrmonat.h"
+#include "app/report/tfrmerfassungsliste.h"
 #include "app/masterdata/tfrmkostenstelle.h"
 #include "app/masterdata/tfrmkostentraeger.h"
 #include "app/masterdata/tfrmlohnart.h"
@@ -262,6 +263,7 @@ void TfrmMain::CreateActions()
     connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
     connect(actEinstellung, &QAction::triggered, this, &TfrmMain::actEinstellungExecute);
+    connect(actErfassungsliste, &QAction::triggered, this, &TfrmMain::actErfassungslisteExecute);
     connect(actOrtErfassen, &QAction::triggered, this, &TfrmMain::actOrtErfassenExecute);
     connect(actKostenstellenErfassen, &QAction::triggered, this, &TfrmMain::actKostenstellenErfassenExecute);
     connect(actKostentraegerErfassen, &QAction::triggered, this, &TfrmMain::actKostentraegerErfassenExecute);
@@ -763,6 +765,14 @@ void TfrmMain::actEinstellungExecute()
         return;
     PostBeforeReload();
     ReloadErfassungsmaske();
+}
+
+void TfrmMain::actErfassungslisteExecute()
+{
+    TfrmErfassungsliste frmErfassungsliste(this, dmDaten->dbMandant);
+    frmErfassungsliste.SetPersonalNr(FramePersonalNr());
+    frmErfassungsliste.SetMandantID(MandantID());
+    frmErfassungsliste.exec();
 }
 
 void TfrmMain::actOrtErfassenExecute()

@@ -135,6 +135,8 @@ public:
     // The settings dialog; after "Übernehmen" the capture frame saves or
     // discards its pending row and is rebuilt with the new options.
     void actEinstellungExecute();
+    // The capture list of the current client, with the frame's person.
+    void actErfassungslisteExecute();
     // The places, for maintenance.
     void actOrtErfassenExecute();
     // The current client's cost centres and cost units, behind the client
