@@ -239,15 +239,21 @@ qint64 TfrmErfassungsliste::FindMonat()
 
 void TfrmErfassungsliste::actVorschauExecute()
 {
+    if (ReadList())
+        FReport->ShowReport(this);
+}
+
+bool TfrmErfassungsliste::ReadList()
+{
     StartTransaction();
     const qint64 monatID = FindMonat();
     if (monatID < 0) {
         ErrorDlg(QStringLiteral("Der Abrechnungsmonat existiert nicht."));
-        return;
+        return false;
     }
     BuildLayout();
     ReadRows(monatID);
-    FReport->ShowReport(this);
+    return true;
 }
 
 void TfrmErfassungsliste::ReadRows(qint64 monatID)

@@ -55,6 +55,11 @@ public:
     void actVorschauUpdate();
     void actVorschauExecute();
 
+    // Finds the chosen month, lays the report out for the client's options
+    // and reads the month's rows; false (after the message) when the month
+    // does not exist. The report is then ready to prepare.
+    bool ReadList();
+
     // Reads the client's options and lays the report out for them.
     void BuildLayout();
     // The layout for these options, in their order.

@@ -71,14 +71,20 @@ void TqxfrxReport::SetPage(QPageLayout::Orientation orientation, double leftMm, 
 void TqxfrxReport::InitBands()
 {
     FReport.Title().HeightCm = 10.0;
+    FReport.Title().Stretched = false;
     FReport.Title().Visible = false;
+    // A summary grows with what it is given to show.
     FReport.Summary().HeightCm = 0.4;
+    FReport.Summary().Stretched = true;
     FReport.Summary().Visible = false;
     FReport.PageHeader().HeightCm = 3.41;
+    FReport.PageHeader().Stretched = false;
     FReport.PageHeader().Visible = true;
     FReport.MasterData().HeightCm = 0.4;
+    FReport.MasterData().Stretched = false;
     FReport.MasterData().Visible = true;
     FReport.PageFooter().HeightCm = 0.4;
+    FReport.PageFooter().Stretched = false;
     FReport.PageFooter().Visible = true;
 }
 

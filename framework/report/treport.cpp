@@ -1,6 +1,9 @@
 #include "framework/report/treport.h"
 
 #include "framework/core/tqorclock.h"
+#include "framework/report/treporttextlayout.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,29 +26,53 @@ public:
     }
     double Y() const { return FY; }
 
-    void Place(const TReportBand &band, double topCm)
+    // The height of the band's next instance, its memos as they stand now.
+    double HeightOf(const TReportBand &band) const
+    {
+        if (!band.Stretched)
+            return band.HeightCm;
+        double height = band.HeightCm;
+        for (const auto &memo : band.Memos()) {
+            if (!memo->Visible)
+                continue;
+            double memoHeight = memo->HeightCm;
+            if (memo->StretchToBand) {
+                TReportMemo expanded = *memo;
+                if (memo->Expressions)
+                    expanded.Text = Expanded(memo->Text);
+                memoHeight = std::max(memoHeight, TReportTextLayout::HeightCm(expanded));
+            }
+            height = std::max(height, memo->TopCm + memoHeight);
+        }
+        for (const auto &line : band.Lines())
+            if (line->Visible)
+                height = std::max(height, line->TopCm + line->HeightCm);
+        return height;
+    }
+
+    void Place(const TReportBand &band, double topCm, double heightCm)
     {
         for (const auto &memo : band.Memos())
             if (memo->Visible)
-                FOut.Pages.back().append(PlacedMemo(*memo, band, topCm));
+                FOut.Pages.back().append(PlacedMemo(*memo, heightCm, topCm));
         for (const auto &line : band.Lines())
             if (line->Visible)
                 FOut.Pages.back().append(PlacedLine(*line, topCm));
     }
 
-    void Append(const TReportBand &band)
+    void Append(const TReportBand &band, double heightCm)
     {
-        Place(band, FY);
-        FY += band.HeightCm;
+        Place(band, FY, heightCm);
+        FY += heightCm;
     }
 
 private:
-    TPreparedObject PlacedMemo(const TReportMemo &memo, const TReportBand &band, double bandTop) const
+    TPreparedObject PlacedMemo(const TReportMemo &memo, double bandHeight, double bandTop) const
     {
         TPreparedObject o(memo, TPreparedObject::TKind::Memo);
         MoveOntoPaper(o, bandTop);
         if (memo.StretchToBand)
-            o.HeightCm = band.HeightCm - memo.TopCm;
+            o.HeightCm = bandHeight - memo.TopCm;
         if (memo.Expressions)
             o.Text = Expanded(memo.Text);
         return o;
@@ -101,21 +128,21 @@ TPreparedReport TReport::Prepare()
     TPreparedReport out;
     out.Paper = Page;
     TPageBuilder pages(Page, TQORClock::Current().NowDateTime(), out);
-    const double footer = FPageFooter.Visible ? FPageFooter.HeightCm : 0.0;
+    const double footer = FPageFooter.Visible ? pages.HeightOf(FPageFooter) : 0.0;
     const double bottom = Page.PrintableHeightCm() - footer;
     bool bandsOnPage = false;
 
     const auto startPage = [&] {
         pages.NewPage();
         if (out.Pages.size() == 1 && FTitle.Visible)
-            pages.Append(FTitle);
+            pages.Append(FTitle, pages.HeightOf(FTitle));
         if (FPageHeader.Visible)
-            pages.Append(FPageHeader);
+            pages.Append(FPageHeader, pages.HeightOf(FPageHeader));
         bandsOnPage = false;
     };
     const auto finishPage = [&] {
         if (FPageFooter.Visible)
-            pages.Place(FPageFooter, bottom);
+            pages.Place(FPageFooter, bottom, footer);
     };
     // A band taller than an empty page still goes on it (cut at the footer)
     // rather than pushing empty pages out for ever.
@@ -126,18 +153,19 @@ TPreparedReport TReport::Prepare()
         }
         bandsOnPage = true;
     };
+    const auto append = [&](const TReportBand &band) {
+        const double height = pages.HeightOf(band);
+        makeRoom(height);
+        pages.Append(band, height);
+    };
 
     startPage();
     if (FMasterData.Visible && FNextRecord) {
-        while (FNextRecord()) {
-            makeRoom(FMasterData.HeightCm);
-            pages.Append(FMasterData);
-        }
+        while (FNextRecord())
+            append(FMasterData);
     }
-    if (FSummary.Visible) {
-        makeRoom(FSummary.HeightCm);
-        pages.Append(FSummary);
-    }
+    if (FSummary.Visible)
+        append(FSummary);
     finishPage();
     return out;
 }

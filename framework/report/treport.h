@@ -4,7 +4,8 @@
 // bands out on pages: the title on the first page, then on every page the
 // page header, as many master-data instances as fit and the footer at the
 // bottom; the summary after the last instance. Widget free: no application
-// object is needed to build or prepare a report.
+// object is needed to build or prepare a report, but for a stretched band
+// that holds text: its text is measured in the fonts of a QGuiApplication.
 
 #include "framework/report/tpreparedreport.h"
 #include "framework/report/treportband.h"

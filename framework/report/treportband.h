@@ -30,6 +30,11 @@ public:
 
     double HeightCm = 0.0;
     bool Visible = true;
+    // On: each printed instance grows to hold the text of its memos that
+    // stretch to the band (and its other objects), never below HeightCm;
+    // those memos then reach the instance's bottom. Off: the band keeps
+    // HeightCm and text that does not fit is cut at its memos' edges.
+    bool Stretched = false;
 
 private:
     TReportBandKind FKind;

@@ -1,8 +1,7 @@
 #include "framework/report/treportrenderer.h"
 
-#include "framework/report/treportmarkup.h"
+#include "framework/report/treporttextlayout.h"
 
-#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -66,85 +65,45 @@ private:
             FPainter.drawLine(r.bottomLeft(), r.bottomRight());
     }
 
-    QFont Font(const TPreparedObject &o, bool bold) const
-    {
-        QFont font(TReportRenderer::FontFamily(o.Font.Family));
-        font.setPointSizeF(o.Font.SizePt);
-        font.setBold(bold);
-        return font;
-    }
-
-    // A printed line: words (with their trailing space) of either weight.
-    using TWords = QList<TMarkupRun>;
-
-    QList<TWords> Wrapped(const TPreparedObject &o, const TMarkupLine &line, double width) const
-    {
-        QList<TWords> out(1);
-        double used = 0.0;
-        for (const TMarkupRun &run : line) {
-            const QFontMetricsF fm(Font(o, run.Bold), FPainter.device());
-            qsizetype start = 0;
-            while (start < run.Text.size()) {
-                qsizetype end = run.Text.indexOf(u' ', start);
-                end = end < 0 ? run.Text.size() : end + 1;
-                const QString word = run.Text.sliced(start, end - start);
-                const double w = fm.horizontalAdvance(word.trimmed());
-                if (o.WordWrap && used > 0.0 && used + w > width) {
-                    out.append(TWords());
-                    used = 0.0;
-                }
-                out.back().append({word, run.Bold});
-                used += fm.horizontalAdvance(word);
-                start = end;
-            }
-        }
-        return out;
-    }
-
     void Text(const TPreparedObject &o, const QRectF &r)
     {
         if (o.Text.isEmpty())
             return;
         const QRectF inner = r.adjusted(o.GapXCm * FX, 0.0, -o.GapXCm * FX, 0.0);
-        QList<TWords> lines;
-        for (const TMarkupLine &line : ParseMemoMarkup(o.Text, o.AllowHtml, o.Font.Bold))
-            lines += Wrapped(o, line, inner.width());
-        const QFontMetricsF fm(Font(o, o.Font.Bold), FPainter.device());
-        const double block = fm.height() * lines.size();
+        const TReportTextLayout layout(o, inner.width(), FPainter.device());
         double y = inner.top();
         if (o.VAlign == TReportVAlign::Center)
-            y += (inner.height() - block) / 2.0;
+            y += (inner.height() - layout.Height()) / 2.0;
         else if (o.VAlign == TReportVAlign::Bottom)
-            y += inner.height() - block;
-        FPainter.save();
-        FPainter.setClipRect(r);
-        FPainter.setPen(TReportRenderer::ColorOf(o.Font.Color));
-        for (const TWords &words : lines) {
-            DrawLine(o, words, inner, y + fm.ascent());
-            y += fm.height();
+            y += inner.height() - layout.Height();
+        // Clipping costs every memo a saved state (and a PDF a clip path):
+        // only text that does not fit its memo is cut at the memo's edges.
+        const bool clip = layout.Height() > inner.height() || !layout.FitsWidth();
+        if (clip) {
+            FPainter.save();
+            FPainter.setClipRect(r);
         }
-        FPainter.restore();
+        FPainter.setPen(TReportRenderer::ColorOf(o.Font.Color));
+        for (const TReportTextLayout::TLine &line : layout.Lines()) {
+            DrawLine(o, line, inner, y + layout.Ascent());
+            y += layout.LineHeight();
+        }
+        if (clip)
+            FPainter.restore();
     }
 
-    void DrawLine(const TPreparedObject &o, TWords words, const QRectF &inner, double baseline)
+    void DrawLine(const TPreparedObject &o, const TReportTextLayout::TLine &line, const QRectF &inner,
+                  double baseline)
     {
-        // The space that ended a wrapped line takes no room at its end.
-        if (!words.isEmpty())
-            while (words.back().Text.endsWith(u' '))
-                words.back().Text.chop(1);
-        double width = 0.0;
-        for (const TMarkupRun &w : words)
-            width += QFontMetricsF(Font(o, w.Bold), FPainter.device()).horizontalAdvance(w.Text);
         double x = inner.left();
         if (o.HAlign == TReportHAlign::Right)
-            x = inner.right() - width;
+            x = inner.right() - line.Width;
         else if (o.HAlign == TReportHAlign::Center)
-            x = inner.left() + (inner.width() - width) / 2.0;
-        for (const TMarkupRun &w : words) {
-            const QFont font = Font(o, w.Bold);
-            FPainter.setFont(font);
-            FPainter.drawText(QPointF(x, baseline), w.Text);
-            x += QFontMetricsF(font, FPainter.device()).horizontalAdvance(w.Text);
+            x = inner.left() + (inner.width() - line.Width) / 2.0;
+        for (const TReportTextLayout::TRun &run : line.Runs) {
+            FPainter.setFont(TReportTextLayout::Font(o, run.Bold));
+            FPainter.drawText(QPointF(x, baseline), run.Text);
+            x += run.Width;
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "app/report/tfrmerfassungsliste.h"
 #include "app/start/tdmdaten.h"
+#include "framework/edits/teditex.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "tests/app/capture/tst_capture_fixture.h"
 #include "tests/framework/report/tst_report_helpers.h"
@@ -13,9 +14,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -117,14 +120,13 @@ TEST_F(ErfassungslisteDbTest, ClientListEqualsTheReference)
     EXPECT_EQ(dump, expected) << "reference " << reference.toStdString();
 }
 
-TEST_F(ErfassungslisteDbTest, MonthWithoutRowOrWithoutDataRows)
+TEST_F(ErfassungslisteDbTest, MonthThatDoesNotExistShowsNothing)
 {
     const struct
     {
         int monat;
         int jahr;
-        bool error;
-    } cases[] = {{3, 2014, true}, {2, 14, true}, {2, 0, true}, {1, 2014, false}};
+    } cases[] = {{3, 2014}, {2, 14}, {2, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1.%2").arg(c.monat).arg(c.jahr).toStdString());
         shown.clear();
@@ -132,51 +134,125 @@ TEST_F(ErfassungslisteDbTest, MonthWithoutRowOrWithoutDataRows)
         TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
         dialog.SetMandantID(5);
         Preview(dialog, c.monat, c.jahr, false);
-        if (c.error) {
-            EXPECT_TRUE(shown.isEmpty());
-            ASSERT_EQ(messages.Messages().size(), 1u);
-            EXPECT_EQ(messages.Last().Text(), QStringLiteral("Der Abrechnungsmonat existiert nicht."));
-        } else {
-            ASSERT_EQ(shown.size(), 1);
-            EXPECT_TRUE(shown.first().contains(QStringLiteral("Januar 2014")));
-            EXPECT_FALSE(shown.first().contains(QStringLiteral("Muster, Max")));
-            EXPECT_TRUE(messages.Messages().empty());
-        }
+        EXPECT_TRUE(shown.isEmpty());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Der Abrechnungsmonat existiert nicht."));
     }
 }
 
-TEST_F(ErfassungslisteDbTest, FromTheMainWindowForTheFramesPerson)
+// A month that exists but has no rows for the choice: one page with the
+// page header (heading and column captions) and the footer at the bottom,
+// no data-band object at all.
+TEST_F(ErfassungslisteDbTest, MonthWithoutRowsPrintsHeaderAndFooterOnly)
 {
-    auto *edit = main->findChild<QLineEdit *>(QStringLiteral("edtPersonalNr"));
-    ASSERT_NE(edit, nullptr);
-    edit->setText(QStringLiteral("1001"));
-    msgtest::RunModal<TfrmErfassungsliste>(
-        [this] {
-            main->actErfassungsliste->trigger();
-            return 0;
-        },
+    const struct
+    {
+        const char *name;
+        int monat;
+        const char *personalNr;
+        const char *heading;
+    } cases[] = {
+        {"January has no rows", 1, "1001", "<b>Erfassungsliste</b>\\r\\nJanuar 2014"},
+        {"February has none of 1003", 2, "1003", "<b>Erfassungsliste</b>\\r\\nFebruar 2014"},
+    };
+    QStringList expectedNames = {QStringLiteral("Mandant"), QStringLiteral("Infoblock"),
+                                 QStringLiteral("Ueberschrift")};
+    for (int i = 1; i <= 12; ++i)
+        expectedNames << QStringLiteral("Kopfspalte%1").arg(i);
+    expectedNames << QStringLiteral("Version");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
+        dialog.SetMandantID(5);
+        dialog.SetPersonalNr(QLatin1String(c.personalNr));
+        Preview(dialog, c.monat, 2014, c.monat == 2);
+        ASSERT_EQ(shown.size(), 1);
+        QStringList names;
+        for (const QString &line : shown.first().split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(u'\t');
+            ASSERT_EQ(fields.size(), 10) << line.toStdString();
+            EXPECT_EQ(fields[0], QStringLiteral("1")) << "one page";
+            names << fields[1];
+            if (fields[1] == QLatin1String("Ueberschrift")) {
+                EXPECT_EQ(fields[9], QLatin1String(c.heading));
+            }
+            if (fields[1] == QLatin1String("Version")) {
+                // Landscape: 210 mm less the bottom margin and the footer.
+                EXPECT_EQ(fields[4], QStringLiteral("1960"));
+                EXPECT_TRUE(fields[9].startsWith(QStringLiteral("Kolvarendaten ")));
+            }
+        }
+        EXPECT_EQ(names, expectedNames);
+        EXPECT_TRUE(messages.Messages().empty());
+    }
+}
+
+// A clerk's keys only: 1001 in the frame, the "Auswerten" menu by its
+// mnemonic, its first item by Enter, month and year by arrow key and typing,
+// the frame's person by the arrow key, Alt+V for the preview and Esc to close.
+// Offscreen the dialog becomes the active window only after its loop has
+// started, and a mnemonic clicks its button when the button's press
+// animation ends: the keys wait for both.
+TEST_F(ErfassungslisteDbTest, FromTheMainWindowByKeyboard)
+{
+    main->show();
+    Activate(main.get());
+    TEditEx *edit = main->frameBewdat->edtPersonalNr;
+    edit->setFocus();
+    Type(QStringLiteral("1001"));
+    Press(Qt::Key_Return);
+
+    Press(Qt::Key_W, Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->activeAction(), main->actErfassungsliste);
+    bool driven = false;
+    msgtest::DriveNextModal<TfrmErfassungsliste>(
         [this](TfrmErfassungsliste *dialog) {
+            Activate(dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Erfassungsliste"));
-            EXPECT_NE(dialog->findChild<QLabel *>(), nullptr);
+            ASSERT_NE(dialog->findChild<QLabel *>(), nullptr);
             EXPECT_EQ(dialog->findChild<QLabel *>()->text(), QStringLiteral("Abrechnungsmonat:"));
             EXPECT_EQ(dialog->rgPersonalauswahl->title(), QStringLiteral("Personalauswahl"));
             EXPECT_TRUE(dialog->rbAlle->isChecked());
             EXPECT_TRUE(dialog->rbAktuell->isEnabled());
             EXPECT_EQ(dialog->btnUebernehmen->text(), QStringLiteral("&Vorschau"));
             EXPECT_FALSE(dialog->btnUebernehmen->isEnabled());
-            dialog->cbMonat->setCurrentIndex(1);
+            EXPECT_EQ(QApplication::focusWidget(), dialog->cbMonat);
+
+            // Without a month Alt+V does nothing.
+            Press(Qt::Key_V, Qt::AltModifier);
+            EXPECT_FALSE(QTest::qWaitFor([this] { return !shown.isEmpty(); }, 300));
+            Press(Qt::Key_Down);
+            Press(Qt::Key_Down);
+            EXPECT_EQ(dialog->cbMonat->currentText(), QStringLiteral("Februar"));
             EXPECT_TRUE(dialog->btnUebernehmen->isEnabled());
-            dialog->sedtJahr->setValue(2014);
-            dialog->rbAktuell->setChecked(true);
-            dialog->btnUebernehmen->click();
+            Press(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog->sedtJahr);
+            Type(QStringLiteral("2014"));
+            Press(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog->rbAlle);
+            Press(Qt::Key_Down);
+            EXPECT_TRUE(dialog->rbAktuell->isChecked());
+            EXPECT_EQ(dialog->sedtJahr->value(), 2014);
+
+            Press(Qt::Key_V, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !shown.isEmpty(); }));
             ASSERT_EQ(shown.size(), 1);
             EXPECT_TRUE(shown.first().contains(QStringLiteral("1001 - Muster, Max")));
+            EXPECT_TRUE(shown.first().contains(QStringLiteral("Februar 2014")));
             EXPECT_FALSE(shown.first().contains(QStringLiteral("Beispiel")));
             EXPECT_FALSE(shown.first().contains(QStringLiteral("Fremd")));
             EXPECT_TRUE(dialog->isVisible());
-            Activate(dialog);
             Press(Qt::Key_Escape);
-        });
+            EXPECT_FALSE(dialog->isVisible());
+        },
+        &driven);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(ErfassungslisteDbTest, CurrentPersonChoiceNeedsAPersonalNumber)

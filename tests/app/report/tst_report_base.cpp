@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const QString OverflowText = QStringLiteral(
@@ -154,6 +156,55 @@ TEST(ReportBaseTest, ColumnRowsPaginateLikeTheCaptureList)
                       QStringList{QStringLiteral("16.12.2026 08:00:00\r\nSeite: %1").arg(p + 1)});
         }
     }
+}
+
+// Of the list report's bands only the summary grows with its text: a data
+// line with three lines of text keeps its 0.4 cm, the summary does not.
+TEST(ReportBaseTest, OnlyTheSummaryStretches)
+{
+    FixedReportClock clock(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
+    TkvrfrxReport report(QStringLiteral("Liste"), Stamp);
+    report.ResetLayout();
+    TReport &r = report.Report();
+    const struct
+    {
+        const char *name;
+        TReportBand &band;
+        bool stretched;
+    } cases[] = {{"title", r.Title(), false},
+                 {"page header", r.PageHeader(), false},
+                 {"data", r.MasterData(), false},
+                 {"summary", r.Summary(), true},
+                 {"page footer", r.PageFooter(), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.band.Stretched, c.stretched);
+    }
+
+    const QString threeLines = QStringLiteral("1\r\n2\r\n3");
+    report.AddColumn(TReportHAlign::Left, QStringLiteral("Zeile"), 4.0);
+    bool done = false;
+    r.SetNextRecord([&] {
+        report.GetDataColumn(0)->Text = threeLines;
+        return !std::exchange(done, true);
+    });
+    r.Summary().Visible = true;
+    TReportMemo *summe = r.Summary().AddMemo(QStringLiteral("Summe"));
+    summe->WidthCm = 4.0;
+    summe->StretchToBand = true;
+    summe->Text = threeLines;
+    const TPreparedReport prepared = report.PrepareChecked();
+    ASSERT_EQ(prepared.Pages.size(), 1);
+    for (const TPreparedObject &o : prepared.Pages[0]) {
+        if (o.Name == QLatin1String("Datenspalte1")) {
+            EXPECT_DOUBLE_EQ(o.HeightCm, 0.4);
+        }
+        if (o.Name == QLatin1String("Summe")) {
+            EXPECT_GT(o.HeightCm, 0.8);
+            EXPECT_NEAR(o.TopCm, 1.0 + 3.41 + 0.4, 1e-9);
+        }
+    }
+    EXPECT_EQ(TextsOf(prepared.Pages[0], QStringLiteral("Summe")), QStringList{threeLines});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QDateTime Noon(QDate(2026, 12, 16), QTime(14, 5, 9));
@@ -136,6 +138,65 @@ TEST(ReportLayoutTest, BandTallerThanAPageStillPrintsOncePerPage)
     ListReport list(3);
     list.report.MasterData().HeightCm = 40.0;
     EXPECT_EQ(list.report.Prepare().Pages.size(), 3);
+}
+
+// A stretched band grows to hold the text of its memos that stretch to it,
+// and all of those reach its new bottom; it goes to the next page whole when
+// it no longer fits. Without stretching it keeps its height.
+TEST(ReportLayoutTest, StretchedBandGrowsWithItsText)
+{
+    const QString threeLines = QStringLiteral("Summe 1\r\nSumme 2\r\nSumme 3");
+    const QString wrapped = QStringLiteral("Lohnsumme des Monats für alle Mitarbeiter der Abteilung Verwaltung "
+                                           "und der Abteilung Vertrieb, ohne Reisekosten und Zuschläge");
+    const struct
+    {
+        const char *name;
+        bool stretched;
+        QString text;
+        bool wordWrap;
+        double minHeight;
+        double maxHeight;
+        int page;
+    } cases[] = {
+        {"three lines", true, threeLines, false, 0.8, 1.2, 2},
+        {"words carried over", true, wrapped, true, 0.8, 2.0, 2},
+        {"one short line", true, QStringLiteral("Summe"), true, 0.4, 0.4, 1},
+        {"not stretched", false, threeLines, false, 0.4, 0.4, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedReportClock clock(Noon);
+        // 58 data lines leave room for one more 0.4 cm line on the first page.
+        ListReport list(58);
+        TReportBand &summary = list.report.Summary();
+        summary.Visible = true;
+        summary.HeightCm = 0.4;
+        summary.Stretched = c.stretched;
+        TReportMemo *text = summary.AddMemo(QStringLiteral("Summe"));
+        text->WidthCm = 6.0;
+        text->HeightCm = 0.4;
+        text->StretchToBand = true;
+        text->WordWrap = c.wordWrap;
+        text->Text = c.text;
+        TReportMemo *beside = summary.AddMemo(QStringLiteral("Daneben"));
+        beside->LeftCm = 6.0;
+        beside->WidthCm = 2.0;
+        beside->StretchToBand = true;
+        beside->Text = QStringLiteral("1234,50");
+
+        const TPreparedReport prepared = list.report.Prepare();
+        ASSERT_EQ(prepared.Pages.size(), c.page);
+        const TPreparedReport::TPage &page = prepared.Pages.back();
+        const auto find = [&page](const QString &name) {
+            return *std::find_if(page.begin(), page.end(), [&](const TPreparedObject &o) { return o.Name == name; });
+        };
+        const TPreparedObject summe = find(QStringLiteral("Summe"));
+        EXPECT_GE(summe.HeightCm, c.minHeight - 1e-9);
+        EXPECT_LE(summe.HeightCm, c.maxHeight + 1e-9);
+        EXPECT_DOUBLE_EQ(find(QStringLiteral("Daneben")).HeightCm, summe.HeightCm);
+        EXPECT_NEAR(summe.TopCm, c.page == 1 ? 1.0 + 3.41 + 58 * 0.4 : 1.0 + 3.41, 1e-9);
+        EXPECT_NEAR(find(QStringLiteral("Version")).TopCm, 29.7 - 1.0 - 0.4, 1e-9);
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const QDateTime Noon(QDate(2026, 12, 16), QTime(14, 5, 9));
@@ -57,6 +59,36 @@ TEST(ReportRenderTest, ObjectsThatAreNotPrintableShowOnlyOnScreen)
         painter.end();
         const QColor at = image.pixelColor(qRound(15.0 * 40), qRound((1.0 + 3.41 + 0.2) * 40));
         EXPECT_EQ(at, preview ? QColor(0, 0, 255) : QColor(Qt::white));
+    }
+}
+
+// Text that does not fit its memo is cut at the memo's edge; the same text
+// in a wide memo shows that it reaches there otherwise.
+TEST(ReportRenderTest, TextWiderThanItsMemoIsCutAtItsEdge)
+{
+    const struct
+    {
+        double widthCm;
+        bool inkBeyond;
+    } cases[] = {{2.0, false}, {18.0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.widthCm);
+        FixedReportClock clock(Noon);
+        ListReport list(1);
+        list.row->WidthCm = c.widthCm;
+        list.row->FrameSides = FrameNone;
+        list.report.SetNextRecord([&list, done = false]() mutable {
+            list.row->Text = QStringLiteral("Zeile mit einem Text, der viel zu lang für die Spalte ist");
+            return !std::exchange(done, true);
+        });
+        const double dots = 40.0;
+        const QImage image = TReportRenderer::RenderImage(list.report.Prepare(), 0, dots);
+        bool ink = false;
+        const double top = 1.0 + 3.41;
+        for (int x = qRound((2.0 + 2.0 + 0.1) * dots); x < qRound((2.0 + 6.0) * dots); ++x)
+            for (int y = qRound(top * dots); y < qRound((top + 0.4) * dots); ++y)
+                ink = ink || image.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_EQ(ink, c.inkBeyond);
     }
 }
 

@@ -1,0 +1,101 @@
+#include "framework/report/treporttextlayout.h"
+
+#include "framework/report/treportrenderer.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+
+TReportTextLayout::TReportTextLayout(const TReportMemo &memo, double innerWidth, QPaintDevice *device)
+    : FMemo(memo), FInnerWidth(innerWidth), FDevice(device)
+{
+    const QFontMetricsF metrics(Font(memo, memo.Font.Bold), device);
+    FAscent = metrics.ascent();
+    FLineHeight = metrics.height();
+    if (memo.Text.isEmpty())
+        return;
+    for (const TMarkupLine &line : ParseMemoMarkup(memo.Text, memo.AllowHtml, memo.Font.Bold)) {
+        TLine measured = Measured(line);
+        if (!memo.WordWrap || measured.Width <= innerWidth) {
+            FLines.append(std::move(measured));
+            continue;
+        }
+        for (const TMarkupLine &part : Wrapped(line))
+            FLines.append(Measured(part));
+    }
+}
+
+QFont TReportTextLayout::Font(const TReportMemo &memo, bool bold)
+{
+    QFont font(TReportRenderer::FontFamily(memo.Font.Family));
+    font.setPointSizeF(memo.Font.SizePt);
+    font.setBold(bold);
+    return font;
+}
+
+bool TReportTextLayout::FitsWidth() const
+{
+    return std::all_of(FLines.begin(), FLines.end(), [this](const TLine &l) { return l.Width <= FInnerWidth; });
+}
+
+TReportTextLayout::TLine TReportTextLayout::Measured(TMarkupLine runs) const
+{
+    // The space that ends a line takes no room at its end.
+    while (!runs.isEmpty()) {
+        while (runs.back().Text.endsWith(u' '))
+            runs.back().Text.chop(1);
+        if (!runs.back().Text.isEmpty())
+            break;
+        runs.removeLast();
+    }
+    TLine line;
+    for (const TMarkupRun &run : std::as_const(runs)) {
+        if (!line.Runs.isEmpty() && line.Runs.back().Bold == run.Bold) {
+            line.Runs.back().Text += run.Text;
+            continue;
+        }
+        line.Runs.append({run.Text, run.Bold, 0.0});
+    }
+    for (TRun &run : line.Runs) {
+        run.Width = QFontMetricsF(Font(FMemo, run.Bold), FDevice).horizontalAdvance(run.Text);
+        line.Width += run.Width;
+    }
+    return line;
+}
+
+QList<TMarkupLine> TReportTextLayout::Wrapped(const TMarkupLine &line) const
+{
+    QList<TMarkupLine> out(1);
+    double used = 0.0;
+    for (const TMarkupRun &run : line) {
+        const QFontMetricsF metrics(Font(FMemo, run.Bold), FDevice);
+        qsizetype start = 0;
+        while (start < run.Text.size()) {
+            qsizetype end = run.Text.indexOf(u' ', start);
+            end = end < 0 ? run.Text.size() : end + 1;
+            const QString word = run.Text.sliced(start, end - start);
+            // A word that does not fit an empty line stands alone on it.
+            if (used > 0.0 && used + metrics.horizontalAdvance(word.trimmed()) > FInnerWidth) {
+                out.append(TMarkupLine());
+                used = 0.0;
+            }
+            out.back().append({word, run.Bold});
+            used += metrics.horizontalAdvance(word);
+            start = end;
+        }
+    }
+    return out;
+}
+
+double TReportTextLayout::HeightCm(const TReportMemo &memo)
+{
+    if (memo.Text.isEmpty())
+        return 0.0;
+    constexpr double DotsPerCm = 300.0 / 2.54;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(DotsPerCm * 100.0));
+    device.setDotsPerMeterY(qRound(DotsPerCm * 100.0));
+    const TReportTextLayout layout(memo, (memo.WidthCm - 2.0 * memo.GapXCm) * DotsPerCm, &device);
+    return layout.Height() / DotsPerCm;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// How a memo's text is set in the fonts of a paint device: its printed
+// lines (line breaks and bold markup; with word wrap on, words carried over
+// at the memo's inner width), each line a few runs of one weight with their
+// widths. Every run is measured once, and word by word only a line that is
+// too wide to stand as it is. Lengths are the device's pixels.
+
+#include "framework/report/treportmarkup.h"
+#include "framework/report/treportmemo.h"
+
+#include <QFont>
+#include <QList>
+
+class QPaintDevice;
+
+class TReportTextLayout
+{
+public:
+    struct TRun
+    {
+        QString Text;
+        bool Bold = false;
+        double Width = 0.0;
+    };
+    struct TLine
+    {
+        QList<TRun> Runs;
+        double Width = 0.0;
+    };
+
+    // InnerWidth: the memo's width less its gaps, in Device's pixels.
+    TReportTextLayout(const TReportMemo &memo, double innerWidth, QPaintDevice *device);
+
+    const QList<TLine> &Lines() const { return FLines; }
+    double Ascent() const { return FAscent; }
+    double LineHeight() const { return FLineHeight; }
+    double Height() const { return FLineHeight * double(FLines.size()); }
+    // Whether every line fits the inner width.
+    bool FitsWidth() const;
+
+    // The memo's font drawn in either weight ("Arial" as Liberation Sans).
+    static QFont Font(const TReportMemo &memo, bool bold);
+    // The height the text of Memo takes in centimetres, lines of a device
+    // of 300 dpi; 0 without text.
+    static double HeightCm(const TReportMemo &memo);
+
+private:
+    TLine Measured(TMarkupLine runs) const;
+    QList<TMarkupLine> Wrapped(const TMarkupLine &line) const;
+
+    const TReportMemo &FMemo;
+    double FInnerWidth;
+    QPaintDevice *FDevice;
+    QList<TLine> FLines;
+    double FAscent = 0.0;
+    double FLineHeight = 0.0;
+};
