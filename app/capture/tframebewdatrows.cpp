@@ -174,7 +174,7 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
 
 void TframeBewdat::edtPersonalNrButtonClick()
 {
-    FMain.LoadCurrentSelection();
+    FMain.FollowCurrentSelection();
     if (!FMain.IsMandantSelected()) {
         InfoDlg(QStringLiteral("Bitte wählen Sie zuerst einen Mandanten aus"));
         return;
