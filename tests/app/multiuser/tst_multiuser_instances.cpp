@@ -1,12 +1,14 @@
 // The program started by two clerks, each under his own home with his own
 // settings file, on the office's database of the server: both reach their
 // main windows at once. A settings file that names the server's database
-// wrongly is reported, and nothing is created on the server.
+// wrongly is reported, and nothing is created on the server; an empty
+// database made there gets the client schema at the first start.
 
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QDirIterator>
+#include <QLabel>
 
 namespace {
 
@@ -80,6 +82,25 @@ TEST_F(OfficeInstancesTest, AWrongNameForTheServersDatabaseCreatesNothing)
     }
     qputenv("XDG_DATA_HOME", savedHome);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MANDANTEN")), 2) << "the office's database is as it was";
+}
+
+TEST_F(OfficeInstancesTest, AnEmptyDatabaseMadeOnTheServerGetsTheClientSchemaAtTheFirstStart)
+{
+    const QString empty = server->NewDatabase();
+    ScriptedMsgDlg messages;
+    {
+        MultiUser::Workstation anna(QStringLiteral("anna"), empty, server->Password());
+        EXPECT_TRUE(anna.Module()->dbMandant->Connected()) << anna.Module()->LastError().toStdString();
+        EXPECT_EQ(anna.Main().labMandant->text(), QStringLiteral("kein Mandant ausgewählt"));
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+    const auto value = [&empty](const char *query) {
+        return DbTest::Value(empty, QString::fromLatin1(query), server->ConnectParams());
+    };
+    EXPECT_EQ(value("select gen_id(KVR_VERSION, 0) from RDB$DATABASE"), 4);
+    EXPECT_EQ(value("select gen_id(DATABASE_NUMBER, 0) from RDB$DATABASE"), 3);
+    EXPECT_GT(value("select count(*) from VALUELIST where SECTION = 'KVREINSTELLUNG'"), 0);
+    EXPECT_EQ(value("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'VW_KVR_BEWDAT'"), 1);
 }
 
 } // namespace
