@@ -18,7 +18,8 @@
 // password) with the data module and the main window over it. In one test
 // program the program has one data module (dmDaten): while a test works one
 // workstation, Workstation::Use makes its data module the program's and its
-// home the data folder.
+// home the data folder. A ProgramInstance is the program itself, started as
+// a process of its own under a home of its own.
 
 #include "app/capture/tframebewdat.h"
 #include "app/mainwindow/tfrmmain.h"
