@@ -170,9 +170,11 @@ TframeBewdat::~TframeBewdat()
 {
     FMain.SetCaptureFrame(nullptr);
     // The controls go before the datasets: nothing may answer the datasets'
-    // last notifications with a control that is gone.
+    // last notifications with a control that is gone. Nor may the grid's
+    // last row change look names up: the connection may be lost.
     dsBewegdaten->OnStateChange = nullptr;
     dsMemo->OnStateChange = nullptr;
+    disconnect(cxGridBewDatModel, nullptr, this, nullptr);
     cxGridBewDatModel->SetDataSource(nullptr);
 }
 

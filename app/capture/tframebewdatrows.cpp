@@ -174,7 +174,7 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
 
 void TframeBewdat::edtPersonalNrButtonClick()
 {
-    FMain.LoadCurrentSelection();
+    FMain.FollowCurrentSelection();
     if (!FMain.IsMandantSelected()) {
         InfoDlg(QStringLiteral("Bitte wählen Sie zuerst einen Mandanten aus"));
         return;
@@ -498,8 +498,14 @@ bool TframeBewdat::CanCloseFrame()
         return PostRow() && PostNote();
     DiscardPending();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
-    if (transaction && transaction->InTransaction())
-        transaction->RollbackRetaining();
+    if (transaction && transaction->InTransaction()) {
+        try {
+            transaction->RollbackRetaining();
+        } catch (const Exception &) {
+            // The connection is lost (the server went away), and with it the
+            // work to discard: the window may close.
+        }
+    }
     return true;
 }
 

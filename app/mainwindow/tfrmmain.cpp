@@ -689,6 +689,15 @@ void TfrmMain::LoadCurrentSelection()
     labAbrMonat->setText(AbrMonatCaption(FAbrMonatID));
 }
 
+void TfrmMain::FollowCurrentSelection()
+{
+    const qint64 mandant = FMandantID;
+    const qint64 monat = FAbrMonatID;
+    LoadCurrentSelection();
+    if (FMandantID != mandant || FAbrMonatID != monat)
+        ReloadErfassungsmaske();
+}
+
 void TfrmMain::UpdateActions()
 {
     const bool idle = FLongOperations == 0;

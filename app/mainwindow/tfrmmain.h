@@ -82,6 +82,12 @@ public:
 
     // LoadMandant, LoadAbrechnungsmonat and the status texts.
     void LoadCurrentSelection();
+    // The same before a step that works with the current client and month
+    // read afresh. When another workstation has chosen others meanwhile
+    // (they are settings of the database), the capture frame is reloaded
+    // for them, so that status bar, capture columns and rows never belong
+    // to different clients or months.
+    void FollowCurrentSelection();
     // The status texts of the current settings, read afresh.
     QString GetMandantCaption() const;
     QString GetAbrMonatCaption() const;

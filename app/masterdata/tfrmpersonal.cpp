@@ -319,8 +319,7 @@ void TfrmPersonal::CreateVersicherungGroup()
 
 bool TfrmPersonal::Execute()
 {
-    Main().LoadMandant();
-    Main().LoadAbrechnungsmonat();
+    Main().FollowCurrentSelection();
     if (Main().AbrMonatID() == 0) {
         InfoDlg(QStringLiteral("Bitte legen Sie zuerst einen Abrechnungsmonat an."));
         return false;

@@ -273,10 +273,16 @@ void TdmDaten::DataModuleCreate()
 
 void TdmDaten::DataModuleDestroy()
 {
-    if (ibtrWrite->InTransaction())
-        ibtrWrite->Rollback();
-    if (dbMandant->Connected())
-        dbMandant->Close();
+    try {
+        if (ibtrWrite->InTransaction())
+            ibtrWrite->Rollback();
+        if (dbMandant->Connected())
+            dbMandant->Close();
+    } catch (const Exception &) {
+        // The server is gone with the connection and has discarded its open
+        // work; what the program still holds of it is let go.
+        dbMandant->ForceClose();
+    }
 }
 
 void TdmDaten::dbMandantAfterConnect()

@@ -11,7 +11,8 @@
 // file, is refused the same way without being opened. A new database is
 // built beside its name and appears under it only complete, so a first
 // start that is killed leaves nothing the next start could not build on.
-// Destroying it rolls back unsaved work and closes the connection.
+// Destroying it rolls back unsaved work and closes the connection, also one
+// whose server has gone away.
 
 #include <QObject>
 #include <QString>

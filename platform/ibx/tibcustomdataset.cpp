@@ -299,7 +299,10 @@ void TIBCustomDataSet::InternalPost()
     TIBSQL &sql = Statement(inserting ? FImpl->Insert : FImpl->Modify, text);
     SetParams(sql, false);
     sql.ExecQuery();
+    const bool gone = !inserting && sql.RowsAffected() == 0;
     sql.Close();
+    if (gone)
+        throw EIBClientError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
     if (!RefreshText().trimmed().isEmpty())
         RefreshCurrent();
 }

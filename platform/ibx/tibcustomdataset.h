@@ -13,7 +13,9 @@
 // statements ":NAME" is the new value of field NAME, ":OLD_NAME" its value
 // before the edit. Text that the connection's 8-bit code page cannot hold is
 // refused with an EDatabaseError after BeforePost, before any statement runs
-// (not through OnPostError).
+// (not through OnPostError). A modify statement that finds no row fails the
+// post: another connection has deleted the row meanwhile, and the change
+// would be lost without a word.
 //
 // Transactions: the retaining forms keep the rows and the cursor; a hard
 // commit or rollback of the transaction closes the dataset (its cursor is

@@ -224,6 +224,27 @@ void TIBDatabase::Detach()
     }
 }
 
+void TIBDatabase::ForceClose()
+{
+    if (!FHandle)
+        return;
+    // The statements first, so that no dataset closing with its
+    // transaction asks the server about a cursor.
+    const QList<TIBSQL *> statements = FStatements;
+    for (TIBSQL *s : statements)
+        s->FreeHandle();
+    const QList<TIBTransaction *> transactions = FTransactions;
+    for (TIBTransaction *t : transactions)
+        t->Abandon();
+    Firebird::IAttachment *handle = FHandle;
+    FHandle = nullptr;
+    try {
+        Call([&](Status &st) { handle->detach(&st); });
+    } catch (const Exception &) {
+        handle->release();
+    }
+}
+
 void TIBDatabase::RegisterTransaction(TIBTransaction *transaction)
 {
     if (!FTransactions.contains(transaction))

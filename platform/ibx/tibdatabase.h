@@ -10,7 +10,8 @@
 // text.
 //
 // Closing the connection rolls back every transaction that is still active:
-// nothing is committed implicitly.
+// nothing is committed implicitly. ForceClose drops a connection that the
+// server has lost.
 
 #include <QObject>
 #include <QStringList>
@@ -59,6 +60,11 @@ public:
     void SetConnected(bool value);
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
+    // Closes the connection also when its server is gone, where Close fails:
+    // cursors, transactions and the attachment are let go, whatever the
+    // server answers or not (it rolls back the work of a connection it
+    // lost). Raises nothing; no disconnect events run.
+    void ForceClose();
 
     // Creates the database file from the creation lines in Params and leaves
     // the new database attached.

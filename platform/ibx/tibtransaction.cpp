@@ -152,6 +152,21 @@ void TIBTransaction::UnregisterStatement(TIBSQL *statement)
     FStatements.removeAll(statement);
 }
 
+void TIBTransaction::Abandon()
+{
+    if (!FHandle)
+        return;
+    Q_EMIT Ending();
+    Firebird::ITransaction *handle = FHandle;
+    FHandle = nullptr;
+    try {
+        Call([&](Status &st) { handle->rollback(&st); });
+    } catch (const Exception &) {
+        // A server that lost the connection discards its work itself.
+        handle->release();
+    }
+}
+
 void TIBTransaction::DatabaseDestroyed(TIBDatabase *database)
 {
     if (FDatabase != database)

@@ -48,6 +48,10 @@ public:
     void RegisterStatement(TIBSQL *statement);
     void UnregisterStatement(TIBSQL *statement);
     void DatabaseDestroyed(TIBDatabase *database);
+    // The connection is being dropped, perhaps because its server is gone:
+    // lets the transaction go (after a last try to roll it back) without
+    // raising; datasets on it close.
+    void Abandon();
 
 Q_SIGNALS:
     // Commit or rollback (not the retaining forms) is about to end the

@@ -12,15 +12,18 @@
 namespace TestChild {
 
 // Starts the test Test of this program with Variable set to Value; its
-// output is merged and kept for failure messages.
-inline std::unique_ptr<QProcess> Start(const char *test, const char *variable, const QString &value)
+// output is merged and kept for failure messages. With Input the child reads
+// what the test writes to it, else its input is empty.
+inline std::unique_ptr<QProcess> Start(const char *test, const char *variable, const QString &value,
+                                       bool input = false)
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(variable), value);
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::MergedChannels);
-    child->setStandardInputFile(QProcess::nullDevice());
+    if (!input)
+        child->setStandardInputFile(QProcess::nullDevice());
     child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
     return child;
 }

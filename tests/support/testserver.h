@@ -1,21 +1,29 @@
 #pragma once
 // A private Firebird server on the loopback address for the tests of one
 // suite, reached over TCP as "127.0.0.1/port:path". It is started by the
-// shared script of the test machines in a fresh folder on a random port and
-// knows only the test user with the test password.
+// shared script of the test machines in a fresh folder on a free port and
+// knows only the test user with the test password. Tests of a lost server
+// kill it and start it again on the same port.
 
 #include "platform/ibx/tibdatabase.h"
 #include "tests/support/testcredentials.h"
 #include "tests/support/testenv.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace TestServer {
 
@@ -29,6 +37,25 @@ inline QString Script()
 inline bool Required()
 {
     return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+// A port of the loopback address that nobody listens on now; 0 when none
+// could be had.
+inline int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
 }
 
 class Instance
@@ -46,14 +73,12 @@ public:
             }
         }
         FDir = TestEnv::NewDir(QStringLiteral("server"));
-        FPort = 30000 + int(QRandomGenerator::global()->bounded(20000));
-        QProcess start;
-        start.start(QStringLiteral("bash"),
-                    {Script(), QStringLiteral("start"), FDir, QString::number(FPort), Password()});
-        start.waitForFinished(30000);
-        FRunning = start.exitStatus() == QProcess::NormalExit && start.exitCode() == 0;
-        if (!FRunning)
-            std::fprintf(stderr, "test server: %s\n", start.readAllStandardError().constData());
+        // Another program may take the port between the look and the
+        // server's start: a few tries.
+        for (int attempt = 0; attempt < 3 && !FRunning; ++attempt) {
+            FPort = FreePort();
+            FRunning = FPort != 0 && Start();
+        }
     }
 
     ~Instance()
@@ -70,6 +95,8 @@ public:
     // The first file that was missing; empty when Installed.
     QString Missing() const { return FMissing; }
     bool Running() const { return FRunning; }
+    // What went wrong at the last start: the script's errors and the log.
+    QString StartError() const { return FStartError; }
     int Port() const { return FPort; }
     // "127.0.0.1/port", to be followed by ":" and a path.
     QString Address() const { return QStringLiteral("127.0.0.1/%1").arg(FPort); }
@@ -94,11 +121,52 @@ public:
     // The path of a database on the server from its name.
     static QString LocalPath(const QString &name) { return name.section(QLatin1Char(':'), 1); }
 
+    // Ends the server at once (SIGKILL), as a crash or a power cut would;
+    // true once it is gone.
+    bool Kill()
+    {
+        const pid_t pid = pid_t(TestEnv::ReadFile(FDir + QStringLiteral("/server.pid")).trimmed().toLongLong());
+        if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+            return false;
+        FRunning = false;
+        for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(20)) {
+            if (::kill(pid, 0) != 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Starts the killed server again on its port, with its databases.
+    bool Restart()
+    {
+        FRunning = Start();
+        return FRunning;
+    }
+
 private:
+    bool Start()
+    {
+        QProcess start;
+        start.start(QStringLiteral("bash"),
+                    {Script(), QStringLiteral("start"), FDir, QString::number(FPort), Password()});
+        const bool ended = start.waitForFinished(30000);
+        const bool started = ended && start.exitStatus() == QProcess::NormalExit && start.exitCode() == 0;
+        FStartError.clear();
+        if (!started) {
+            if (!ended)
+                start.kill();
+            FStartError = QString::fromLocal8Bit(start.readAllStandardError())
+                          + QString::fromLocal8Bit(TestEnv::ReadFile(FDir + QStringLiteral("/server.log")));
+            std::fprintf(stderr, "test server on port %d: %s\n", FPort, FStartError.toLocal8Bit().constData());
+        }
+        return started;
+    }
+
     QString FMissing;
     QString FDir;
     int FPort = 0;
     bool FRunning = false;
+    QString FStartError;
 };
 
 } // namespace TestServer
@@ -112,5 +180,6 @@ private:
             ASSERT_FALSE(TestServer::Required()) << (server)->Missing().toStdString() << " is missing under CI"; \
             GTEST_SKIP() << (server)->Missing().toStdString() << " is missing";                                  \
         }                                                                                                       \
-        ASSERT_TRUE((server)->Running()) << "the private test server did not start";                             \
+        ASSERT_TRUE((server)->Running()) << "the private test server did not start: "                            \
+                                         << (server)->StartError().toStdString();                               \
     } while (false)

@@ -3,6 +3,8 @@
 
 #include "tests/app/capture/tst_framebewdat_panel_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(PanelTest, TenOptionsGiveTenEditorsAndThePanelHeightOfTheSaveButtonSetting)
@@ -163,7 +165,9 @@ TEST_F(PanelTest, ColumnWidthsGoBackIntoTheOptionsAndHiddenOnesKeepTheirs)
     QHeaderView *header = frame()->cxGridBewDatDBTV1->horizontalHeader();
     TDataSetTableModel *model = frame()->cxGridBewDatModel;
     header->resizeSection(model->FieldColumn(frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ANFANGSDATUM"))), 123);
-    header->resizeSection(model->FieldColumn(frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ARBEITSTAGE"))), 95);
+    // A narrow width the header allows with the installed fonts.
+    const int narrow = std::max(45, header->minimumSectionSize());
+    header->resizeSection(model->FieldColumn(frame()->ibdsBewegdaten->FieldByName(QStringLiteral("ARBEITSTAGE"))), narrow);
     // Rows read again (another employee) and a new row keep the widths.
     OpenRows(QStringLiteral("1002"));
     frame()->ibdsBewegdaten->Append();
@@ -172,7 +176,7 @@ TEST_F(PanelTest, ColumnWidthsGoBackIntoTheOptionsAndHiddenOnesKeepTheirs)
     frame()->SaveColumnWidths();
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 501")), 123);
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 502")), 77);
-    EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 506")), 95);
+    EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 506")), narrow);
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where ID = 503")), 60);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWOPT where MANDANTID = 6")), 0);
 }

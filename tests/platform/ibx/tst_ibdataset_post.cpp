@@ -120,6 +120,24 @@ TEST(IbDataSet, PostErrorAbortKeepsTheRowInEditState)
     EXPECT_EQ(p.Int64(QStringLiteral("SELECT MENGE FROM PERSON WHERE ID = 1")), 3);
 }
 
+TEST(IbDataSet, AChangeOfARowThatAnotherConnectionDeletedFailsThePost)
+{
+    Persons p;
+    QString message;
+    p.ds.OnPostError = [&](TDataSet *, const Exception &e, TDataAction &action) {
+        message = e.Message();
+        action = daAbort;
+    };
+    p.ds.Open();
+    DbTest::Exec(p.db.DatabaseName(), QStringLiteral("DELETE FROM PERSON WHERE ID = 1"));
+    p.ds.Edit();
+    p.F("NAME")->SetAsString(QStringLiteral("Geändert"));
+    EXPECT_THROW(p.ds.Post(), EAbort);
+    EXPECT_EQ(message, QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+    EXPECT_EQ(p.ds.State(), dsEdit);
+    EXPECT_EQ(p.Int64(QStringLiteral("SELECT COUNT(*) FROM PERSON WHERE ID = 1")), 0);
+}
+
 TEST(IbDataSet, AFailedInsertKeepsItsKeyForTheRetry)
 {
     Persons p;

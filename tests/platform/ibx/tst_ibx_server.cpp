@@ -2,6 +2,7 @@
 // loopback address, reached over TCP as "host/port:path".
 
 #include "platform/ibx/eiberror.h"
+#include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibserverproperties.h"
 #include "tests/support/exceptiontext.h"
@@ -57,6 +58,29 @@ TEST_F(FirebirdServer, AWrongPasswordIsTheServersError)
     const QString error = TestEnv::ExceptionText<EIBInterBaseError>([&] { db.Open(); });
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(db.Connected());
+}
+
+// A connection whose server went away is let go with its transaction and
+// its datasets.
+TEST_F(FirebirdServer, ForceCloseLetsGoOfAConnectionWhoseServerIsGone)
+{
+    const QString name = server->NewDatabase();
+    DbTest::CreateRowsTable(name, 3, server->ConnectParams());
+    DbTest::Session s(name, 3, server->ConnectParams());
+    TIBDataSet rows;
+    rows.SetDatabase(&s.db);
+    rows.SetTransaction(&s.tr);
+    rows.SetSelectSQL(QStringLiteral("select * from T order by ID"));
+    rows.Open();
+    ASSERT_TRUE(server->Kill());
+
+    EXPECT_THROW(s.Int64(QStringLiteral("select count(*) from T")), EIBInterBaseError);
+    EXPECT_NO_THROW(s.db.ForceClose());
+    EXPECT_FALSE(s.db.Connected());
+    EXPECT_FALSE(s.tr.InTransaction());
+    EXPECT_FALSE(rows.Active());
+    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+    EXPECT_EQ(DbTest::Value(name, QStringLiteral("select count(*) from T"), server->ConnectParams()), 3);
 }
 
 TEST_F(FirebirdServer, RemoteServicesManagerTellsTheVersion)

@@ -1,0 +1,239 @@
+// Two workstations at the same rows: Bernd captures in the frame of his
+// shown main window while Anna's workstation saves the same movement row or
+// deletes the employee Bernd captures for. Whatever the order, a refused
+// save says why and keeps what Bernd typed, and no movement row is ever left
+// without its employee.
+
+#include "framework/db/list/tdslistframe.h"
+#include "framework/db/list/tformquerydialog.h"
+#include "framework/db/list/tqoribquerydialog.h"
+#include "framework/core/qormodalresult.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "tests/app/multiuser/tst_multiuser_fixture.h"
+#include "tests/framework/db/list/tst_list_fixture.h"
+#include "tests/support/runmodal.h"
+#include "tests/support/scriptedmsgdlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using MultiUser::Workstation;
+
+const QString FehlerAufgetreten = QStringLiteral("Es ist ein Fehler aufgetreten.");
+
+class OfficeConflictTest : public MultiUser::ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiUser::ServerTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        anna = NewWorkstation(QStringLiteral("anna"));
+        bernd = NewWorkstation(QStringLiteral("bernd"));
+        ASSERT_TRUE(anna->Module()->dbMandant->Connected());
+        ASSERT_TRUE(bernd->Module()->dbMandant->Connected());
+        bernd->Main().show();
+        bernd->Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&bernd->Main()));
+    }
+
+    void TearDown() override
+    {
+        anna.reset();
+        bernd.reset();
+        MultiUser::ServerTest::TearDown();
+    }
+
+    // A committed February row of employee Person with 8 hours at 12.50.
+    void StoreRow(qint64 id, qint64 person) const
+    {
+        Exec({QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, "
+                             "KOSTENSTELLE, LOHNART, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
+                             "UEBERSTUNDENZUSCHLAG, MANDANTID, IMPORTIERT, GEAENDERT) values (%1, %2, 72, "
+                             "'2014-02-03', '2014-02-07', 51, 81, 1, 8, 12.5, 0, 0, 5, 0, '2014-02-10 08:00')")
+                  .arg(id)
+                  .arg(person)});
+    }
+
+    // A save of Workstation under way: its write transaction has sent
+    // Statement through the movement-data view, the commit has not come yet.
+    static void SaveUnderWay(Workstation &workstation, const QString &statement)
+    {
+        TIBTransaction *write = workstation.Module()->ibtrWrite;
+        if (!write->InTransaction())
+            write->StartTransaction();
+        TIBSQL sql;
+        sql.SetDatabase(workstation.Module()->dbMandant);
+        sql.SetTransaction(write);
+        sql.SetSQL(statement);
+        sql.ExecQuery();
+    }
+
+    // Types Text into Bernd's editor of a capture column, over what it shows.
+    void Type(const char *feldName, const QString &text) const
+    {
+        QWidget *editor = bernd->Frame().Editor(QLatin1String(feldName));
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        static_cast<QLineEdit *>(editor)->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+
+    QString EditorText(const char *feldName) const
+    {
+        return static_cast<QLineEdit *>(bernd->Frame().Editor(QLatin1String(feldName)))->text();
+    }
+
+    // Anna deletes the employee with ID in "Personal erfassen..." and
+    // confirms the question.
+    void AnnaDeletesEmployee(qint64 id)
+    {
+        const auto use = anna->Use();
+        messages.Answer(mrYes);
+        msgtest::RunModal<TFormQueryDialog>(
+            [this] {
+                anna->Main().actPersonalErfassen->trigger();
+                return 0;
+            },
+            [id](TFormQueryDialog *window) {
+                ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("ID"), id));
+                window->dsList->tbDelete->trigger();
+                ListTest::Key(window->dsList->DBGrid, Qt::Key_Escape);
+            });
+    }
+
+    qint64 RowsWithoutEmployee() const
+    {
+        return Value(QStringLiteral("select count(*) from KVR_BEWDAT B where not exists "
+                                    "(select 1 from KVR_PERSONAL P where P.ID = B.PERSONALNUMMER)"));
+    }
+
+    ScriptedMsgDlg messages;
+    std::unique_ptr<Workstation> anna;
+    std::unique_ptr<Workstation> bernd;
+};
+
+TEST_F(OfficeConflictTest, TheSecondSaveOfARowIsRefusedKeepsWhatWasTypedAndARetrySavesItLater)
+{
+    StoreRow(900, 101);
+    const auto use = bernd->Use();
+    ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1001")));
+    ASSERT_EQ(bernd->F("ID")->AsLargeInt(), 900);
+
+    SaveUnderWay(*anna, QStringLiteral("update VW_KVR_BEWDAT set ARBEITSSTUNDEN = 9, LOHNARTNUMMER = '         1', "
+                                       "KSTNUMMER = '100', KTRNUMMER = '' where ID = 900"));
+    Type("ARBEITSSTUNDEN", QStringLiteral("7,5"));
+    Type("VERGUETUNG", QStringLiteral("14"));
+    bernd->Frame().actSpeichern->trigger();
+
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Last().Text(), FehlerAufgetreten);
+    EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("update conflicts with concurrent update")))
+        << messages.Last().Details().toStdString();
+    EXPECT_EQ(bernd->Rows().State(), dsEdit);
+    EXPECT_EQ(EditorText("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
+    EXPECT_EQ(EditorText("VERGUETUNG"), QStringLiteral("14"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT where ID = 900 and ARBEITSSTUNDEN = 8")), 1)
+        << "Anna's save is not committed yet";
+
+    anna->Module()->ibtrWrite->Commit();
+    bernd->Frame().actSpeichern->trigger();
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(bernd->Rows().State(), dsBrowse);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT where ID = 900 and ARBEITSSTUNDEN = 7.5 and "
+                                   "VERGUETUNG = 14")),
+              1);
+}
+
+// An employee deleted on Anna's workstation while Bernd captures for him:
+// either Anna's delete or Bernd's save is refused, with a message.
+TEST_F(OfficeConflictTest, AnEmployeeDeletedWhileAnotherWorkstationCapturesForHim)
+{
+    struct Case
+    {
+        const char *name;
+        // What Bernd has of employee 1002 (ID 102) when Anna deletes him.
+        enum { NewRowTyped, SavedRowBeingChanged, SaveUnderWay } what;
+        bool deleted;               // Anna's delete went through
+        QString annasMessage;       // her last message after the question
+        QString berndsMessage;      // the message of Bernd's save, if any
+        QString berndsDetails;      // what its details say
+    };
+    const Case cases[] = {
+        {"a new row typed", Case::NewRowTyped, true, QString(), QStringLiteral("Personalnummer ist nicht vorhanden"),
+         QString()},
+        {"a saved row being changed", Case::SavedRowBeingChanged, true, QString(), FehlerAufgetreten,
+         QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht.")},
+        {"a save under way", Case::SaveUnderWay, false,
+         QStringLiteral("Das Personal wird noch verwendet und kann nicht gelöscht werden."), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec({QStringLiteral("delete from KVR_BEWDAT"),
+              QStringLiteral("update or insert into KVR_PERSONAL (ID, PERSONALNR, NAME, VORNAME, ABRMONAT, MANDANTID, "
+                             "AKTIV, IMPORTIERT) values (102, '1002', 'Muster', 'Max 1002', 72, 5, 1, 0) matching (ID)")});
+        if (c.what == Case::SavedRowBeingChanged)
+            StoreRow(910, 102);
+        {
+            const auto use = bernd->Use();
+            ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1002")));
+            if (c.what == Case::NewRowTyped) {
+                bernd->Frame().actAnlegen->trigger();
+                bernd->F("KSTNUMMER")->SetAsString(QStringLiteral("100"));
+                bernd->F("ANFANGSDATUM")->SetAsVariant(QDate(2014, 2, 1));
+                bernd->F("ENDDATUM")->SetAsVariant(QDate(2014, 2, 28));
+                bernd->F("LOHNARTNUMMER")->SetAsString(PadLeft(QStringLiteral("1"), 10));
+                Type("ARBEITSSTUNDEN", QStringLiteral("6"));
+            } else if (c.what == Case::SavedRowBeingChanged) {
+                Type("ARBEITSSTUNDEN", QStringLiteral("6"));
+            } else {
+                SaveUnderWay(*bernd, QStringLiteral(
+                                         "insert into VW_KVR_BEWDAT (ID, PERSONALNR, MANDANTID, AMONAT, ANFANGSDATUM, "
+                                         "ENDDATUM, KSTNUMMER, KTRNUMMER, LOHNARTNUMMER, ARBEITSTAGE, ARBEITSSTUNDEN, "
+                                         "VERGUETUNG, UEBERSTUNDEN, UEBERSTUNDENZUSCHLAG, GEAENDERT) values (gen_id(NEXTID, "
+                                         "1), '1002', 5, 72, '2014-02-01', '2014-02-28', '100', '', '         1', 0, 6, "
+                                         "12.5, 0, 0, current_timestamp)"));
+            }
+        }
+        messages.Clear();
+        AnnaDeletesEmployee(102);
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages().front().Text(),
+                  QStringLiteral("Möchten Sie das Personal und die dazugehörigen Bewegdaten wirklich löschen?"));
+        if (c.annasMessage.isEmpty()) {
+            EXPECT_EQ(messages.Messages().size(), 1u) << messages.Last().Text().toStdString();
+        } else {
+            EXPECT_EQ(messages.Last().Text(), c.annasMessage);
+        }
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 102")), c.deleted ? 0 : 1);
+
+        messages.Clear();
+        {
+            const auto use = bernd->Use();
+            if (c.what == Case::SaveUnderWay) {
+                bernd->Module()->ibtrWrite->Commit();
+                EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT where PERSONALNUMMER = 102 and "
+                                               "ARBEITSSTUNDEN = 6")),
+                          1);
+            } else {
+                bernd->Frame().actSpeichern->trigger();
+                ASSERT_EQ(messages.Messages().size(), 1u);
+                EXPECT_EQ(messages.Last().Text(), c.berndsMessage);
+                EXPECT_EQ(messages.Last().Details(), c.berndsDetails);
+                EXPECT_TRUE(bernd->Rows().Editing()) << "the typed row stays";
+                EXPECT_EQ(EditorText("ARBEITSSTUNDEN"), QStringLiteral("6"));
+                bernd->Frame().actVerwerfen->trigger();
+                EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
+            }
+        }
+        EXPECT_EQ(RowsWithoutEmployee(), 0);
+    }
+}
+
+} // namespace
