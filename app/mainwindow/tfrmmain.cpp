@@ -4,6 +4,7 @@
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
+#include "app/export/tfrmexport_monat.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
@@ -16,9 +17,11 @@
 #include "app/masterdata/tfrmorte.h"
 #include "app/masterdata/tfrmpersonal.h"
 #include "app/settings/tfrmeinstellung.h"
+#include "exchange/export/txmlexport.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/edits/teditex.h"
 #include "framework/forms/basisfrm.h"
+#include "framework/forms/qorfiledialogs.h"
 #include "framework/core/qorfolders.h"
 #include "framework/forms/tapplicationhelp.h"
 #include "framework/db/database/qoributils.h"
@@ -271,6 +274,7 @@ void TfrmMain::CreateActions()
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
+    connect(actExport, &QAction::triggered, this, &TfrmMain::actExportExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -808,6 +812,30 @@ void TfrmMain::actPersonalErfassenExecute()
 void TfrmMain::actInfoExecute()
 {
     QORProgrammInfo->Execute(this);
+}
+
+void TfrmMain::actExportExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    TfrmExport_Monat frmExport_Monat(this, dmDaten->dbMandant);
+    if (frmExport_Monat.exec() != mrOk)
+        return;
+    const QString fileName = SaveDialogXML();
+    if (fileName.isEmpty())
+        return;
+    const TLongOperation operation(*this);
+    TXMLExport exporter(dmDaten->dbMandant, {FMandantID, FAbrMonatID});
+    exporter.Export(fileName, frmExport_Monat.Monat(), frmExport_Monat.Jahr(), frmExport_Monat.MonatID());
+}
+
+QString TfrmMain::SaveDialogXML()
+{
+    TFileDialogRequest request;
+    request.Parent = this;
+    request.Title = QStringLiteral("Exportieren");
+    request.Filter = QStringLiteral("XML-Datei (*.xml)");
+    return SaveFileDialog(request);
 }
 
 void TfrmMain::QORProgrammInfoBeforeShow(QObject *Sender)

@@ -146,6 +146,12 @@ public:
     // The current client's employees of the current month.
     void actPersonalErfassenExecute();
     void actInfoExecute();
+    // The export of the current client: the month from TfrmExport_Monat,
+    // the file from SaveDialogXML, then the file written while the window
+    // rests (TLongOperation). Errors reach the standard error box.
+    void actExportExecute();
+    // The file the export writes; empty when the user cancelled.
+    QString SaveDialogXML();
     // Styles the program-information detail dialog like every other form.
     void QORProgrammInfoBeforeShow(QObject *Sender);
 
