@@ -143,13 +143,57 @@ TEST_F(MainWindowImportTest, TheImportIsBehindTheClientGateAndTheFileDialog)
     EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(MainWindowImportTest, AFileOfAnotherEmployerOrWithoutVersionIsRefused)
+{
+    WriteEinstellung(QStringLiteral("ABRECHNUNGSMONAT"), QString());
+    ImportFile(SourceFile(Maerz), PressImportieren);
+    ASSERT_EQ(messages.Last().Text(), QStringLiteral("Daten erfolgreich importiert"));
+
+    const QString root = QStringLiteral(R"(Version="4" Jahr="2014" Monat="3" BetriebsNummer="12345678")");
+    const struct Case
+    {
+        const char *root;
+        const char *message;
+    } cases[] = {
+        {R"(Version="4" Jahr="2014" Monat="3")", "Betriebsnummer ist falsch!"},
+        {R"(Version="4" Jahr="2014" Monat="3" BetriebsNummer="12345678 ")", "Betriebsnummer ist falsch!"},
+        {R"(Version="0" Jahr="2014" Monat="3" BetriebsNummer="12345678")", "Version ist falsch!"},
+        {R"(Jahr="2014" Monat="3" BetriebsNummer="12345678")", "Version ist falsch!"},
+        {R"(Version="7" Jahr="2014" Monat="3" BetriebsNummer="12345678")", "Daten erfolgreich importiert"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.root);
+        messages.Clear();
+        const QStringList before = Snapshot();
+        const bool passes = QLatin1String(c.message) == QLatin1String("Daten erfolgreich importiert");
+        if (passes)
+            ImportFile(Variant(Maerz, {{root, QString::fromLatin1(c.root)}}), PressImportieren);
+        else
+            ImportFile(Variant(Maerz, {{root, QString::fromLatin1(c.root)}}));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.Last().Icon(), passes ? IQORMsgDlg::miInformation : IQORMsgDlg::miError);
+        if (!passes)
+            EXPECT_EQ(Snapshot(), before);
+    }
+}
+
 TEST_F(MainWindowImportTest, AnotherMonthIsAskedForWithTwoCommandLinks)
 {
     const struct Case
     {
         int answer;
         const char *month; // where the employees go; empty for none
-    } cases[] = {{mrCustom, "2014-03-01"}, {mrCustom + 1, "2014-02-01"}, {mrCancel, ""}};
+        QStringList dates; // of the movement rows
+    } cases[] = {
+        {mrCustom,
+         "2014-03-01",
+         {"2014-03-03|2014-03-28", "<null>|<null>", "2014-03-05|<null>", "2014-03-01|2014-03-31"}},
+        {mrCustom + 1,
+         "2014-02-01",
+         {"2014-02-01|2014-02-28", "<null>|<null>", "2014-02-01|<null>", "2014-02-01|2014-02-28"}},
+        {mrCancel, "", {}},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
         messages.Clear();
@@ -183,6 +227,8 @@ TEST_F(MainWindowImportTest, AnotherMonthIsAskedForWithTwoCommandLinks)
         EXPECT_EQ(Rows(QStringLiteral("select count(*) from KVR_PERSONAL where ABRMONAT = %1 and IMPORTIERT = 1")
                            .arg(month)),
                   QStringList{"3"});
+        EXPECT_EQ(Rows(QStringLiteral("select ANFANGSDATUM, ENDDATUM from KVR_BEWDAT where IMPORTIERT = 1 order by ID")),
+                  c.dates);
         // The next answer finds the employees of the file new again.
         Exec({QStringLiteral("delete from KVR_BEWDAT where IMPORTIERT = 1"),
               QStringLiteral("delete from KVR_PERSONAL where ID > 1000")});
