@@ -173,8 +173,9 @@ TEST_F(MainWindowImportTest, AFileOfAnotherEmployerOrWithoutVersionIsRefused)
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Last().Text(), QString::fromUtf8(c.message));
         EXPECT_EQ(messages.Last().Icon(), passes ? IQORMsgDlg::miInformation : IQORMsgDlg::miError);
-        if (!passes)
+        if (!passes) {
             EXPECT_EQ(Snapshot(), before);
+        }
     }
 }
 
