@@ -18,6 +18,7 @@
 #include "app/masterdata/tfrmpersonal.h"
 #include "app/settings/tfrmeinstellung.h"
 #include "exchange/export/txmlexport.h"
+#include "exchange/import/txmlimport.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/edits/teditex.h"
 #include "framework/forms/basisfrm.h"
@@ -32,6 +33,8 @@
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/messages/qormsgdlg.h"
+#include "framework/messages/qormsgdlgtlb.h"
+#include "framework/messages/tfrmmessagesprn.h"
 #include "framework/notify/qorshortmessagetlb.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/images/actionimages.h"
@@ -52,6 +55,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -275,6 +279,7 @@ void TfrmMain::CreateActions()
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
     connect(actExport, &QAction::triggered, this, &TfrmMain::actExportExecute);
+    connect(Import, &QAction::triggered, this, &TfrmMain::ImportExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -653,7 +658,72 @@ void TfrmMain::ShowImportProgress(int value)
 {
     dxBarProgress->setValue(value);
     dxBarProgress->setVisible(dxBarProgress->value() > 0);
-    QCoreApplication::processEvents();
+    // Repaints and timers, but no keys or clicks: the import holds its
+    // transaction open, and nothing may edit the frame meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMain::SetImportProgressMaximum(int maximum)
+{
+    dxBarProgress->setMaximum(maximum);
+}
+
+void TfrmMain::ImportExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    const QString fileName = OpenDialogXML();
+    if (fileName.isEmpty())
+        return;
+    try {
+        const TLongOperation operation(*this);
+        TXMLImport xmlImport(*this);
+        xmlImport.SetOnProgress([this](int value) { ShowImportProgress(value); });
+        xmlImport.SetDatabase(dmDaten->dbMandant);
+        xmlImport.Import(fileName);
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
+}
+
+QString TfrmMain::OpenDialogXML()
+{
+    TFileDialogRequest request;
+    request.Parent = this;
+    request.Filter = QStringLiteral("XML-Datei (*.xml);;Alle Dateien (*)");
+    request.DefaultSuffix = QStringLiteral("xml");
+    return OpenFileDialog(request);
+}
+
+int TfrmMain::tdImportAbrMonat(const QStringList &commandLinks)
+{
+    const std::unique_ptr<IQORMsgDlg> dialog = MsgDlgFactory();
+    dialog->SetCaption(QStringLiteral("Abrechnungsmonat"));
+    dialog->SetInstruction(QStringLiteral("Abrechnungsmonat auswählen"));
+    dialog->SetText(QStringLiteral("Der Abrechnungsmonat der Importdatei unterscheidet sich vom aktuell eingestellten "
+                                   "Abrechnungsmonat.\r\n\r\nWohin sollen die Personaldaten kopiert werden?"));
+    dialog->SetIcon(IQORMsgDlg::miQuestion);
+    dialog->SetCommonButtons(IQORMsgDlg::cbCancel);
+    dialog->SetAllowCancel(true);
+    dialog->CustomButtons() = commandLinks;
+    dialog->SetCommandLinks(true);
+    return dialog->Execute();
+}
+
+bool TfrmMain::AskImportTasks(TMessageList &tasks)
+{
+    bool answer = false;
+    {
+        TfrmMessagesPrn form(this);
+        form.setWindowTitle(QStringLiteral("Informationen"));
+        form.SetHeader(QStringLiteral("Aufgaben:"));
+        form.SetFooter(QStringLiteral("Wollen Sie die Datei importieren?"));
+        form.findChild<QPushButton *>(QStringLiteral("btnJa"))->setText(QStringLiteral("Importieren"));
+        form.findChild<QPushButton *>(QStringLiteral("btnNein"))->setText(QStringLiteral("Abbrechen"));
+        answer = form.AskMessages(&tasks);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return answer;
 }
 
 QString TfrmMain::ProposedBackupFileName(const QDate &day)
