@@ -4,6 +4,7 @@
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
+#include "app/export/tfrmexport_monat.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "app/mainwindow/kvrvertrieb.h"
 #include "app/mainwindow/tfrmlogin.h"
@@ -16,9 +17,12 @@
 #include "app/masterdata/tfrmorte.h"
 #include "app/masterdata/tfrmpersonal.h"
 #include "app/settings/tfrmeinstellung.h"
+#include "exchange/export/txmlexport.h"
+#include "exchange/import/txmlimport.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
 #include "framework/edits/teditex.h"
 #include "framework/forms/basisfrm.h"
+#include "framework/forms/qorfiledialogs.h"
 #include "framework/core/qorfolders.h"
 #include "framework/forms/tapplicationhelp.h"
 #include "framework/db/database/qoributils.h"
@@ -29,6 +33,8 @@
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/messages/qormsgdlg.h"
+#include "framework/messages/qormsgdlgtlb.h"
+#include "framework/messages/tfrmmessagesprn.h"
 #include "framework/notify/qorshortmessagetlb.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/images/actionimages.h"
@@ -49,6 +55,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -271,6 +278,8 @@ void TfrmMain::CreateActions()
     connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
     connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
     connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
+    connect(actExport, &QAction::triggered, this, &TfrmMain::actExportExecute);
+    connect(Import, &QAction::triggered, this, &TfrmMain::ImportExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -649,7 +658,72 @@ void TfrmMain::ShowImportProgress(int value)
 {
     dxBarProgress->setValue(value);
     dxBarProgress->setVisible(dxBarProgress->value() > 0);
-    QCoreApplication::processEvents();
+    // Repaints and timers, but no keys or clicks: the import holds its
+    // transaction open, and nothing may edit the frame meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMain::SetImportProgressMaximum(int maximum)
+{
+    dxBarProgress->setMaximum(maximum);
+}
+
+void TfrmMain::ImportExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    const QString fileName = OpenDialogXML();
+    if (fileName.isEmpty())
+        return;
+    try {
+        const TLongOperation operation(*this);
+        TXMLImport xmlImport(*this);
+        xmlImport.SetOnProgress([this](int value) { ShowImportProgress(value); });
+        xmlImport.SetDatabase(dmDaten->dbMandant);
+        xmlImport.Import(fileName);
+    } catch (const std::exception &e) {
+        ShowException(e);
+    }
+}
+
+QString TfrmMain::OpenDialogXML()
+{
+    TFileDialogRequest request;
+    request.Parent = this;
+    request.Filter = QStringLiteral("XML-Datei (*.xml);;Alle Dateien (*)");
+    request.DefaultSuffix = QStringLiteral("xml");
+    return OpenFileDialog(request);
+}
+
+int TfrmMain::tdImportAbrMonat(const QStringList &commandLinks)
+{
+    const std::unique_ptr<IQORMsgDlg> dialog = MsgDlgFactory();
+    dialog->SetCaption(QStringLiteral("Abrechnungsmonat"));
+    dialog->SetInstruction(QStringLiteral("Abrechnungsmonat auswählen"));
+    dialog->SetText(QStringLiteral("Der Abrechnungsmonat der Importdatei unterscheidet sich vom aktuell eingestellten "
+                                   "Abrechnungsmonat.\r\n\r\nWohin sollen die Personaldaten kopiert werden?"));
+    dialog->SetIcon(IQORMsgDlg::miQuestion);
+    dialog->SetCommonButtons(IQORMsgDlg::cbCancel);
+    dialog->SetAllowCancel(true);
+    dialog->CustomButtons() = commandLinks;
+    dialog->SetCommandLinks(true);
+    return dialog->Execute();
+}
+
+bool TfrmMain::AskImportTasks(TMessageList &tasks)
+{
+    bool answer = false;
+    {
+        TfrmMessagesPrn form(this);
+        form.setWindowTitle(QStringLiteral("Informationen"));
+        form.SetHeader(QStringLiteral("Aufgaben:"));
+        form.SetFooter(QStringLiteral("Wollen Sie die Datei importieren?"));
+        form.findChild<QPushButton *>(QStringLiteral("btnJa"))->setText(QStringLiteral("Importieren"));
+        form.findChild<QPushButton *>(QStringLiteral("btnNein"))->setText(QStringLiteral("Abbrechen"));
+        answer = form.AskMessages(&tasks);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return answer;
 }
 
 QString TfrmMain::ProposedBackupFileName(const QDate &day)
@@ -817,6 +891,30 @@ void TfrmMain::actPersonalErfassenExecute()
 void TfrmMain::actInfoExecute()
 {
     QORProgrammInfo->Execute(this);
+}
+
+void TfrmMain::actExportExecute()
+{
+    if (!CheckMandantSelected())
+        return;
+    TfrmExport_Monat frmExport_Monat(this, dmDaten->dbMandant);
+    if (frmExport_Monat.exec() != mrOk)
+        return;
+    const QString fileName = SaveDialogXML();
+    if (fileName.isEmpty())
+        return;
+    const TLongOperation operation(*this);
+    TXMLExport exporter(dmDaten->dbMandant, {FMandantID, FAbrMonatID});
+    exporter.Export(fileName, frmExport_Monat.Monat(), frmExport_Monat.Jahr(), frmExport_Monat.MonatID());
+}
+
+QString TfrmMain::SaveDialogXML()
+{
+    TFileDialogRequest request;
+    request.Parent = this;
+    request.Title = QStringLiteral("Exportieren");
+    request.Filter = QStringLiteral("XML-Datei (*.xml)");
+    return SaveFileDialog(request);
 }
 
 void TfrmMain::QORProgrammInfoBeforeShow(QObject *Sender)

@@ -13,10 +13,15 @@
 // and the close box is refused, so that a window that repaints meanwhile
 // starts nothing else.
 //
+// The import asks its questions, shows its progress and rebuilds the capture
+// frame through the window (IImportHost); while it runs only events that are
+// no user input are processed, so nothing edits the frame meanwhile.
+//
 // Destroying the window frees the data module (dmDaten), after every window
 // that could still use the connection is gone.
 
 #include "app/start/kvreinstellung.h"
+#include "exchange/import/iimporthost.h"
 #include "framework/forms/tbasisform.h"
 
 #include <QDate>
@@ -37,7 +42,7 @@ class TQorResImgList;
 class TframeBewdat;
 class TqorIBBackupRestore;
 
-class TfrmMain : public TBasisForm
+class TfrmMain : public TBasisForm, public IImportHost
 {
     Q_OBJECT
 
@@ -97,7 +102,7 @@ public:
     // question before a reload has nothing to ask, and the personnel number
     // and remembered keys are empty. The frame clears itself before it goes.
     void SetCaptureFrame(ICaptureFrame *frame) { FCaptureFrame = frame; }
-    void ReloadErfassungsmaske();
+    void ReloadErfassungsmaske() override;
     void PostBeforeReload();
     QString FramePersonalNr() const;
     qint64 FramePersonalID() const;
@@ -110,8 +115,21 @@ public:
     bool CheckMandantSelected() const;
 
     // The import's progress: shows the bar while Value is above 0 and lets
-    // the window repaint.
+    // the window repaint, without taking any user input.
     void ShowImportProgress(int value);
+
+    // The import of an exchange file into the current client, behind the
+    // client gate, as a long operation.
+    void ImportExecute();
+    // The exchange file to import; empty when the user cancelled.
+    QString OpenDialogXML();
+    // The import's month question with its two choices as command links
+    // (see IImportHost::AskImportAbrMonat): 100, 101 or mrCancel.
+    int tdImportAbrMonat(const QStringList &commandLinks);
+    int AskImportAbrMonat(const QStringList &commandLinks) override { return tdImportAbrMonat(commandLinks); }
+    // The import's tasks in the message-list window: true for "Importieren".
+    bool AskImportTasks(TMessageList &tasks) override;
+    void SetImportProgressMaximum(int maximum) override;
 
     // The backup file name offered on Day: "KVR_Datensicherung_2014-03-05.bak".
     static QString ProposedBackupFileName(const QDate &day);
@@ -152,6 +170,12 @@ public:
     // The current client's employees of the current month.
     void actPersonalErfassenExecute();
     void actInfoExecute();
+    // The export of the current client: the month from TfrmExport_Monat,
+    // the file from SaveDialogXML, then the file written while the window
+    // rests (TLongOperation). Errors reach the standard error box.
+    void actExportExecute();
+    // The file the export writes; empty when the user cancelled.
+    QString SaveDialogXML();
     // Styles the program-information detail dialog like every other form.
     void QORProgrammInfoBeforeShow(QObject *Sender);
 

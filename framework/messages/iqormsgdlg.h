@@ -136,6 +136,12 @@ public:
     QStringList &CustomButtons() { return FCustomButtons; }
     const QStringList &CustomButtons() const { return FCustomButtons; }
 
+    // The custom buttons as command links under the content: the part of a
+    // caption before the two characters "\n" (backslash, n) is the link's
+    // text, the part after it the link's note line.
+    bool CommandLinks() const { return FCommandLinks; }
+    void SetCommandLinks(bool value) { FCommandLinks = value; }
+
     // With a countdown: press OK when the countdown ends.
     bool AutoClose() const { return FAutoClose; }
     void SetAutoClose(bool value) { FAutoClose = value; }
@@ -180,6 +186,7 @@ private:
     QString FFooter;
     quint8 FNonNativeDialog = 0;
     QStringList FCustomButtons;
+    bool FCommandLinks = false;
     bool FAutoClose = false;
     TUserData FUserData;
     int FMaxLength = 0;

@@ -85,6 +85,7 @@ int TQORMsgDlgFormular::ShowTaskDialog()
     form->SetIcon(Icon());
     form->SetVerificationText(VerificationText());
     form->SetCustomButtons(CustomButtons());
+    form->SetCommandLinks(CommandLinks());
     if (!Details().isEmpty())
         SetDetailsOn(*form);
     form->SetFooter(Footer());

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCommandLinkButton>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -176,6 +177,19 @@ QWidget *TQORTaskMessageForm::BuildContent()
         FInputControl->setFocus();
     }
 
+    if (FCommandLinks) {
+        const QLatin1String noteSeparator("\\n");
+        for (qsizetype i = 0; i < FCustomButtons.size(); ++i) {
+            const QString &caption = FCustomButtons.at(i);
+            const qsizetype split = caption.indexOf(noteSeparator);
+            auto *link = split < 0 ? new QCommandLinkButton(caption, panel)
+                                   : new QCommandLinkButton(caption.left(split),
+                                                            caption.mid(split + noteSeparator.size()), panel);
+            AddButton(link, mrCustom + int(i));
+            texts->addWidget(link);
+        }
+    }
+
     if (!FExpandedText.isEmpty()) {
         auto *toggle = new QPushButton(FCollapseControlText, panel);
         toggle->setObjectName(QStringLiteral("ExpandButton"));
@@ -208,23 +222,19 @@ QWidget *TQORTaskMessageForm::BuildButtonRow()
     }
     row->addStretch(1);
 
-    QPushButton *first = nullptr;
-    QPushButton *chosen = nullptr;
+    QPushButton *firstCommon = nullptr;
     const auto addButton = [&](const QString &caption, int id) {
         auto *button = new QPushButton(caption, panel);
-        button->setObjectName(ButtonName(id));
-        button->setAutoDefault(false);
         button->setMinimumWidth(80);
-        connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+        AddButton(button, id);
         row->addWidget(button);
-        FButtons[id] = button;
-        if (!first)
-            first = button;
-        if (id == FDefaultButton)
-            chosen = button;
+        if (!firstCommon)
+            firstCommon = button;
     };
-    for (qsizetype i = 0; i < FCustomButtons.size(); ++i)
-        addButton(FCustomButtons.at(i), mrCustom + int(i));
+    if (!FCommandLinks) {
+        for (qsizetype i = 0; i < FCustomButtons.size(); ++i)
+            addButton(FCustomButtons.at(i), mrCustom + int(i));
+    }
     IQORMsgDlg::TCommonButtons common = FCommonButtons;
     if (!common && FCustomButtons.isEmpty())
         common = IQORMsgDlg::cbOK;
@@ -233,11 +243,23 @@ QWidget *TQORTaskMessageForm::BuildButtonRow()
             addButton(QString::fromUtf8(info.Caption), info.Id);
     }
 
-    QPushButton *defaultButton = chosen ? chosen : first;
+    // The chosen default, else the first button: the first custom one,
+    // whether link or push button.
+    QPushButton *defaultButton = Button(FDefaultButton);
+    if (!defaultButton)
+        defaultButton = FCustomButtons.isEmpty() ? firstCommon : Button(mrCustom);
     defaultButton->setDefault(true);
     if (!FInputControl)
         defaultButton->setFocus();
     return panel;
+}
+
+void TQORTaskMessageForm::AddButton(QPushButton *button, int id)
+{
+    button->setObjectName(ButtonName(id));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+    FButtons[id] = button;
 }
 
 bool TQORTaskMessageForm::CanClose() const

@@ -45,6 +45,9 @@ public:
     IQORMsgDlg::TCommonButtons CommonButtons() const { return FCommonButtons; }
     void SetCommonButtons(IQORMsgDlg::TCommonButtons value) { FCommonButtons = value; }
     void SetCustomButtons(const QStringList &captions) { FCustomButtons = captions; }
+    // The custom buttons as command links under the content, as
+    // IQORMsgDlg::CommandLinks says.
+    void SetCommandLinks(bool value) { FCommandLinks = value; }
     // Identifier of the default button; 0 = the first button.
     void SetDefaultButton(int id) { FDefaultButton = id; }
     // Lets Esc and the close box end the form; adds no button.
@@ -93,6 +96,8 @@ private:
     void Build();
     QWidget *BuildContent();
     QWidget *BuildButtonRow();
+    // Gives Button its name and its result Id.
+    void AddButton(QPushButton *button, int id);
     bool CanClose() const;
 
     QString FInstruction;
@@ -100,6 +105,7 @@ private:
     QPixmap FIcon;
     IQORMsgDlg::TCommonButtons FCommonButtons;
     QStringList FCustomButtons;
+    bool FCommandLinks = false;
     int FDefaultButton = 0;
     bool FAllowCancel = false;
     QString FExpandedText;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
@@ -144,6 +145,45 @@ TEST(MsgDlgFormularTest, EnterPressesTheDefaultButtonElseTheFirst)
         dlg.CustomButtons() = c.custom;
         dlg.SetDefaultButton(c.defaultButton);
         EXPECT_EQ(Show(dlg, [](Form *form) { SendKey(form, Qt::Key_Return); }), c.result);
+    }
+}
+
+TEST(MsgDlgFormularTest, CommandLinksShowTheirNoteLineAndAnswerWithTheirIdentifier)
+{
+    const struct Case
+    {
+        std::function<void(Form *)> answer;
+        int result;
+    } cases[] = {
+        {[](Form *form) { Button(form, mrCustom + 1)->click(); }, mrCustom + 1},
+        {[](Form *form) { SendKey(form, Qt::Key_Return); }, mrCustom},
+        {[](Form *form) { SendKey(form, Qt::Key_Escape); }, mrCancel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.result);
+        TQORMsgDlgFormular dlg;
+        dlg.SetCommonButtons(IQORMsgDlg::cbCancel);
+        dlg.SetAllowCancel(true);
+        dlg.SetCommandLinks(true);
+        dlg.CustomButtons() << QStringLiteral("Erste Wahl\\nAbrechnungsmonat: März 2014")
+                            << QStringLiteral("Ohne Notiz");
+        const int result = Show(dlg, [&](Form *form) {
+            const auto *first = qobject_cast<QCommandLinkButton *>(Button(form, mrCustom));
+            const auto *second = qobject_cast<QCommandLinkButton *>(Button(form, mrCustom + 1));
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(first->text(), QStringLiteral("Erste Wahl"));
+            EXPECT_EQ(first->description(), QStringLiteral("Abrechnungsmonat: März 2014"));
+            EXPECT_EQ(second->text(), QStringLiteral("Ohne Notiz"));
+            EXPECT_EQ(second->description(), QString());
+            // The links stand above each other in the content, the row
+            // keeps Cancel alone.
+            EXPECT_LT(first->mapTo(form, QPoint()).y(), second->mapTo(form, QPoint()).y());
+            EXPECT_EQ(first->parentWidget()->objectName(), QStringLiteral("ContentPanel"));
+            EXPECT_EQ(Button(form, mrCancel)->parentWidget()->objectName(), QStringLiteral("ButtonPanel"));
+            c.answer(form);
+        });
+        EXPECT_EQ(result, c.result);
     }
 }
 

@@ -1,0 +1,478 @@
+// The six record importers of TXMLImport and their look-ups, all in the
+// import's write transaction. Master data and employees are matched with
+// the client's rows and updated; movement rows are only added.
+
+#include "exchange/import/txmlimport.h"
+
+#include "app/start/kvreinstellung.h"
+#include "exchange/xml/texchangeformat.h"
+#include "framework/core/qorstrutils.h"
+#include "framework/db/database/tqoribdb.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/exception.h"
+
+#include <QStringList>
+
+#include <iterator>
+
+using namespace ExchangeFormat;
+
+namespace {
+
+// Wage-type codes are stored right-aligned in this width.
+constexpr int LohnartWidth = 10;
+// NUMERIC(15,2).
+constexpr int AmountScale = 2;
+
+// The capture-column names; a column's position is its order FOLGE.
+const QStringList BewoptFeldnamen = {
+    QStringLiteral("ANFANGSDATUM"),   QStringLiteral("ENDDATUM"),       QStringLiteral("KOSTENSTELLE"),
+    QStringLiteral("KOSTENTRAEGER"),  QStringLiteral("LOHNART"),        QStringLiteral("ARBEITSMENGE"),
+    QStringLiteral("ARBEITSSTUNDEN"), QStringLiteral("VERGUETUNG"),     QStringLiteral("UEBERSTUNDEN"),
+    QStringLiteral("UEBERSTUNDENZUSCHLAG")};
+
+// In the order of TXMLImport::TStatement.
+const char *const StatementTexts[] = {
+    "select ID from KVR_KTR where KOSTENTRAEGER = :KOSTENTRAEGER and MANDANTID = :MANDANTID",
+    "insert into KVR_KTR (ID, GEAENDERT, AKTIV, KOSTENTRAEGER, BEZEICHNUNG, MANDANTID, IMPORTIERT) "
+    "values (GEN_ID(NEXTID, 1), 'NOW', :AKTIV, :KOSTENTRAEGER, :BEZEICHNUNG, :MANDANTID, :IMPORTIERT)",
+    "update KVR_KTR set GEAENDERT = 'NOW', AKTIV = :AKTIV, KOSTENTRAEGER = :KOSTENTRAEGER, "
+    "BEZEICHNUNG = :BEZEICHNUNG, IMPORTIERT = :IMPORTIERT where (ID = :ID)",
+
+    "select ID from KVR_KST where KOSTENSTELLE = :KOSTENSTELLE and MANDANTID = :MANDANTID",
+    "insert into KVR_KST (ID, GEAENDERT, AKTIV, KOSTENSTELLE, BEZEICHNUNG, MANDANTID, IMPORTIERT) "
+    "values (GEN_ID(NEXTID, 1), 'NOW', :AKTIV, :KOSTENSTELLE, :BEZEICHNUNG, :MANDANTID, :IMPORTIERT)",
+    "update KVR_KST set GEAENDERT = 'NOW', AKTIV = :AKTIV, KOSTENSTELLE = :KOSTENSTELLE, "
+    "BEZEICHNUNG = :BEZEICHNUNG, IMPORTIERT = :IMPORTIERT where (ID = :ID)",
+
+    "select ID from KVR_LOHNART where LOHNART = :LOHNART and MANDANTID = :MANDANTID",
+    "insert into KVR_LOHNART (ID, GEAENDERT, LOHNART, BEZEICHNUNG, BEZUGSART, VERARBKZ, BUCHART, FAKTOR, "
+    "VSVORSCHLAGEN, VS, LOHNSATZ, VERSTEUERUNG, PAUSCHALSTAN, PAUSCHALSATZ, SVPFL, EINMALZAHL, KOSTENSTELLE, "
+    "KOSTENTRAEGER, MANDANTID, IMPORTIERT) values (GEN_ID(NEXTID, 1), 'NOW', :LOHNART, :BEZEICHNUNG, :BEZUGSART, "
+    ":VERARBKZ, :BUCHART, :FAKTOR, :VSVORSCHLAGEN, :VS, :LOHNSATZ, :VERSTEUERUNG, :PAUSCHALSTAN, :PAUSCHALSATZ, "
+    ":SVPFL, :EINMALZAHL, :KOSTENSTELLE, :KOSTENTRAEGER, :MANDANTID, :IMPORTIERT)",
+    "update KVR_LOHNART set GEAENDERT = 'NOW', LOHNART = :LOHNART, BEZEICHNUNG = :BEZEICHNUNG, "
+    "BEZUGSART = :BEZUGSART, VERARBKZ = :VERARBKZ, BUCHART = :BUCHART, FAKTOR = :FAKTOR, "
+    "VSVORSCHLAGEN = :VSVORSCHLAGEN, VS = :VS, LOHNSATZ = :LOHNSATZ, VERSTEUERUNG = :VERSTEUERUNG, "
+    "PAUSCHALSTAN = :PAUSCHALSTAN, PAUSCHALSATZ = :PAUSCHALSATZ, SVPFL = :SVPFL, EINMALZAHL = :EINMALZAHL, "
+    "KOSTENSTELLE = :KOSTENSTELLE, KOSTENTRAEGER = :KOSTENTRAEGER, IMPORTIERT = :IMPORTIERT where (ID = :ID)",
+
+    "select ID from KVR_BEWOPT where FELDNAME = :FELDNAME and MANDANTID = :MANDANTID",
+    "insert into KVR_BEWOPT (ID, GEAENDERT, FELDNAME, FOLGE, BEZEICHNUNG, EINGEBEN, EINTRAG, BREITE, UEBERNAHME, "
+    "MANDANTID, IMPORTIERT) values (GEN_ID(NEXTID, 1), 'NOW', :FELDNAME, :FOLGE, :BEZEICHNUNG, :EINGEBEN, "
+    ":EINTRAG, :BREITE, :UEBERNAHME, :MANDANTID, :IMPORTIERT)",
+    "update KVR_BEWOPT set GEAENDERT = 'NOW', FOLGE = :FOLGE, BEZEICHNUNG = :BEZEICHNUNG, EINGEBEN = :EINGEBEN, "
+    "EINTRAG = :EINTRAG, BREITE = :BREITE, UEBERNAHME = :UEBERNAHME, IMPORTIERT = :IMPORTIERT where (ID = :ID)",
+
+    "select ID from KVR_PERSONAL where PERSONALNR = :PERSONALNR and ABRMONAT = :ABRMONAT and MANDANTID = :MANDANTID",
+    "insert into KVR_PERSONAL (ID, AKTIV, GEAENDERT, PERSONALNR, ANREDE, TITEL, NZUSATZ, NVORSATZ, NAME, VORNAME, "
+    "NATIONALITAET, STRASSE, HAUSNUMMER, LAND, PLZ, ORT, ORTSTEIL, ZUSATZ, TELEFON, GEBDATUM, GEBORT, GESCHLECHT, "
+    "GEBNAME, VERSICHERUNGSNUMMER, STEUERID, EINTRITT, ABRMONAT, MANDANTID, IMPORTIERT) values (GEN_ID(NEXTID, 1), "
+    ":AKTIV, 'NOW', :PERSONALNR, :ANREDE, :TITEL, :NZUSATZ, :NVORSATZ, :NAME, :VORNAME, :NATIONALITAET, :STRASSE, "
+    ":HAUSNUMMER, :LAND, :PLZ, :ORT, :ORTSTEIL, :ZUSATZ, :TELEFON, :GEBDATUM, :GEBORT, :GESCHLECHT, :GEBNAME, "
+    ":VERSICHERUNGSNUMMER, :STEUERID, :EINTRITT, :ABRMONAT, :MANDANTID, :IMPORTIERT)",
+    "update KVR_PERSONAL set AKTIV = :AKTIV, GEAENDERT = 'NOW', PERSONALNR = :PERSONALNR, ANREDE = :ANREDE, "
+    "TITEL = :TITEL, NZUSATZ = :NZUSATZ, NVORSATZ = :NVORSATZ, NAME = :NAME, VORNAME = :VORNAME, "
+    "NATIONALITAET = :NATIONALITAET, STRASSE = :STRASSE, HAUSNUMMER = :HAUSNUMMER, LAND = :LAND, PLZ = :PLZ, "
+    "ORT = :ORT, ORTSTEIL = :ORTSTEIL, ZUSATZ = :ZUSATZ, TELEFON = :TELEFON, GEBDATUM = :GEBDATUM, "
+    "GEBORT = :GEBORT, GESCHLECHT = :GESCHLECHT, GEBNAME = :GEBNAME, VERSICHERUNGSNUMMER = :VERSICHERUNGSNUMMER, "
+    "STEUERID = :STEUERID, EINTRITT = :EINTRITT, ABRMONAT = :ABRMONAT, IMPORTIERT = :IMPORTIERT where (ID = :ID)",
+
+    "insert into KVR_BEWDAT (ID, GEAENDERT, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, KOSTENSTELLE, "
+    "KOSTENTRAEGER, LOHNART, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, UEBERSTUNDENZUSCHLAG, "
+    "MANDANTID, IMPORTIERT) values (GEN_ID(NEXTID, 1), 'NOW', :PERSONALNUMMER, :AMONAT, :ANFANGSDATUM, "
+    ":ENDDATUM, :KOSTENSTELLE, :KOSTENTRAEGER, :LOHNART, :ARBEITSTAGE, :ARBEITSSTUNDEN, :VERGUETUNG, "
+    ":UEBERSTUNDEN, :UEBERSTUNDENZUSCHLAG, :MANDANTID, :IMPORTIERT)",
+};
+// A reference column: NULL for no row.
+void SetReference(TIBXSQLVAR &param, qint64 id)
+{
+    if (id == 0)
+        param.Clear();
+    else
+        param.SetAsInt64(id);
+}
+
+void SetFlag(TIBXSQLVAR &param, bool value)
+{
+    param.SetAsInteger(value ? 1 : 0);
+}
+
+// A date that may be missing: NULL for an empty text.
+void SetOptionalDate(TIBXSQLVAR &param, const QString &text)
+{
+    param.SetAsDate(text.isEmpty() ? QDate() : ParseDate(text));
+}
+
+} // namespace
+
+TIBSQL &TXMLImport::Statement(TStatement statement)
+{
+    static_assert(std::size(StatementTexts) == stCount, "one text per statement");
+    std::unique_ptr<TIBSQL> &sql = FStatements[statement];
+    if (!sql) {
+        sql = std::make_unique<TIBSQL>();
+        sql->SetDatabase(FDatabase);
+        sql->SetTransaction(FTransaction.get());
+        sql->SetSQL(QString::fromUtf8(StatementTexts[statement]));
+        sql->Prepare();
+    }
+    return *sql;
+}
+
+qint64 TXMLImport::FindID(TStatement statement, const QString &param, const QString &value)
+{
+    TIBSQL &sql = Statement(statement);
+    sql.ParamByName(param).SetAsString(value);
+    sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
+    if (statement == stFindPersonal)
+        sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMonatID);
+    sql.ExecQuery();
+    const qint64 id = sql.Eof() ? 0 : sql.Field(0).AsInt64();
+    sql.Close();
+    return id;
+}
+
+qint64 TXMLImport::FindKostentraegerID(const QString &number)
+{
+    return FindID(stFindKostentraeger, QStringLiteral("KOSTENTRAEGER"), number);
+}
+
+qint64 TXMLImport::FindKostenstelleID(const QString &number)
+{
+    return FindID(stFindKostenstelle, QStringLiteral("KOSTENSTELLE"), number);
+}
+
+qint64 TXMLImport::FindLohnartID(const QString &code)
+{
+    return FindID(stFindLohnart, QStringLiteral("LOHNART"), PadLeft(code, LohnartWidth));
+}
+
+qint64 TXMLImport::FindPersonalID(const QString &personalNr)
+{
+    return FindID(stFindPersonal, QStringLiteral("PERSONALNR"), personalNr);
+}
+
+TXMLImport::TUnknownNumbers::TUnknownNumbers(const char *unknown, const char *without)
+    : FUnknown(QString::fromUtf8(unknown)), FWithout(QString::fromUtf8(without))
+{
+}
+
+qint64 TXMLImport::TUnknownNumbers::Note(const QString &number, qint64 id)
+{
+    // Wage-type codes come padded; the number is shown as the user knows it.
+    const QString shown = number.trimmed();
+    if (id != 0 || shown.isEmpty())
+        return id;
+    const auto found = FIndex.constFind(shown);
+    if (found != FIndex.constEnd()) {
+        ++FCounts[std::size_t(*found)].second;
+        return id;
+    }
+    FIndex.insert(shown, int(FCounts.size()));
+    FCounts.emplace_back(shown, 1);
+    return id;
+}
+
+void TXMLImport::TUnknownNumbers::Report(TMessageList &messages, const TKindWords &words) const
+{
+    for (const auto &[number, count] : FCounts)
+        messages.AddMessage(TqorTaskDialog::mtWarning,
+                            QStringLiteral("%1 %2: %3 %4 ohne %5")
+                                .arg(FUnknown, number, QString::number(count),
+                                     QString::fromUtf8(count == 1 ? words.One : words.Many), FWithout));
+}
+
+void TXMLImport::ImportRecords(const TKindWords &words, const std::function<TOutcome(const TExchangeRecord &)> &work)
+{
+    int created = 0;
+    int updated = 0;
+    const auto summary = [&] {
+        const auto line = [&words](int count, const char *verb) {
+            return QString::number(count) + QLatin1Char(' ')
+                   + QString::fromUtf8(count == 1 ? words.One : words.Many) + QLatin1Char(' ')
+                   + QLatin1String(verb);
+        };
+        if (created > 0)
+            FMessages.AddInfo(line(created, "angelegt"));
+        if (updated > 0)
+            FMessages.AddInfo(line(updated, "aktualisiert"));
+    };
+    const QString kind = QString::fromUtf8(words.Record);
+    try {
+        for (const TExchangeRecord &record : std::as_const(FFile.Records)) {
+            if (!record.IsKind(kind))
+                continue;
+            ++FProcessedCount;
+            switch (work(record)) {
+            case Created:
+                ++created;
+                break;
+            case Updated:
+                ++updated;
+                break;
+            case Skipped:
+                break;
+            }
+            DoProgress(FProcessedCount);
+        }
+    } catch (...) {
+        // What was done so far is told even when the import ends here.
+        summary();
+        throw;
+    }
+    summary();
+}
+
+void TXMLImport::ImportKostentraeger()
+{
+    ImportRecords({"Kostentraeger", "Kostentraeger", "Kostentraeger"}, [this](const TExchangeRecord &record) {
+        const QString number = record.Field(QStringLiteral("Kostentraeger"));
+        const qint64 id = FindKostentraegerID(number);
+        TIBSQL &sql = Statement(id == 0 ? stInsertKostentraeger : stUpdateKostentraeger);
+        // An inactive cost unit the file brings again is active again.
+        SetFlag(sql.ParamByName(QStringLiteral("AKTIV")), true);
+        sql.ParamByName(QStringLiteral("KOSTENTRAEGER")).SetAsString(number);
+        sql.ParamByName(QStringLiteral("BEZEICHNUNG")).SetAsString(record.Field(QStringLiteral("Bezeichnung")));
+        SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
+        if (id == 0)
+            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
+        else
+            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+        sql.ExecQuery();
+        return id == 0 ? Created : Updated;
+    });
+}
+
+void TXMLImport::ImportKostenstellen()
+{
+    ImportRecords({"Kostenstellen", "Kostenstelle", "Kostenstellen"}, [this](const TExchangeRecord &record) {
+        const QString number = record.Field(QStringLiteral("Kostenstelle"));
+        const qint64 id = FindKostenstelleID(number);
+        TIBSQL &sql = Statement(id == 0 ? stInsertKostenstelle : stUpdateKostenstelle);
+        SetFlag(sql.ParamByName(QStringLiteral("AKTIV")), true);
+        sql.ParamByName(QStringLiteral("KOSTENSTELLE")).SetAsString(number);
+        sql.ParamByName(QStringLiteral("BEZEICHNUNG")).SetAsString(record.Field(QStringLiteral("Bezeichnung")));
+        SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
+        if (id == 0)
+            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
+        else
+            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+        sql.ExecQuery();
+        return id == 0 ? Created : Updated;
+    });
+}
+
+void TXMLImport::ImportLohnarten()
+{
+    const TKindWords words{"Lohnarten", "Lohnart", "Lohnarten"};
+    TUnknownNumbers kostenstellen("Unbekannte Kostenstelle", "Kostenstelle");
+    TUnknownNumbers kostentraeger("Unbekannter Kostenträger", "Kostenträger");
+    // Also when the import ends here: the tasks before are told too.
+    const auto report = [&] {
+        kostenstellen.Report(FMessages, words);
+        kostentraeger.Report(FMessages, words);
+    };
+    try {
+        ImportRecords(words, [&](const TExchangeRecord &record) {
+            const QString code = PadLeft(record.Field(QStringLiteral("Lohnart")), LohnartWidth);
+            const qint64 id = FindLohnartID(code);
+            TIBSQL &sql = Statement(id == 0 ? stInsertLohnart : stUpdateLohnart);
+            const auto param = [&sql](const char *name) -> TIBXSQLVAR & {
+                return sql.ParamByName(QString::fromLatin1(name));
+            };
+            const auto field = [&record](const char *name) { return record.Field(QString::fromLatin1(name)); };
+            param("LOHNART").SetAsString(code);
+            param("BEZEICHNUNG").SetAsString(field("Bezeichnung"));
+            param("BEZUGSART").SetAsString(field("Bezugsart"));
+            param("VERARBKZ").SetAsString(field("VerarbeitungsKZ"));
+            param("BUCHART").SetAsString(field("Buchungsart"));
+            param("FAKTOR").SetAsNumeric(ParseDecimal(field("Faktor"), AmountScale));
+            SetFlag(param("VSVORSCHLAGEN"), ParseFlag(field("VerguetungVorschlagen")));
+            param("VS").SetAsNumeric(ParseDecimal(field("Verguetungsvorschlag"), AmountScale));
+            param("LOHNSATZ").SetAsInteger(ParseInteger(field("Lohnsatz")));
+            param("VERSTEUERUNG").SetAsString(field("LohnartSteuerpflichtigNach"));
+            SetFlag(param("PAUSCHALSTAN"), ParseFlag(field("ANTraegtPauschalsteuer")));
+            param("PAUSCHALSATZ").SetAsInteger(ParseInteger(field("PauschalSteuersatz")));
+            SetFlag(param("SVPFL"), ParseFlag(field("SVPflichtig")));
+            SetFlag(param("EINMALZAHL"), ParseFlag(field("Einmalzahlung")));
+            const QString kostenstelle = field("Kostenstelle");
+            SetReference(param("KOSTENSTELLE"), kostenstellen.Note(kostenstelle, FindKostenstelleID(kostenstelle)));
+            const QString ktr = field("Kostentraeger");
+            SetReference(param("KOSTENTRAEGER"), kostentraeger.Note(ktr, FindKostentraegerID(ktr)));
+            SetFlag(param("IMPORTIERT"), true);
+            if (id == 0)
+                param("MANDANTID").SetAsInt64(FMandantID);
+            else
+                param("ID").SetAsInt64(id);
+            sql.ExecQuery();
+            return id == 0 ? Created : Updated;
+        });
+    } catch (...) {
+        report();
+        throw;
+    }
+    report();
+}
+
+void TXMLImport::ImportBewegdatenoptionen()
+{
+    ImportRecords({"Bewegdatenoptionen", "Bewegdatenoption", "Bewegdatenoptionen"},
+                  [this](const TExchangeRecord &record) {
+                      const QString feldName = record.Field(QStringLiteral("FeldName"));
+                      // Exact names only; the position gives the order, whatever
+                      // the record's Folge says.
+                      const qsizetype position = BewoptFeldnamen.indexOf(feldName);
+                      if (position < 0)
+                          return Skipped;
+                      const qint64 id = FindID(stFindBewopt, QStringLiteral("FELDNAME"), feldName);
+                      TIBSQL &sql = Statement(id == 0 ? stInsertBewopt : stUpdateBewopt);
+                      sql.ParamByName(QStringLiteral("FOLGE")).SetAsInteger(int(position) + 1);
+                      sql.ParamByName(QStringLiteral("BEZEICHNUNG"))
+                          .SetAsString(record.Field(QStringLiteral("Bezeichnung")));
+                      SetFlag(sql.ParamByName(QStringLiteral("EINGEBEN")),
+                              ParseFlag(record.Field(QStringLiteral("Eingabepflicht"))));
+                      SetFlag(sql.ParamByName(QStringLiteral("EINTRAG")),
+                              ParseFlag(record.Field(QStringLiteral("Erfassen"))));
+                      SetFlag(sql.ParamByName(QStringLiteral("UEBERNAHME")),
+                              ParseFlag(record.Field(QStringLiteral("AutoUebernahme"))));
+                      sql.ParamByName(QStringLiteral("BREITE"))
+                          .SetAsInteger(ParseInteger(record.Field(QStringLiteral("Breite"))));
+                      SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
+                      if (id == 0) {
+                          sql.ParamByName(QStringLiteral("FELDNAME")).SetAsString(feldName);
+                          sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
+                      } else {
+                          sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+                      }
+                      sql.ExecQuery();
+                      return id == 0 ? Created : Updated;
+                  });
+}
+
+void TXMLImport::ImportPersonal()
+{
+    const bool onlyActive = KvrEinstellung::IsOn(FImpPersonaldaten);
+    ImportRecords({"Personal", "Personal", "Personal-Daten"}, [this, onlyActive](const TExchangeRecord &record) {
+        const auto field = [&record](const char *name) { return record.Field(QString::fromLatin1(name)); };
+        const QString aktiv = field("Aktiv");
+        const qint64 id = FindPersonalID(field("Personalnummer"));
+        // A new employee comes only when active, and only "True" says so;
+        // an existing one is updated whatever he is.
+        if (id == 0 && onlyActive && aktiv != QLatin1String("True"))
+            return Skipped;
+        TIBSQL &sql = Statement(id == 0 ? stInsertPersonal : stUpdatePersonal);
+        const auto param = [&sql](const char *name) -> TIBXSQLVAR & {
+            return sql.ParamByName(QString::fromLatin1(name));
+        };
+        SetFlag(param("AKTIV"), ParseFlag(aktiv));
+        const struct
+        {
+            const char *Column;
+            const char *Field;
+        } texts[] = {
+            {"PERSONALNR", "Personalnummer"},
+            {"ANREDE", "Anrede"},
+            {"TITEL", "Titel"},
+            {"NZUSATZ", "Namenszusatz"},
+            {"NVORSATZ", "Vorsatzwort"},
+            {"NAME", "Name"},
+            {"VORNAME", "Vorname"},
+            {"NATIONALITAET", "Staatsangehoerigkeit"},
+            {"STRASSE", "Strasse"},
+            {"HAUSNUMMER", "HausNummer"},
+            {"LAND", "Land"},
+            {"PLZ", "PLZ"},
+            {"ORT", "Ort"},
+            {"ORTSTEIL", "Ortsteil"},
+            {"ZUSATZ", "Zusatz"},
+            {"TELEFON", "Telefon"},
+        };
+        for (const auto &text : texts)
+            param(text.Column).SetAsString(field(text.Field));
+        SetOptionalDate(param("GEBDATUM"), field("Geburtsdatum"));
+        param("GEBORT").SetAsString(field("Geburtsort"));
+        param("GESCHLECHT").SetAsString(field("Geschlecht"));
+        param("GEBNAME").SetAsString(field("Geburtsname"));
+        param("VERSICHERUNGSNUMMER").SetAsString(field("VersicherungsNummer"));
+        param("STEUERID").SetAsString(field("SteuerID"));
+        // The entry date is required: an empty one is no date.
+        param("EINTRITT").SetAsDate(ParseDate(field("SVEintrittsdatum")));
+        param("ABRMONAT").SetAsInt64(FMonatID);
+        SetFlag(param("IMPORTIERT"), true);
+        if (id == 0)
+            param("MANDANTID").SetAsInt64(FMandantID);
+        else
+            param("ID").SetAsInt64(id);
+        sql.ExecQuery();
+        return id == 0 ? Created : Updated;
+    });
+}
+
+void TXMLImport::ImportBewegdaten()
+{
+    const TKindWords words{"Bewegdaten", "Bewegdaten", "Bewegdaten"};
+    TUnknownNumbers kostenstellen("Unbekannte Kostenstelle", "Kostenstelle");
+    TUnknownNumbers kostentraeger("Unbekannter Kostenträger", "Kostenträger");
+    TUnknownNumbers lohnarten("Unbekannte Lohnart", "Lohnart");
+    const auto report = [&] {
+        kostenstellen.Report(FMessages, words);
+        kostentraeger.Report(FMessages, words);
+        lohnarten.Report(FMessages, words);
+    };
+    // The last day of the chosen month, for rows that do not keep the
+    // file's dates.
+    const QDate monatEnde = FMonatDatum.isValid() ? FMonatDatum.addDays(FMonatDatum.daysInMonth() - FMonatDatum.day())
+                                                  : QDate();
+    try {
+        ImportRecords(words, [&](const TExchangeRecord &record) {
+            const auto field = [&record](const char *name) { return record.Field(QString::fromLatin1(name)); };
+            TIBSQL &sql = Statement(stInsertBewegdaten);
+            const auto param = [&sql](const char *name) -> TIBXSQLVAR & {
+                return sql.ParamByName(QString::fromLatin1(name));
+            };
+            const QString personalNr = field("Personalnummer");
+            const qint64 personalID = FindPersonalID(personalNr);
+            param("AMONAT").SetAsInt64(FMonatID);
+            // Abrechnungsjahr and Abrechnungsmonat are not read: every row
+            // goes to the import's month.
+            const QString anfang = field("Anfangsdatum");
+            const QString ende = field("Enddatum");
+            if (FUseFileDates) {
+                SetOptionalDate(param("ANFANGSDATUM"), anfang);
+                SetOptionalDate(param("ENDDATUM"), ende);
+            } else {
+                param("ANFANGSDATUM").SetAsDate(anfang.isEmpty() ? QDate() : FMonatDatum);
+                param("ENDDATUM").SetAsDate(ende.isEmpty() ? QDate() : monatEnde);
+            }
+            const QString kostenstelle = field("Kostenstelle");
+            SetReference(param("KOSTENSTELLE"), kostenstellen.Note(kostenstelle, FindKostenstelleID(kostenstelle)));
+            const QString ktr = field("Kostentraeger");
+            SetReference(param("KOSTENTRAEGER"), kostentraeger.Note(ktr, FindKostentraegerID(ktr)));
+            const QString lohnart = field("Lohnart");
+            SetReference(param("LOHNART"), lohnarten.Note(lohnart, FindLohnartID(lohnart)));
+            param("ARBEITSTAGE").SetAsNumeric(ParseDecimal(field("Arbeitstage"), AmountScale));
+            param("ARBEITSSTUNDEN").SetAsNumeric(ParseDecimal(field("Arbeitsstunden"), AmountScale));
+            param("VERGUETUNG").SetAsNumeric(ParseDecimal(field("Verguetung"), AmountScale));
+            param("UEBERSTUNDEN").SetAsNumeric(ParseDecimal(field("Ueberstunden"), AmountScale));
+            param("UEBERSTUNDENZUSCHLAG").SetAsNumeric(ParseDecimal(field("Ueberstundenzuschlag"), AmountScale));
+            param("MANDANTID").SetAsInt64(FMandantID);
+            SetFlag(param("IMPORTIERT"), true);
+            // A row needs its employee in the import's month; the table
+            // would refuse it too, but in the engine's words.
+            if (personalID == 0)
+                throw Exception(QStringLiteral("Bewegdaten in Zeile %1: Die Personalnummer %2 gibt es im "
+                                               "Abrechnungsmonat nicht.")
+                                    .arg(record.Line)
+                                    .arg(personalNr));
+            param("PERSONALNUMMER").SetAsInt64(personalID);
+            sql.ExecQuery();
+            return Created;
+        });
+    } catch (...) {
+        report();
+        throw;
+    }
+    report();
+}
