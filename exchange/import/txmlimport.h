@@ -153,6 +153,10 @@ private:
     void ImportRecords(const TKindWords &words, const std::function<TOutcome(const TExchangeRecord &)> &work);
     void ImportKostentraeger();
     void ImportKostenstellen();
+    // Cost units and cost centres alike: a number (Field) and a name,
+    // matched by number within the client.
+    void ImportKosten(const TKindWords &words, const QString &field, TStatement find, TStatement insert,
+                      TStatement update);
     void ImportLohnarten();
     void ImportBewegdatenoptionen();
     void ImportPersonal();

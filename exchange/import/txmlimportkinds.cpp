@@ -227,32 +227,28 @@ void TXMLImport::ImportRecords(const TKindWords &words, const std::function<TOut
 
 void TXMLImport::ImportKostentraeger()
 {
-    ImportRecords({"Kostentraeger", "Kostentraeger", "Kostentraeger"}, [this](const TExchangeRecord &record) {
-        const QString number = record.Field(QStringLiteral("Kostentraeger"));
-        const qint64 id = FindKostentraegerID(number);
-        TIBSQL &sql = Statement(id == 0 ? stInsertKostentraeger : stUpdateKostentraeger);
-        // An inactive cost unit the file brings again is active again.
-        SetFlag(sql.ParamByName(QStringLiteral("AKTIV")), true);
-        sql.ParamByName(QStringLiteral("KOSTENTRAEGER")).SetAsString(number);
-        sql.ParamByName(QStringLiteral("BEZEICHNUNG")).SetAsString(record.Field(QStringLiteral("Bezeichnung")));
-        SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
-        if (id == 0)
-            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
-        else
-            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-        sql.ExecQuery();
-        return id == 0 ? Created : Updated;
-    });
+    ImportKosten({"Kostentraeger", "Kostentraeger", "Kostentraeger"}, QStringLiteral("Kostentraeger"),
+                 stFindKostentraeger, stInsertKostentraeger, stUpdateKostentraeger);
 }
 
 void TXMLImport::ImportKostenstellen()
 {
-    ImportRecords({"Kostenstellen", "Kostenstelle", "Kostenstellen"}, [this](const TExchangeRecord &record) {
-        const QString number = record.Field(QStringLiteral("Kostenstelle"));
-        const qint64 id = FindKostenstelleID(number);
-        TIBSQL &sql = Statement(id == 0 ? stInsertKostenstelle : stUpdateKostenstelle);
+    ImportKosten({"Kostenstellen", "Kostenstelle", "Kostenstellen"}, QStringLiteral("Kostenstelle"),
+                 stFindKostenstelle, stInsertKostenstelle, stUpdateKostenstelle);
+}
+
+void TXMLImport::ImportKosten(const TKindWords &words, const QString &field, TStatement find, TStatement insert,
+                              TStatement update)
+{
+    // The number's column is the field's name in capitals.
+    const QString column = field.toUpper();
+    ImportRecords(words, [&](const TExchangeRecord &record) {
+        const QString number = record.Field(field);
+        const qint64 id = FindID(find, column, number);
+        TIBSQL &sql = Statement(id == 0 ? insert : update);
+        // An inactive one the file brings again is active again.
         SetFlag(sql.ParamByName(QStringLiteral("AKTIV")), true);
-        sql.ParamByName(QStringLiteral("KOSTENSTELLE")).SetAsString(number);
+        sql.ParamByName(column).SetAsString(number);
         sql.ParamByName(QStringLiteral("BEZEICHNUNG")).SetAsString(record.Field(QStringLiteral("Bezeichnung")));
         SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
         if (id == 0)
