@@ -31,6 +31,7 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tfield.h"
 #include "platform/vcl/tinifile.h"
+#include "tests/support/freeport.h"
 
 #include <QApplication>
 #include <QDate>
@@ -47,9 +48,6 @@
 #include <memory>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -65,23 +63,6 @@ double Seconds(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-// A port of the loopback address that nobody listens on now; 0 when none.
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 QStringList ConnectParams(const QString &password)
 {
@@ -249,7 +230,7 @@ class TServer
 public:
     TServer(const QString &dir, const QString &password) : FDir(dir)
     {
-        FPort = FreePort();
+        FPort = FreeLoopbackPort();
         QProcess start;
         start.start(QStringLiteral("bash"),
                     {Script, QStringLiteral("start"), FDir, QString::number(FPort), password});

@@ -6,6 +6,7 @@
 // kill it and start it again on the same port.
 
 #include "platform/ibx/tibdatabase.h"
+#include "tests/support/freeport.h"
 #include "tests/support/testcredentials.h"
 #include "tests/support/testenv.h"
 
@@ -19,10 +20,7 @@
 
 #include <cstdio>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace TestServer {
@@ -39,24 +37,6 @@ inline bool Required()
     return qEnvironmentVariable("CI") == QLatin1String("true");
 }
 
-// A port of the loopback address that nobody listens on now; 0 when none
-// could be had.
-inline int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 class Instance
 {
@@ -76,7 +56,7 @@ public:
         // Another program may take the port between the look and the
         // server's start: a few tries.
         for (int attempt = 0; attempt < 3 && !FRunning; ++attempt) {
-            FPort = FreePort();
+            FPort = FreeLoopbackPort();
             FRunning = FPort != 0 && Start();
         }
     }
