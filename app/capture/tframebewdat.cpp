@@ -24,6 +24,7 @@
 #include "framework/images/tqorgrayimagelist.h"
 #include "framework/images/tqorresimglist.h"
 #include "framework/core/qormodalresult.h"
+#include "framework/messages/connectaction.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
@@ -498,7 +499,7 @@ void TframeBewdat::CreateActions()
         this->*a.action = action;
         action->setShortcuts(a.shortcuts);
         shortcuts->Add(action);
-        connect(action, &QAction::triggered, this, a.execute);
+        ConnectAction(action, this, a.execute);
     }
     LinkAction(btnSpeichern, actSpeichern);
 

@@ -32,6 +32,7 @@
 #include "framework/info/tqorprogramminfo.h"
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qormodalresult.h"
+#include "framework/messages/connectaction.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/messages/qormsgdlgtlb.h"
 #include "framework/messages/tfrmmessagesprn.h"
@@ -263,23 +264,23 @@ void TfrmMain::CreateActions()
         this->*a.action = NewAction(a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint), a.image);
     actBeenden->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    connect(actMandantWechseln, &QAction::triggered, this, &TfrmMain::actMandantWechselnExecute);
-    connect(actAbrechnungsMonatAnlegen, &QAction::triggered, this, &TfrmMain::actAbrechnungsMonatAnlegenExecute);
-    connect(actLohnartErfassen, &QAction::triggered, this, &TfrmMain::actLohnartErfassenExecute);
-    connect(actDatensicherung, &QAction::triggered, this, &TfrmMain::actDatensicherungExecute);
-    connect(actDatenruecksicherung, &QAction::triggered, this, &TfrmMain::actDatenruecksicherungExecute);
-    connect(actBeenden, &QAction::triggered, this, &TfrmMain::actBeendenExecute);
-    connect(actEinstellung, &QAction::triggered, this, &TfrmMain::actEinstellungExecute);
-    connect(actErfassungsliste, &QAction::triggered, this, &TfrmMain::actErfassungslisteExecute);
-    connect(actOrtErfassen, &QAction::triggered, this, &TfrmMain::actOrtErfassenExecute);
-    connect(actKostenstellenErfassen, &QAction::triggered, this, &TfrmMain::actKostenstellenErfassenExecute);
-    connect(actKostentraegerErfassen, &QAction::triggered, this, &TfrmMain::actKostentraegerErfassenExecute);
-    connect(actPersonalErfassen, &QAction::triggered, this, &TfrmMain::actPersonalErfassenExecute);
-    connect(actInhalt, &QAction::triggered, this, &TfrmMain::actInhaltExecute);
-    connect(actDokumentaion, &QAction::triggered, this, &TfrmMain::actDokumentaionExecute);
-    connect(actInfo, &QAction::triggered, this, &TfrmMain::actInfoExecute);
-    connect(actExport, &QAction::triggered, this, &TfrmMain::actExportExecute);
-    connect(Import, &QAction::triggered, this, &TfrmMain::ImportExecute);
+    ConnectAction(actMandantWechseln, this, &TfrmMain::actMandantWechselnExecute);
+    ConnectAction(actAbrechnungsMonatAnlegen, this, &TfrmMain::actAbrechnungsMonatAnlegenExecute);
+    ConnectAction(actLohnartErfassen, this, &TfrmMain::actLohnartErfassenExecute);
+    ConnectAction(actDatensicherung, this, &TfrmMain::actDatensicherungExecute);
+    ConnectAction(actDatenruecksicherung, this, &TfrmMain::actDatenruecksicherungExecute);
+    ConnectAction(actBeenden, this, &TfrmMain::actBeendenExecute);
+    ConnectAction(actEinstellung, this, &TfrmMain::actEinstellungExecute);
+    ConnectAction(actErfassungsliste, this, &TfrmMain::actErfassungslisteExecute);
+    ConnectAction(actOrtErfassen, this, &TfrmMain::actOrtErfassenExecute);
+    ConnectAction(actKostenstellenErfassen, this, &TfrmMain::actKostenstellenErfassenExecute);
+    ConnectAction(actKostentraegerErfassen, this, &TfrmMain::actKostentraegerErfassenExecute);
+    ConnectAction(actPersonalErfassen, this, &TfrmMain::actPersonalErfassenExecute);
+    ConnectAction(actInhalt, this, &TfrmMain::actInhaltExecute);
+    ConnectAction(actDokumentaion, this, &TfrmMain::actDokumentaionExecute);
+    ConnectAction(actInfo, this, &TfrmMain::actInfoExecute);
+    ConnectAction(actExport, this, &TfrmMain::actExportExecute);
+    ConnectAction(Import, this, &TfrmMain::ImportExecute);
 }
 
 void TfrmMain::CreateMenus()
@@ -675,15 +676,11 @@ void TfrmMain::ImportExecute()
     const QString fileName = OpenDialogXML();
     if (fileName.isEmpty())
         return;
-    try {
-        const TLongOperation operation(*this);
-        TXMLImport xmlImport(*this);
-        xmlImport.SetOnProgress([this](int value) { ShowImportProgress(value); });
-        xmlImport.SetDatabase(dmDaten->dbMandant);
-        xmlImport.Import(fileName);
-    } catch (const std::exception &e) {
-        ShowException(e);
-    }
+    const TLongOperation operation(*this);
+    TXMLImport xmlImport(*this);
+    xmlImport.SetOnProgress([this](int value) { ShowImportProgress(value); });
+    xmlImport.SetDatabase(dmDaten->dbMandant);
+    xmlImport.Import(fileName);
 }
 
 QString TfrmMain::OpenDialogXML()

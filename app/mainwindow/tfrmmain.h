@@ -172,7 +172,7 @@ public:
     void actInfoExecute();
     // The export of the current client: the month from TfrmExport_Monat,
     // the file from SaveDialogXML, then the file written while the window
-    // rests (TLongOperation). Errors reach the standard error box.
+    // rests (TLongOperation). A failure is shown in the standard error box.
     void actExportExecute();
     // The file the export writes; empty when the user cancelled.
     QString SaveDialogXML();

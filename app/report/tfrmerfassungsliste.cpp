@@ -3,6 +3,7 @@
 #include "app/capture/calclohn.h"
 #include "app/masterdata/tfrmabrmonat.h"
 #include "framework/buttons/tqorbitbtn.h"
+#include "framework/messages/connectaction.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
@@ -148,7 +149,7 @@ TfrmErfassungsliste::TfrmErfassungsliste(QWidget *owner, TIBDatabase *database)
     btnUebernehmen->SetButtonType(btnVorschau);
     btnUebernehmen->setDefault(true);
     btnAbbrechen->SetButtonType(btnSchliessen);
-    connect(actVorschau, &QAction::triggered, this, &TfrmErfassungsliste::actVorschauExecute);
+    ConnectAction(actVorschau, this, &TfrmErfassungsliste::actVorschauExecute);
     connect(actVorschau, &QAction::changed, this, [this] { btnUebernehmen->setEnabled(actVorschau->isEnabled()); });
     connect(cbMonat, &QComboBox::currentIndexChanged, this, &TfrmErfassungsliste::actVorschauUpdate);
 

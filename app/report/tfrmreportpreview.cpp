@@ -1,6 +1,7 @@
 #include "app/report/tfrmreportpreview.h"
 
 #include "framework/forms/qorfiledialogs.h"
+#include "framework/messages/connectaction.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/messages/tsimpleprinter.h"
 #include "framework/report/treportrenderer.h"
@@ -93,7 +94,7 @@ QAction *TfrmReportPreview::AddAction(const QString &name, const QString &captio
     action->setObjectName(name);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, execute);
+    ConnectAction(action, this, execute);
     FToolBar->addAction(action);
     addAction(action);
     return action;

@@ -1,9 +1,6 @@
 #include "framework/core/tqorapplication.h"
 
-#include "framework/messages/qormsgdlg.h"
-#include "platform/vcl/eabort.h"
-
-#include <exception>
+#include "framework/messages/connectaction.h"
 
 TQORApplication::TQORApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -17,12 +14,6 @@ bool TQORApplication::notify(QObject *receiver, QEvent *event)
 
 bool TQORApplication::GuardedNotify(QApplication *application, QObject *receiver, QEvent *event)
 {
-    try {
-        return application->QApplication::notify(receiver, event);
-    } catch (const EAbort &) {
-        // An operation that ended on purpose; its user was told already.
-    } catch (const std::exception &e) {
-        ShowException(e);
-    }
-    return false;
+    bool handled = false;
+    return RunGuarded([&] { handled = application->QApplication::notify(receiver, event); }) && handled;
 }

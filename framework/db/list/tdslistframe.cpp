@@ -2,6 +2,7 @@
 
 #include "framework/images/tqorgrayimagelist.h"
 #include "framework/images/tqorresimglist.h"
+#include "framework/messages/connectaction.h"
 #include "platform/vcl/tdataset.h"
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
@@ -119,7 +120,7 @@ QAction *TDSListFrame::AddButton(const char *name, const QString &hint, int imag
     action->setToolTip(hint);
     action->setData(image);
     ToolBar->addAction(action);
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    ConnectAction(action, this, handler);
     FHandlerOf.insert(action, handler);
     if (QWidget *widget = ToolBar->widgetForAction(action))
         widget->setCursor(Qt::PointingHandCursor);

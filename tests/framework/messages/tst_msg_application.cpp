@@ -2,6 +2,7 @@
 // shown once in the standard error box and the program goes on.
 
 #include "framework/core/tqorapplication.h"
+#include "framework/messages/connectaction.h"
 #include "platform/vcl/eabort.h"
 #include "platform/vcl/exception.h"
 #include "tests/support/scriptedmsgdlg.h"
@@ -9,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,46 @@ TEST(QORApplicationTest, EventsWithoutExceptionPassUnchanged)
     QPushButton button;
     QEvent event(QEvent::EnabledChange);
     EXPECT_TRUE(TQORApplication::GuardedNotify(qApp, &button, &event));
+    EXPECT_TRUE(script.Messages().empty());
+}
+
+// An action's handler is guarded inside its slot: what it raises is shown
+// and never unwinds through the tool button's dispatch, and the button is
+// usable again at once.
+TEST(QORApplicationTest, AnActionsExceptionIsShownInsideItsSlot)
+{
+    ScriptedMsgDlg script;
+    struct Receiver : QObject
+    {
+        int Calls = 0;
+        void Execute()
+        {
+            ++Calls;
+            if (Calls == 1)
+                throw Exception(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen."));
+            if (Calls == 2)
+                Abort();
+        }
+    } receiver;
+    QAction action(QStringLiteral("Speichern"));
+    ConnectAction(&action, &receiver, &Receiver::Execute);
+    QToolButton button;
+    button.setDefaultAction(&action);
+    button.resize(80, 30);
+    button.show();
+
+    // Not through the application's guard: the slot alone must stop it.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Last().Text(), QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen."));
+    EXPECT_EQ(script.Last().Icon(), IQORMsgDlg::miError);
+    EXPECT_FALSE(button.isDown());
+
+    script.Clear();
+    action.trigger();
+    EXPECT_TRUE(script.Messages().empty()) << "EAbort ends the handler silently";
+    action.trigger();
+    EXPECT_EQ(receiver.Calls, 3);
     EXPECT_TRUE(script.Messages().empty());
 }
 
