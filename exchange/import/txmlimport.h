@@ -151,6 +151,9 @@ private:
     // The common frame of the record importers: Work for every record of
     // the kind, the summary lines afterwards (also when Work raised).
     void ImportRecords(const TKindWords &words, const std::function<TOutcome(const TExchangeRecord &)> &work);
+    // Runs an importer's insert (ID 0: a new row of the client) or update
+    // of row ID, marked as imported.
+    TOutcome Write(TIBSQL &sql, qint64 id);
     void ImportKostentraeger();
     void ImportKostenstellen();
     // Cost units and cost centres alike: a number (Field) and a name,

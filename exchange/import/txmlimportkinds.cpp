@@ -184,6 +184,17 @@ void TXMLImport::TUnknownNumbers::Report(TMessageList &messages, const TKindWord
                                      QString::fromUtf8(count == 1 ? words.One : words.Many), FWithout));
 }
 
+TXMLImport::TOutcome TXMLImport::Write(TIBSQL &sql, qint64 id)
+{
+    SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
+    if (id == 0)
+        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
+    else
+        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+    sql.ExecQuery();
+    return id == 0 ? Created : Updated;
+}
+
 void TXMLImport::ImportRecords(const TKindWords &words, const std::function<TOutcome(const TExchangeRecord &)> &work)
 {
     int created = 0;
@@ -250,13 +261,7 @@ void TXMLImport::ImportKosten(const TKindWords &words, const QString &field, TSt
         SetFlag(sql.ParamByName(QStringLiteral("AKTIV")), true);
         sql.ParamByName(column).SetAsString(number);
         sql.ParamByName(QStringLiteral("BEZEICHNUNG")).SetAsString(record.Field(QStringLiteral("Bezeichnung")));
-        SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
-        if (id == 0)
-            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
-        else
-            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-        sql.ExecQuery();
-        return id == 0 ? Created : Updated;
+        return Write(sql, id);
     });
 }
 
@@ -297,13 +302,7 @@ void TXMLImport::ImportLohnarten()
             SetReference(param("KOSTENSTELLE"), kostenstellen.Note(kostenstelle, FindKostenstelleID(kostenstelle)));
             const QString ktr = field("Kostentraeger");
             SetReference(param("KOSTENTRAEGER"), kostentraeger.Note(ktr, FindKostentraegerID(ktr)));
-            SetFlag(param("IMPORTIERT"), true);
-            if (id == 0)
-                param("MANDANTID").SetAsInt64(FMandantID);
-            else
-                param("ID").SetAsInt64(id);
-            sql.ExecQuery();
-            return id == 0 ? Created : Updated;
+            return Write(sql, id);
         });
     } catch (...) {
         report();
@@ -335,15 +334,9 @@ void TXMLImport::ImportBewegdatenoptionen()
                               ParseFlag(record.Field(QStringLiteral("AutoUebernahme"))));
                       sql.ParamByName(QStringLiteral("BREITE"))
                           .SetAsInteger(ParseInteger(record.Field(QStringLiteral("Breite"))));
-                      SetFlag(sql.ParamByName(QStringLiteral("IMPORTIERT")), true);
-                      if (id == 0) {
+                      if (id == 0)
                           sql.ParamByName(QStringLiteral("FELDNAME")).SetAsString(feldName);
-                          sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
-                      } else {
-                          sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-                      }
-                      sql.ExecQuery();
-                      return id == 0 ? Created : Updated;
+                      return Write(sql, id);
                   });
 }
 
@@ -396,13 +389,7 @@ void TXMLImport::ImportPersonal()
         // The entry date is required: an empty one is no date.
         param("EINTRITT").SetAsDate(ParseDate(field("SVEintrittsdatum")));
         param("ABRMONAT").SetAsInt64(FMonatID);
-        SetFlag(param("IMPORTIERT"), true);
-        if (id == 0)
-            param("MANDANTID").SetAsInt64(FMandantID);
-        else
-            param("ID").SetAsInt64(id);
-        sql.ExecQuery();
-        return id == 0 ? Created : Updated;
+        return Write(sql, id);
     });
 }
 
