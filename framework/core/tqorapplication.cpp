@@ -1,5 +1,6 @@
 #include "framework/core/tqorapplication.h"
 
+#include "framework/forms/tcontrolrules.h"
 #include "framework/messages/connectaction.h"
 
 TQORApplication::TQORApplication(int &argc, char **argv)
@@ -15,5 +16,12 @@ bool TQORApplication::notify(QObject *receiver, QEvent *event)
 bool TQORApplication::GuardedNotify(QApplication *application, QObject *receiver, QEvent *event)
 {
     bool handled = false;
-    return RunGuarded([&] { handled = application->QApplication::notify(receiver, event); }) && handled;
+    return RunGuarded([&] {
+        if (TControlRules::BeforeDelivery(receiver, event)) {
+            handled = true;
+            return;
+        }
+        handled = application->QApplication::notify(receiver, event);
+        TControlRules::AfterDelivery(receiver, event);
+    }) && handled;
 }

@@ -2,7 +2,8 @@
 // The program's application object. An exception that an event handler lets
 // through is shown in the standard error box (ShowException) and ends only the
 // event that raised it; no exception crosses Qt's event dispatch, which is not
-// built to be unwound.
+// built to be unwound. Around each delivery it applies the keys and edit
+// rules of TControlRules.
 
 #include <QApplication>
 

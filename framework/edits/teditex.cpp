@@ -366,9 +366,17 @@ void TEditEx::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     FLastSearch.clear();
-    if (!FKeepEntryText)
+    // The entry text is what the edit held when the focus came from another
+    // control. The window getting the activation back (after a message box,
+    // a pick dialog, another program) or a closed pop-up is no entry: what
+    // was typed before still differs from it and is checked.
+    const Qt::FocusReason reason = event->reason();
+    const bool comesBack = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || (reason == Qt::OtherFocusReason && FLeftWithWindow);
+    if (!FKeepEntryText && !comesBack)
         FEntryText = text();
     FKeepEntryText = false;
+    FLeftWithWindow = false;
 }
 
 void TEditEx::focusOutEvent(QFocusEvent *event)
@@ -378,8 +386,11 @@ void TEditEx::focusOutEvent(QFocusEvent *event)
     CloseSearchList();
     // A window that loses the activation (a message box, a pop-up) is no move
     // to another control.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+        FLeftWithWindow = true;
         return;
+    }
+    FLeftWithWindow = false;
     if (!CheckInput()) {
         FKeepEntryText = true;
         selectAll();

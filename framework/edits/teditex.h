@@ -100,8 +100,8 @@ public:
     QPoint GetButtonClickPoint() const;
     // The exit check; true keeps the text.
     virtual bool CheckInput();
-    // The text the edit had when it got the focus (after a passed check: the
-    // checked text).
+    // The text the edit had when the focus came to it from another control of
+    // its window (after a passed check: the checked text).
     QString EntryText() const { return FEntryText; }
 
     void DoSearch();
@@ -169,4 +169,7 @@ private:
     QString FEntryText;
     // Set while the focus is taken back after a refused text.
     bool FKeepEntryText = false;
+    // The focus went with the window's activation or to a pop-up, so that it
+    // may come back by code rather than by the activation.
+    bool FLeftWithWindow = false;
 };

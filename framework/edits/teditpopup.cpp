@@ -3,9 +3,11 @@
 #include "framework/core/qormodalresult.h"
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/tqordbedit.h"
+#include "framework/messages/qormsgdlg.h"
 #include "platform/vcl/tdataset.h"
 #include "platform/vcl/tfield.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QScreen>
@@ -84,4 +86,38 @@ void TEditPopup::WriteBackText(const QString &text)
     else
         WriteSenderText(text);
     EndWriteBack();
+}
+
+void TEditPopup::ShowError(const QString &message)
+{
+    const QPointer<TEditPopup> self(this);
+    const QPoint at = pos();
+    FShowingError = true;
+    try {
+        ErrorDlg(message);
+    } catch (...) {
+        if (self)
+            FShowingError = false;
+        throw;
+    }
+    if (!self)
+        return;
+    FShowingError = false;
+    // A pop-up gives way to the modal box; it comes back for the next input.
+    if (!isVisible()) {
+        move(at);
+        show();
+    }
+    raise();
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void TEditPopup::closeEvent(QCloseEvent *event)
+{
+    if (FShowingError) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

@@ -45,8 +45,14 @@ protected:
     // Writes Text back as the field's edit text, or into a plain edit, and
     // closes with mrOk.
     void WriteBackText(const QString &text);
+    // The error box for Message; the pop-up stays open where it was and takes
+    // the next input, although the box took the activation from it.
+    void ShowError(const QString &message);
+
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QPointer<QWidget> FSender;
     QFrame *FPanel;
+    bool FShowingError = false;
 };

@@ -1,7 +1,6 @@
 #include "framework/edits/tfrmrechner.h"
 
 #include "framework/core/qorformatsettings.h"
-#include "framework/messages/qormsgdlg.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tfield.h"
 
@@ -133,7 +132,7 @@ void TfrmRechner::Evaluate(QChar O)
     if (!FResultShown) {
         double value = 0;
         if (!ReadFloat(Display(), value)) {
-            ErrorDlg(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(Display()));
+            ShowError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(Display()));
             return;
         }
         double result = value;
@@ -146,11 +145,11 @@ void TfrmRechner::Evaluate(QChar O)
         else if (FOperator == u'/')
             result = FAccumulator / value;
         if (FOperator == u'/' && value == 0) {
-            ErrorDlg(QStringLiteral("Gleitkommadivision durch Null"));
+            ShowError(QStringLiteral("Gleitkommadivision durch Null"));
             return;
         }
         if (!std::isfinite(result)) {
-            ErrorDlg(QStringLiteral("Gleitkommaüberlauf"));
+            ShowError(QStringLiteral("Gleitkommaüberlauf"));
             return;
         }
         FAccumulator = result;

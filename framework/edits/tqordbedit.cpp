@@ -120,6 +120,10 @@ void TQORDBEdit::TBinding::ShowField()
     } else {
         FEdit->setText(QString());
     }
+    // setText leaves the caret at the end: an edit without the focus shows
+    // the start of a long text.
+    if (!focused)
+        FEdit->setCursorPosition(0);
     FEdit->setModified(false);
 }
 

@@ -102,6 +102,8 @@ TQORBitBtn *NewButton(QWidget *parent, const QString &name, const QString &capti
     button->setObjectName(name);
     button->SetCaption(caption);
     button->setFixedSize(ButtonWidth, ButtonHeight);
+    // The default follows the focus between the buttons.
+    button->setAutoDefault(true);
     if (modalResult != mrNone) {
         auto *form = qobject_cast<QDialog *>(parent->window());
         QObject::connect(button, &QPushButton::clicked, form, [form, modalResult] { form->done(modalResult); });
@@ -156,6 +158,8 @@ TfrmMessages::TfrmMessages(QWidget *parent) : QDialog(parent)
     FGrid->setColumnWidth(0, IconColumnWidth);
     FGrid->setColumnWidth(1, TextColumnWidth);
     FGrid->setShowGrid(false);
+    // Tab leaves the list for the buttons, as it does from any control.
+    FGrid->setTabKeyNavigation(false);
     FGrid->setWordWrap(true);
     FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -194,8 +198,8 @@ TfrmMessages::TfrmMessages(QWidget *parent) : QDialog(parent)
     FButtonLayout->setContentsMargins(5, 5, 5, 5);
     FButtonLayout->setSpacing(6);
     FButtonLayout->addStretch(1);
-    FbtnJa = NewButton(FpnlBtns, QStringLiteral("btnJa"), QStringLiteral("Ja"), mrYes);
-    FbtnNein = NewButton(FpnlBtns, QStringLiteral("btnNein"), QStringLiteral("Nein"), mrNo);
+    FbtnJa = NewButton(FpnlBtns, QStringLiteral("btnJa"), QStringLiteral("&Ja"), mrYes);
+    FbtnNein = NewButton(FpnlBtns, QStringLiteral("btnNein"), QStringLiteral("&Nein"), mrNo);
     FbtnClose = NewButton(FpnlBtns, QStringLiteral("btnClose"), QStringLiteral("Schließen"), mrOk);
     FbtnClose->SetButtonType(btnSchliessen);
     for (QPushButton *button : {FbtnJa, FbtnNein, FbtnClose})

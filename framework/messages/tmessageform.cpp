@@ -107,7 +107,8 @@ void TMessageForm::Build(const QString &text, quint8 icon, const std::vector<TBu
         const TButton &info = buttons[i];
         auto *button = new QPushButton(info.Caption, this);
         button->setObjectName(info.Name);
-        button->setAutoDefault(false);
+        // The default follows the focus between the buttons.
+        button->setAutoDefault(true);
         button->setGeometry(x, y, widths[i], buttonHeight);
         x += widths[i] + buttonSpacing;
         if (info.ModalResult != mrNone) {

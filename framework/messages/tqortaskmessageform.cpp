@@ -26,9 +26,9 @@ struct TCommonButtonInfo
 // The standard buttons in display order.
 constexpr TCommonButtonInfo CommonButtonInfos[] = {
     {IQORMsgDlg::cbOK, mrOk, "OK"},
-    {IQORMsgDlg::cbYes, mrYes, "Ja"},
-    {IQORMsgDlg::cbNo, mrNo, "Nein"},
-    {IQORMsgDlg::cbRetry, mrRetry, "Wiederholen"},
+    {IQORMsgDlg::cbYes, mrYes, "&Ja"},
+    {IQORMsgDlg::cbNo, mrNo, "&Nein"},
+    {IQORMsgDlg::cbRetry, mrRetry, "&Wiederholen"},
     {IQORMsgDlg::cbCancel, mrCancel, "Abbrechen"},
     {IQORMsgDlg::cbClose, mrClose, "Schließen"},
 };
@@ -257,7 +257,8 @@ QWidget *TQORTaskMessageForm::BuildButtonRow()
 void TQORTaskMessageForm::AddButton(QPushButton *button, int id)
 {
     button->setObjectName(ButtonName(id));
-    button->setAutoDefault(false);
+    // The default follows the focus between the buttons.
+    button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
     FButtons[id] = button;
 }

@@ -230,8 +230,9 @@ TEST_F(MasterDataDialogTest, APostTheDatabaseRefusesKeepsTheFormAndNothingIsWrit
             Press(Qt::Key_F10);
             EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
             ASSERT_TRUE(form->isVisible());
+            // Entered by Enter, the name was selected and the typing replaced it.
             EXPECT_EQ(form->findChild<TQORDBEdit *>(QStringLiteral("edtBezeichnung"))->text(),
-                      QStringLiteral("Versand\u2603"));
+                      QStringLiteral("\u2603"));
             Press(Qt::Key_Escape);
         });
         window->dsList->tbEdit->trigger();

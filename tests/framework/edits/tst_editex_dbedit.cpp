@@ -5,6 +5,9 @@
 
 #include "framework/core/qorstrutils.h"
 #include "framework/edits/tdbeditex.h"
+#include "framework/edits/teditex.h"
+#include "framework/edits/tqornumedit.h"
+#include "framework/forms/tbasisform.h"
 #include "framework/edits/tqordbedit.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/vcl/exception.h"
@@ -13,6 +16,11 @@
 #include "tests/framework/edits/tst_editex_window.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testdatabase.h"
+
+#include <QVBoxLayout>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -103,7 +111,7 @@ TEST(DBEditEx, EnterWritesTheTextSoTheFormMayMoveOn)
     EXPECT_FALSE(w.edit->NoPendingInput());
     QTest::keyClick(w.edit, Qt::Key_Return);
     EXPECT_TRUE(w.edit->NoPendingInput());
-    EXPECT_EQ(w.edit->Field()->AsString(), QStringLiteral("Meiers"));
+    EXPECT_EQ(w.edit->Field()->AsString(), QStringLiteral("s")) << "entered by Tab, the typed letter replaced the name";
 }
 
 TEST(DBEditEx, ARefusedInputShowsItsMessageAndKeepsTheFocus)
@@ -304,4 +312,129 @@ TEST(QORDBEdit, AMaxLengthOfItsOwnOutlivesTheRowsShown)
     ex.ds.Edit();
     ex.ds.Cancel();
     EXPECT_EQ(ex.edit->maxLength(), 15);
+}
+
+namespace {
+
+// A base form with a field before and after the edit under test, so that
+// Tab, Backtab and Enter-as-Tab enter it as they do in every dialog.
+struct EntryForm : PersonTable
+{
+    TBasisForm form;
+    QLineEdit *before = new QLineEdit(QStringLiteral("davor"), &form);
+    QWidget *edit = nullptr;
+    QLineEdit *after = new QLineEdit(QStringLiteral("danach"), &form);
+
+    explicit EntryForm(const std::function<QWidget *(EntryForm &)> &make)
+    {
+        edit = make(*this);
+        auto *layout = new QVBoxLayout(&form);
+        for (QWidget *w : {static_cast<QWidget *>(before), edit, static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        QWidget::setTabOrder(before, edit);
+        QWidget::setTabOrder(edit, after);
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    QLineEdit *Line() const { return qobject_cast<QLineEdit *>(edit); }
+};
+
+template <class Edit>
+QWidget *Bound(EntryForm &f, const char *field)
+{
+    auto *edit = new Edit(&f.form);
+    edit->SetDataSource(&f.source);
+    edit->SetDataField(QLatin1String(field));
+    return edit;
+}
+
+} // namespace
+
+TEST(EditEntry, EveryKindOfEditSelectsItsTextWhenEnteredByKeysAndShowsItsStartWhenLeft)
+{
+    const struct
+    {
+        const char *kind;
+        std::function<QWidget *(EntryForm &)> make;
+    } kinds[] = {
+        {"plain", [](EntryForm &f) { return new QLineEdit(QStringLiteral("Brunnenhofer Hauptstraße 12"), &f.form); }},
+        {"extended",
+         [](EntryForm &f) {
+             auto *e = new TEditEx(&f.form);
+             e->setText(QStringLiteral("Brunnenhofer Hauptstraße 12"));
+             return e;
+         }},
+        {"extended date",
+         [](EntryForm &f) {
+             auto *e = new TEditEx(&f.form);
+             e->SetDropDownTyp(ddKalender);
+             e->setText(QStringLiteral("05.01.2026"));
+             return e;
+         }},
+        {"numeric",
+         [](EntryForm &f) {
+             auto *e = new TQORNumEdit(&f.form);
+             e->SetValue(1234.5);
+             return e;
+         }},
+        {"data-bound text", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "NAME"); }},
+        {"data-bound amount", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "BETRAG"); }},
+        {"data-bound integer", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "MENGE"); }},
+        {"extended data-bound text", [](EntryForm &f) { return Bound<TDBEditEx>(f, "NAME"); }},
+        {"extended data-bound date", [](EntryForm &f) { return Bound<TDBEditEx>(f, "EINTRITT"); }},
+    };
+    const struct
+    {
+        const char *how;
+        std::function<void(EntryForm &)> enter;
+    } entries[] = {
+        {"Tab", [](EntryForm &f) {
+             f.before->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(f.before, Qt::Key_Tab);
+         }},
+        {"Backtab", [](EntryForm &f) {
+             f.after->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(f.after, Qt::Key_Backtab, Qt::ShiftModifier);
+         }},
+        {"Enter", [](EntryForm &f) {
+             f.before->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(f.before, Qt::Key_Return);
+         }},
+    };
+    for (const auto &kind : kinds) {
+        for (const auto &entry : entries) {
+            SCOPED_TRACE(std::string(kind.kind) + ", entered by " + entry.how);
+            EntryForm f(kind.make);
+            entry.enter(f);
+            QLineEdit *edit = f.Line();
+            ASSERT_TRUE(edit->hasFocus());
+            EXPECT_FALSE(edit->text().isEmpty());
+            EXPECT_EQ(edit->selectedText(), edit->text()) << "the whole value is selected";
+            QTest::keyClick(edit, Qt::Key_4);
+            EXPECT_EQ(edit->text(), QStringLiteral("4")) << "one typed character replaces the value";
+            QTest::keyClick(edit, Qt::Key_Escape);
+            f.after->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(edit->cursorPosition(), 0) << "the start of the text is shown";
+        }
+    }
+}
+
+TEST(EditEntry, AMouseClickPlacesTheCaretAndAnUnfocusedBoundEditShowsTheStartOfANewRow)
+{
+    EntryForm f([](EntryForm &e) { return Bound<TQORDBEdit>(e, "NAME"); });
+    f.before->setFocus(Qt::TabFocusReason);
+    QLineEdit *edit = f.Line();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 4, edit->height() / 2));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+
+    f.after->setFocus(Qt::TabFocusReason);
+    f.Exec(QStringLiteral("UPDATE PERSON SET NAME = 'Brunnenhofer Hauptst' WHERE ID = 1"));
+    f.tr.CommitRetaining();
+    f.ds.Refresh();
+    EXPECT_EQ(edit->text(), QStringLiteral("Brunnenhofer Hauptst"));
+    EXPECT_EQ(edit->cursorPosition(), 0);
 }

@@ -10,11 +10,13 @@
 #include "platform/vcl/tfield.h"
 #include "platform/ibx/tibdataset.h"
 #include "tests/framework/edits/tst_editex_window.h"
+#include "tests/framework/messages/tst_msg_helpers.h"
 #include "tests/support/exceptiontext.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testdatabase.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "framework/edits/teditbutton.h"
@@ -177,4 +179,29 @@ TEST(Rechner, WritesTheFloatIntoTheFieldOfADataAwareEdit)
 TEST(Rechner, ASenderIsRequired)
 {
     EXPECT_EQ(TestEnv::ExceptionText([&] { ShowRechner(nullptr, nullptr); }), QStringLiteral("Kalnder: Sender fehlt."));
+}
+
+TEST(Rechner, StaysOpenAfterItsMessageWithTheValueBeforeTheErrorAndTakesTheNextInput)
+{
+    msgtest::RealMessages real;
+    EditWindow<TEditEx> w;
+    TfrmRechner *form = nullptr;
+    ASSERT_TRUE(OpenRechner(w, form));
+    const QPointer<TfrmRechner> calculator(form);
+    QStringList shown;
+    msgtest::DriveNextModal<QDialog>([&](QDialog *box) {
+        shown << box->findChild<QLabel *>(QStringLiteral("Content"))->text();
+        msgtest::SendKey(box, Qt::Key_Return);
+    });
+    QTest::keyClicks(form, QStringLiteral("8/0="));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Gleitkommadivision durch Null")});
+    ASSERT_TRUE(calculator);
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(calculator->Accumulator(), 8);
+    EXPECT_EQ(Operator(calculator), QStringLiteral("/")) << "the division still pending";
+    QTest::keyClicks(calculator, QStringLiteral("2="));
+    EXPECT_EQ(calculator->Accumulator(), 4);
+    QTest::keyClick(calculator, Qt::Key_Return);
+    EXPECT_EQ(w.edit->text(), QStringLiteral("4"));
 }

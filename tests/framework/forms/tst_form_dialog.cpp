@@ -114,15 +114,15 @@ TEST(FormDialog, ButtonsEndTheDialogWithTheirResults)
     }
 }
 
-TEST(FormDialog, EnterOnTheButtonsMovesOnInsteadOfClicking)
+TEST(FormDialog, EnterOnAFocusedButtonPressesIt)
 {
     TfrmDialogTest dialog;
     dialog.ShowActive();
     dialog.btnUebernehmen->setFocus();
     QTest::keyClick(dialog.btnUebernehmen, Qt::Key_Return);
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.TakeOvers, 0);
-    EXPECT_TRUE(dialog.btnAbbrechen->hasFocus());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.TakeOvers, 1);
+    EXPECT_EQ(dialog.result(), mrOk);
 }
 
 TEST(FormDialog, EscapeCancelsUnlessAnEditHoldsUnsavedTyping)

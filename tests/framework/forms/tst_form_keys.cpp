@@ -139,14 +139,14 @@ TEST(FormKeys, EnterMovesOnOrStaysAsTheControlKindSays)
 {
     const std::vector<TEnterCase> cases = {
         {"line edit", [](QWidget *f) { return new QLineEdit(QStringLiteral("abc"), f); }, true},
-        {"button is not clicked",
+        {"button is pressed and keeps the focus",
          [](QWidget *f) {
              auto *b = new QPushButton(QStringLiteral("b"), f);
              b->setFocusPolicy(Qt::StrongFocus);
              b->setCheckable(true);
              return b;
          },
-         true, Qt::NoModifier, [](QWidget *c) { EXPECT_FALSE(static_cast<QPushButton *>(c)->isChecked()); }},
+         false, Qt::NoModifier, [](QWidget *c) { EXPECT_TRUE(static_cast<QPushButton *>(c)->isChecked()); }},
         {"check box", [](QWidget *f) { return new QCheckBox(QStringLiteral("c"), f); }, true},
         {"spin box", [](QWidget *f) { return new QSpinBox(f); }, true},
         {"Shift+Enter is no Enter", [](QWidget *f) { return new QLineEdit(f); }, false, Qt::ShiftModifier},

@@ -6,6 +6,7 @@
 #include "tests/framework/messages/tst_msg_helpers.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -50,9 +51,10 @@ TEST(MsgCountDownTest, ConfirmingButtonsWaitWhileCancelWorks)
         EXPECT_EQ(Str(FooterText(form)), "Bitte noch 15 Sekunden warten.");
         clock.Advance(13700);
         EXPECT_EQ(Str(FooterText(form)), "Bitte noch 1 Sekunden warten.");
-        SendKey(form, Qt::Key_Return);
-        EXPECT_TRUE(form->isVisible());
-        Button(form, mrCancel)->click();
+        // Enter presses the focused button; a locked one cannot have the focus.
+        EXPECT_FALSE(Button(form, mrYes)->hasFocus());
+        Button(form, mrCancel)->setFocus();
+        QTest::keyClick(Button(form, mrCancel), Qt::Key_Return);
     });
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(clock.Tickers(), 0);
@@ -119,7 +121,7 @@ TEST(MsgShutDownDialogTest, RetriesByItselfAfterTwentySeconds)
     dlg.SetCountDown(3);
     const int result = RunModal<Form>([&] { return dlg.Execute(); }, [&](Form *form) {
         EXPECT_EQ(Str(form->windowTitle()), "Datenbank");
-        EXPECT_EQ(VisibleButtonCaptions(form), QStringList{"Wiederholen"});
+        EXPECT_EQ(VisibleButtonCaptions(form), QStringList{"&Wiederholen"});
         EXPECT_TRUE(Button(form, mrRetry)->isDefault());
         EXPECT_EQ(Str(FooterText(form)), "Automatisch wiederholen in 20 Sekunden.");
         clock.Advance(10500);
@@ -139,7 +141,7 @@ TEST(MsgShutDownDialogTest, StartButtonWaitsForTheUserAndEscCancels)
         dlg.SetInputKind(IQORMsgDlg::ikDBShutDown);
         dlg.SetDBStartButton(true);
         const int result = RunModal<Form>([&] { return dlg.Execute(); }, [&](Form *form) {
-            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"DB hochfahren", "Wiederholen"}));
+            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"DB hochfahren", "&Wiederholen"}));
             EXPECT_TRUE(Button(form, mrCustom)->isDefault());
             EXPECT_FALSE(form->findChild<QLabel *>(QStringLiteral("Footer"))->isVisibleTo(form));
             clock.Advance(60000);

@@ -52,12 +52,12 @@ TEST(MsgDlgFormularTest, ButtonsCarryTheirCaptionsIdentifiersAndOrder)
         int press;
     } cases[] = {
         {B::cbOK, false, {}, {"OK"}, mrOk},
-        {B::cbYes | B::cbNo, false, {}, {"Ja", "Nein"}, mrYes},
-        {B::cbYes | B::cbNo, false, {}, {"Ja", "Nein"}, mrNo},
+        {B::cbYes | B::cbNo, false, {}, {"&Ja", "&Nein"}, mrYes},
+        {B::cbYes | B::cbNo, false, {}, {"&Ja", "&Nein"}, mrNo},
         {B::cbCancel, false, {}, {"Abbrechen"}, mrCancel},
-        {B::cbRetry | B::cbCancel, false, {}, {"Wiederholen", "Abbrechen"}, mrRetry},
+        {B::cbRetry | B::cbCancel, false, {}, {"&Wiederholen", "Abbrechen"}, mrRetry},
         {B::cbClose, false, {}, {"Schließen"}, mrClose},
-        {B::cbYes | B::cbNo, true, {}, {"Ja", "Nein", "Abbrechen"}, mrCancel},
+        {B::cbYes | B::cbNo, true, {}, {"&Ja", "&Nein", "Abbrechen"}, mrCancel},
         {{}, false, {}, {"OK"}, mrOk},
         {{}, true, {}, {"Abbrechen"}, mrCancel},
         {{}, false, {"Eins", "Zwei"}, {"Eins", "Zwei"}, mrCustom + 1},
@@ -73,7 +73,7 @@ TEST(MsgDlgFormularTest, ButtonsCarryTheirCaptionsIdentifiersAndOrder)
             EXPECT_EQ(VisibleButtonCaptions(form), c.captions);
             QPushButton *button = Button(form, c.press);
             ASSERT_NE(button, nullptr);
-            EXPECT_FALSE(button->autoDefault());
+            EXPECT_TRUE(button->autoDefault()) << "the default follows the focus";
             button->click();
         });
         EXPECT_EQ(result, c.press);

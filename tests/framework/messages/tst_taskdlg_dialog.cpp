@@ -38,7 +38,7 @@ TEST(TaskDialogTest, DefaultsShowOkAndCancelWithInformation)
         EXPECT_EQ(Str(form->windowTitle()), "Informationen");
         EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"OK", "Abbrechen"}));
         EXPECT_TRUE(Named(form, "OK")->isDefault());
-        EXPECT_FALSE(Named(form, "OK")->autoDefault());
+        EXPECT_TRUE(Named(form, "OK")->autoDefault()) << "the default follows the focus";
         EXPECT_NE(form->findChild<QLabel *>(QStringLiteral("Image")), nullptr);
         EXPECT_EQ(Str(form->MessageLabel()->text()), "Zeile 1\nZeile 2");
         SendKey(form, Qt::Key_Return);
