@@ -23,6 +23,7 @@
 namespace {
 
 const QString AbrechMonat = QStringLiteral("ABRECHMONAT");
+const QString InUse = QStringLiteral("Der Abrechnungsmonat wird noch verwendet und kann nicht gelöscht werden.");
 
 TField *CalculatedColumn(TDataSet *dataSet, const QString &name, const QString &label)
 {
@@ -44,8 +45,7 @@ TfrmAbrMonat::TfrmAbrMonat(TfrmMain &main)
              QString(), QStringLiteral("delete from KVR_MONAT where ID = :OLD_ID"));
     Query()->SetOrderBy(AbrechMonat);
     SetDeleteQuestion(QStringLiteral("Möchten Sie den Abrechnungsmonat wirklich löschen"));
-    SetInUse({QStringLiteral("FK_KVR_BEWDAT_MONAT")},
-             QStringLiteral("Der Abrechnungsmonat wird noch verwendet und kann nicht gelöscht werden."));
+    SetInUse({QStringLiteral("FK_KVR_BEWDAT_MONAT")}, InUse);
 
     AddLargeIntField(QStringLiteral("ID"));
     AddDateTimeField(QStringLiteral("GEAENDERT"));
@@ -125,6 +125,12 @@ bool TfrmAbrMonat::IsMonatVerwendet(qint64 ID)
 {
     return ExecuteStatement(QStringLiteral("select ID from KVR_BEWDAT where AMONAT = :AMONAT"),
                             [ID](TIBSQL &sql) { sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(ID); });
+}
+
+bool TfrmAbrMonat::HasEmployees(qint64 ID)
+{
+    return ExecuteStatement(QStringLiteral("select first 1 ID from KVR_PERSONAL where ABRMONAT = :ABRMONAT"),
+                            [ID](TIBSQL &sql) { sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(ID); });
 }
 
 bool TfrmAbrMonat::MonatExistiert(const QDate &Monat)
@@ -208,10 +214,15 @@ void TfrmAbrMonat::DlgBearbeiten()
 
 void TfrmAbrMonat::DlgLoeschen()
 {
-    if (Query()->IsEmpty()
-        || ConfirmDlg(QStringLiteral("Möchten Sie den Abrechnungsmonat wirklich löschen"), false) != mrYes)
+    if (Query()->IsEmpty() || !ConfirmDelete(QStringLiteral("Möchten Sie den Abrechnungsmonat wirklich löschen")))
         return;
     const qint64 id = CurrentId();
+    // No key ties an employee to his month, so the database would let it go
+    // and leave him unreachable.
+    if (HasEmployees(id)) {
+        ErrorDlg(InUse);
+        return;
+    }
     // The capture frame must not go on writing rows for a month that is gone.
     if (DeleteCurrentRow() && ClearSettingNaming(KvrEinstellung::Abrechnungsmonat, id))
         Main().ReloadErfassungsmaske();

@@ -6,8 +6,9 @@
 // Months are written by statements of their own, each committed at once in
 // a short transaction: a new month, a changed month. A month is stored as
 // its first day. A month that movement rows use cannot be changed; the
-// database refuses to delete it (and one that notes use). The current-month
-// setting is cleared only once a delete has committed.
+// database refuses to delete it (and one that notes use), and the dialog
+// one that employees belong to, with the same in-use message. The
+// current-month setting is cleared only once a delete has committed.
 //
 // The list reads in a transaction of the dialog's own, so that its commits
 // and rollbacks never touch the capture frame's work.
@@ -40,6 +41,8 @@ public:
     // "Januar" to "Dezember" to "01" to "12"; empty for any other text.
     static QString MonatNummer(const QString &Name);
     bool IsMonatVerwendet(qint64 ID);
+    // Whether employees belong to the month (of any client).
+    bool HasEmployees(qint64 ID);
     bool MonatExistiert(const QDate &Monat);
     void InsertMonat(const QDate &Monat);
     void UpdateMonat(qint64 ID, const QDate &Monat);

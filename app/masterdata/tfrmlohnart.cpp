@@ -457,16 +457,19 @@ void TfrmLohnart::NewRecord(TDataSet &dataSet)
 
 void TfrmLohnart::Checks(TMessageList &list)
 {
-    const QString nummer = edtLohnart->text().trimmed();
+    // What the form's controls show of each field: a booking kind that is
+    // none of the list's lines counts as missing.
+    const auto shown = [this](const QString &name) { return Query()->FieldByName(name)->EditText(); };
+    const QString nummer = shown(Lohnart);
     if (nummer.isEmpty())
         list.AddError(QStringLiteral("Lohnart fehlt"));
     else if (NumberTaken(QStringLiteral("KVR_LOHNART"), Lohnart, StoredNummer(nummer)))
         list.AddError(QStringLiteral("Lohnart ist bereits vorhanden"));
-    if (edtBezeichnung->text().isEmpty())
+    if (shown(Bezeichnung).isEmpty())
         list.AddError(QStringLiteral("Beichnung fehlt"));
-    if (cbBezugsart->currentText().isEmpty())
+    if (shown(QStringLiteral("BEZUGSART")).isEmpty())
         list.AddError(QStringLiteral("Bezugsart fehlt"));
-    if (cbBuchart->currentText().isEmpty())
+    if (shown(Buchart).isEmpty())
         list.AddError(QStringLiteral("Buchart fehlt"));
 }
 

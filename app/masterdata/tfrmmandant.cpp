@@ -238,7 +238,7 @@ void TfrmMandant::DlgLoeschen()
         WarningDlg(QStringLiteral("Aktive Mandanten dürfen nicht gelöscht werden!"));
         return;
     }
-    if (ConfirmDlg(QStringLiteral("Möchten Sie diesen Mandanten wirklich löschen"), false) != mrYes)
+    if (!ConfirmDelete(QStringLiteral("Möchten Sie diesen Mandanten wirklich löschen")))
         return;
     const qint64 id = CurrentId();
     try {

@@ -404,8 +404,12 @@ void TfrmPersonal::Checks(TMessageList &list)
         list.AddError(QStringLiteral("Personalnummer fehlt"));
     else if (NumberTaken(QStringLiteral("KVR_PERSONAL"), PERSONALNR, Query()->FieldByName(PERSONALNR)->AsString(), true))
         list.AddError(QStringLiteral("Personalnummer ist bereits vorhanden"));
-    // The shown default "Herr" is what is stored.
-    Query()->FieldByName(ANREDE)->SetAsString(edtAnrede->text());
+    // The defaults "Herr" and "männlich" that an empty field shows are what
+    // is stored.
+    for (const QString &name : {ANREDE, GESCHLECHT}) {
+        TField *field = Query()->FieldByName(name);
+        field->SetAsString(field->DisplayText());
+    }
     required("ANREDE", "Anrede fehlt");
     required("NAME", "Name fehlt");
     required("VORNAME", "Vorname fehlt");
@@ -415,7 +419,6 @@ void TfrmPersonal::Checks(TMessageList &list)
     required("PLZ", "PLZ fehlt");
     required("ORT", "Ort fehlt");
     required("GEBDATUM", "Geburtsdatum fehlt");
-    Query()->FieldByName(GESCHLECHT)->SetAsString(cbGeschlecht->currentText());
 
     const QString vsnr = Query()->FieldByName(QStringLiteral("VERSICHERUNGSNUMMER"))->AsString();
     if (vsnr.isEmpty()) {
@@ -428,7 +431,7 @@ void TfrmPersonal::Checks(TMessageList &list)
 
     const QDate month = AbrMonat();
     if (month.isValid())
-        CheckSteuerID(edtSteuerID->text(), month, list);
+        CheckSteuerID(Query()->FieldByName(QStringLiteral("STEUERID"))->AsString(), month, list);
     else
         list.AddError(QStringLiteral("Der Abrechnungsmonat des Personals ist nicht mehr vorhanden."));
     required("EINTRITT", "SV-Eintritt fehlt");
@@ -459,10 +462,12 @@ void TfrmPersonal::btnUebernehmenClick()
 {
     if (!UebernehmenAllowed())
         return;
-    // The checks write the shown Anrede and gender into the row, also of an
-    // employee the user has not touched.
+    // The shown Anrede and gender go into the row, also of an employee the
+    // user has not touched.
     if (!Query()->Editing())
         Query()->Edit();
+    Query()->FieldByName(ANREDE)->SetAsString(edtAnrede->text());
+    Query()->FieldByName(GESCHLECHT)->SetAsString(cbGeschlecht->currentText());
     TMasterDataDialog::btnUebernehmenClick();
 }
 
@@ -479,11 +484,10 @@ void TfrmPersonal::PickFromList(TQORIBQueryDialog *list, const QString &column, 
     FPickedValue.clear();
     list->SetLocateField(column);
     list->SetLocateValue(Query()->FieldByName(field)->AsString());
-    const bool taken = list->Execute();
-    if (!Query()->Editing())
+    if (list->Execute())
+        TakePicked({{field, FPickedValue}});
+    else if (!Query()->Editing())
         Query()->Edit();
-    if (taken)
-        Query()->FieldByName(field)->SetAsString(FPickedValue);
 }
 
 void TfrmPersonal::edtNzusatzButtonClick()
@@ -506,30 +510,37 @@ void TfrmPersonal::edtLandButtonClick()
     PickFromList(ibdsLand, QStringLiteral("STAAT"), QStringLiteral("LAND"));
 }
 
-void TfrmPersonal::PickOrt(const std::function<void(TfrmOrte &)> &assign)
+void TfrmPersonal::PickOrt(const std::function<TPicked(const TfrmOrte &)> &values)
 {
     TfrmOrte frmOrte(Main());
-    if (!frmOrte.SelectOrt())
-        return;
+    if (frmOrte.SelectOrt())
+        TakePicked(values(frmOrte));
+}
+
+void TfrmPersonal::TakePicked(const TPicked &values)
+{
+    for (const auto &[name, text] : values) {
+        if (const auto *field = dynamic_cast<const TStringField *>(Query()->FieldByName(name)))
+            field->CheckLength(text);
+    }
     if (!Query()->Editing())
         Query()->Edit();
-    assign(frmOrte);
+    for (const auto &[name, text] : values)
+        Query()->FieldByName(name)->SetAsString(text);
 }
 
 void TfrmPersonal::edtOrtButtonClick()
 {
-    PickOrt([this](TfrmOrte &orte) {
-        Query()->FieldByName(QStringLiteral("PLZ"))->SetAsString(orte.SelectedPLZ());
-        Query()->FieldByName(QStringLiteral("ORT"))->SetAsString(orte.SelectedOrtsname());
-        Query()->FieldByName(QStringLiteral("ORTSTEIL"))->SetAsString(orte.SelectedOrtsteil());
+    PickOrt([](const TfrmOrte &orte) -> TPicked {
+        return {{QStringLiteral("PLZ"), orte.SelectedPLZ()},
+                {QStringLiteral("ORT"), orte.SelectedOrtsname()},
+                {QStringLiteral("ORTSTEIL"), orte.SelectedOrtsteil()}};
     });
 }
 
 void TfrmPersonal::edtGebortButtonClick()
 {
-    PickOrt([this](TfrmOrte &orte) {
-        Query()->FieldByName(QStringLiteral("GEBORT"))->SetAsString(orte.SelectedGeburtsort());
-    });
+    PickOrt([](const TfrmOrte &orte) -> TPicked { return {{QStringLiteral("GEBORT"), orte.SelectedGeburtsort()}}; });
 }
 
 // --- exit rules
@@ -574,9 +585,7 @@ void TfrmPersonal::DlgLoeschen()
 {
     if (Query()->IsEmpty())
         return;
-    if (ConfirmDlg(QStringLiteral("Möchten Sie das Personal und die dazugehörigen Bewegdaten wirklich löschen?"),
-                   false)
-        != mrYes)
+    if (!ConfirmDelete(QStringLiteral("Möchten Sie das Personal und die dazugehörigen Bewegdaten wirklich löschen?")))
         return;
     const QString personalNr = Query()->FieldByName(PERSONALNR)->AsString();
     const bool shownByFrame = !personalNr.isEmpty() && Main().FramePersonalNr() == personalNr;

@@ -21,13 +21,21 @@
 // lost. The capture frame is asked about its pending row before, and
 // rebuilt after the commit, when it shows that employee.
 //
+// A pick (place, district and postcode, birth place, country, nationality,
+// name parts) writes all its fields or none: a text longer than its field
+// is refused with the field's message before anything changes.
+//
 // The form does not remember its window placement.
 
 #include "app/masterdata/tmasterdatadialog.h"
 #include "framework/edits/teditex.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <utility>
 
 class QGroupBox;
 class QObject;
@@ -149,11 +157,17 @@ private:
     bool UebernehmenAllowed() const;
     // The abbreviation "d"/"D" of an edit left by the user, replaced by Full.
     void ExpandAbbreviation(TDBEditEx *edit, const QString &full);
+    // Picked texts by field name.
+    using TPicked = QList<std::pair<QString, QString>>;
     // A lookup list on the employee's Field, located on its value; a row
     // taken over writes Column into it, anything else keeps it.
     void PickFromList(TQORIBQueryDialog *list, const QString &column, const QString &field);
-    // The places list; a place taken over goes into the fields Assign sets.
-    void PickOrt(const std::function<void(TfrmOrte &)> &assign);
+    // The places list; a place taken over goes into the fields Values
+    // names.
+    void PickOrt(const std::function<TPicked(const TfrmOrte &)> &values);
+    // Writes a pick into the row, all of it or nothing: a text longer than
+    // its field is refused (EDatabaseError) before any field changes.
+    void TakePicked(const TPicked &values);
     // The current month's first day; invalid when the row is gone.
     QDate AbrMonat();
     void ClearSelection();

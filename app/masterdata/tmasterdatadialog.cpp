@@ -20,6 +20,7 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/ibx/tibupdatesql.h"
 #include "platform/vcl/eabort.h"
+#include "platform/vcl/exception.h"
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tdatetimefield.h"
 #include "platform/vcl/tlargeintfield.h"
@@ -57,6 +58,7 @@ TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
     FQuery->DlgLoeschen = [this](QObject *) { DlgLoeschen(); };
     FQuery->DlgUebernehmen = [this](QObject *) { DlgUebernehmen(); };
     FQuery->OnNewRecord = [this](TDataSet *dataSet) { NewRecord(*dataSet); };
+    FQuery->CheckImportedRecord = [this] { CheckImportedRecord(); };
     FQuery->BeforePost = [](TDataSet *dataSet) {
         if (TField *changed = dataSet->FindField(QStringLiteral("GEAENDERT")))
             changed->SetAsDateTime(QDateTime::currentDateTime());
@@ -237,6 +239,18 @@ bool TMasterDataDialog::CheckEingaben()
     return false;
 }
 
+void TMasterDataDialog::CheckImportedRecord()
+{
+    FMessageList.Clear();
+    Checks(FMessageList);
+    if (FMessageList.Count() == 0)
+        return;
+    QStringList findings;
+    for (int i = 0; i < FMessageList.Count(); ++i)
+        findings << FMessageList.GetItem(i).GetDisplayText();
+    throw Exception(findings.join(QStringLiteral("\r\n")));
+}
+
 void TMasterDataDialog::SaveRow()
 {
     // Saving an imported row makes it one captured here, even when nothing
@@ -351,10 +365,10 @@ bool TMasterDataDialog::LookUp(const QString &sql, const std::function<void(TIBS
         }
         statement->Close();
     }
+    // A transaction that was active goes on as it was: during a text import
+    // it holds the records imported so far under the import's savepoint.
     if (ownTransaction)
         FTransaction->Commit();
-    else
-        CommitWork();
     return found;
 }
 
@@ -431,8 +445,14 @@ void TMasterDataDialog::DlgBearbeiten()
 
 void TMasterDataDialog::DlgLoeschen()
 {
-    if (!FQuery->IsEmpty() && ConfirmDlg(FDeleteQuestion, false) == mrYes)
+    if (!FQuery->IsEmpty() && ConfirmDelete(FDeleteQuestion))
         DeleteCurrentRow();
+}
+
+bool TMasterDataDialog::ConfirmDelete(const QString &question)
+{
+    const TFormQueryDialog *list = FQuery->ListWindow();
+    return (list && list->DeletingAll()) || ConfirmDlg(question, false) == mrYes;
 }
 
 bool TMasterDataDialog::DeleteCurrentRow()

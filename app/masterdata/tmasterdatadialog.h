@@ -39,6 +39,11 @@
 // rolls back everything it did. The main window's transactions are never
 // touched.
 //
+// Importing: every record of the list's text import goes through Checks
+// before it is posted, as a row saved by the form does; a finding refuses
+// the file (the list rolls all of it back). Checks therefore read the row's
+// fields, not the form's controls.
+//
 // Posting: "Übernehmen" on the form writes pending typing into the fields,
 // runs CheckEingaben (all findings in one list) and posts the row; a check
 // or a post that fails keeps the form open with the row as typed, and a
@@ -200,14 +205,20 @@ protected:
     // not active (look-ups and the dialog's own writes beside the list's).
     std::unique_ptr<TIBSQL> Statement(const QString &sql);
     // A look-up of one row: Bind sets the parameters, Read takes the first
-    // row when there is one (true then). The statement is closed and the
-    // dialog's transaction committed afterwards, also when it fails.
+    // row when there is one (true then). The statement is closed afterwards;
+    // a dialog transaction the look-up started ends with it, one that was
+    // active goes on uncommitted; a failed look-up rolls either back.
     bool LookUp(const QString &sql, const std::function<void(TIBSQL &)> &bind,
                 const std::function<void(TIBSQL &)> &read);
     // Whether a row of Table other than the current one, of the current
     // client (and, with InMonth, of the current month), holds Value in
     // Column. Runs in the dialog's transaction and commits nothing.
     bool NumberTaken(const QString &table, const QString &column, const QString &value, bool inMonth = false);
+
+    // The question before a row is deleted: asked, and true on "Ja"; true
+    // without asking while the list's "delete all" deletes, which has asked
+    // once for every row.
+    bool ConfirmDelete(const QString &question);
 
     // Commits the dialog's transaction retaining when it is active.
     void CommitWork();
@@ -225,6 +236,9 @@ protected:
 private:
     static void PaintMandatory(QWidget *control);
     void DeleteError(const QString &message);
+    // A record of the list's text import through Checks, read from its
+    // fields; throws an Exception with the findings when there are any.
+    void CheckImportedRecord();
     TField *Configure(TField *field, const QString &label);
 
     TfrmMain &FMain;

@@ -8,6 +8,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/ibx/tibxsqlvar.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,10 +62,11 @@ double Zahl(const QVariant &value)
     return value.toDouble();
 }
 
-// An amount with two decimals and a decimal comma, no thousands separator.
+// An amount with two decimals and a decimal comma, no thousands separator,
+// as the capture frame shows it.
 QString Betrag(double value)
 {
-    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return FieldFormat::FormatFloat(value, QStringLiteral("0.00"));
 }
 
 // A view value as the list shows it: dates as dd.MM.yyyy, numbers in their

@@ -147,6 +147,48 @@ bool RoundDigits(const QString &digits, int pointPos, int scale, bool negative, 
     return true;
 }
 
+// What a display pattern asks for (see FormatDecimal).
+struct TPattern
+{
+    int MinDecimals = 0;
+    int MaxDecimals = 0;
+    bool Thousands = false;
+};
+
+TPattern PatternOf(const QString &pattern)
+{
+    TPattern p;
+    const int point = int(pattern.indexOf(QLatin1Char('.')));
+    const QString intPart = point < 0 ? pattern : pattern.left(point);
+    const QString decPart = point < 0 ? QString() : pattern.mid(point + 1);
+    p.Thousands = intPart.contains(QLatin1Char(','));
+    p.MinDecimals = int(decPart.count(QLatin1Char('0')));
+    p.MaxDecimals = p.MinDecimals + int(decPart.count(QLatin1Char('#')));
+    return p;
+}
+
+// A number written as QString::number writes it ("-1.725", "1e+20") rounded
+// half away from zero to Scale decimals; false when it does not fit 64 bits.
+bool ScaledOfText(const QString &text, int scale, qint64 *value)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QString body = negative ? text.mid(1) : text;
+    int exponent = 0;
+    const int e = int(body.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
+    if (e >= 0) {
+        exponent = body.mid(e + 1).toInt();
+        body = body.left(e);
+    }
+    const int point = int(body.indexOf(QLatin1Char('.')));
+    QString digits = point < 0 ? body : body.left(point) + body.mid(point + 1);
+    int pointPos = (point < 0 ? int(body.size()) : point) + exponent;
+    if (pointPos < 0) {
+        digits = QString(-pointPos, QLatin1Char('0')) + digits;
+        pointPos = 0;
+    }
+    return RoundDigits(digits, pointPos, scale, negative, value);
+}
+
 } // namespace
 
 const TFieldFormat &Get()
@@ -201,12 +243,10 @@ QString FormatDecimal(qint64 value, int scale, const QString &pattern)
     int maxDecimals = scale;
     bool thousands = false;
     if (!pattern.isEmpty()) {
-        const int point = int(pattern.indexOf(QLatin1Char('.')));
-        const QString intPart = point < 0 ? pattern : pattern.left(point);
-        const QString decPart = point < 0 ? QString() : pattern.mid(point + 1);
-        thousands = intPart.contains(QLatin1Char(','));
-        minDecimals = int(decPart.count(QLatin1Char('0')));
-        maxDecimals = int(decPart.count(QLatin1Char('0')) + decPart.count(QLatin1Char('#')));
+        const TPattern p = PatternOf(pattern);
+        minDecimals = p.MinDecimals;
+        maxDecimals = p.MaxDecimals;
+        thousands = p.Thousands;
     }
     if (maxDecimals < scale) {
         // Round the scaled value to fewer decimals, half away from zero.
@@ -244,26 +284,23 @@ qint64 RoundToScale(double value, int scale, const QString &name)
             break;
         }
     }
-    bool negative = shortest.startsWith(QLatin1Char('-'));
-    QString body = negative ? shortest.mid(1) : shortest;
-    int exponent = 0;
-    const int e = int(body.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
-    if (e >= 0) {
-        exponent = body.mid(e + 1).toInt();
-        body = body.left(e);
-    }
-    const int point = int(body.indexOf(QLatin1Char('.')));
-    QString digits = point < 0 ? body : body.left(point) + body.mid(point + 1);
-    int pointPos = (point < 0 ? int(body.size()) : point) + exponent;
-    if (pointPos < 0) {
-        digits = QString(-pointPos, QLatin1Char('0')) + digits;
-        pointPos = 0;
-    }
     qint64 result = 0;
-    if (!RoundDigits(digits, pointPos, scale, negative, &result))
+    if (!ScaledOfText(shortest, scale, &result))
         throw EDatabaseError(QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des Feldes \"%2\".")
                                  .arg(text, name));
     return result;
+}
+
+QString FormatFloat(double value, const QString &pattern)
+{
+    // 15 significant digits are what a double holds for certain: the text is
+    // the decimal a computation in decimals gives, without the binary tail.
+    const QString text = QString::number(value, 'g', 15);
+    const int decimals = PatternOf(pattern).MaxDecimals;
+    qint64 scaled = 0;
+    if (pattern.isEmpty() || !std::isfinite(value) || !ScaledOfText(text, decimals, &scaled))
+        return QString(text).replace(QLatin1Char('.'), Get().DecimalSeparator);
+    return FormatDecimal(scaled, decimals, pattern);
 }
 
 bool ParseDecimal(const QString &input, int scale, qint64 *value)

@@ -79,6 +79,15 @@ QString FormatDecimal(qint64 value, int scale, const QString &pattern);
 // the result does not fit into 64 bits; Name names the field in the message.
 qint64 RoundToScale(double value, int scale, const QString &name);
 
+// A double as amounts are shown on screen and paper, after a pattern as
+// FormatDecimal takes it: the double's decimal text of 15 significant
+// digits (8.5 * 13.35 gives 113.475, not the binary 113.47499...), rounded
+// half away from zero to the pattern's decimals, so that 113.475 shows
+// "113,48" and 1.5 * 1.15 shows "1,73". An empty pattern, a value that is
+// no finite number or one beyond 64 bits at that scale gives that 15-digit
+// text itself, with the decimal separator of Get().
+QString FormatFloat(double value, const QString &pattern);
+
 // Reads a decimal number written with the decimal separator of Get() (also
 // "." when that is not the thousand separator), optional sign, no thousand
 // groups; rounds half away from zero to Scale. False when it is no number.

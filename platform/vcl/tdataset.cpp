@@ -31,7 +31,16 @@ bool KeyMatches(const TField *field, const TFieldValue &value, const QVariant &k
     if (field->DataType() == ftString || field->DataType() == ftMemo) {
         const QString wanted = key.toString();
         const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        return options.testFlag(loPartialKey) ? value.Text.startsWith(wanted, cs) : value.Text.compare(wanted, cs) == 0;
+        if (!options.testFlag(loPartialKey))
+            return value.Text.compare(wanted, cs) == 0;
+        // A partial key is what the user types over the list: it matches the
+        // text as shown, without the blanks that right-align a stored number
+        // ("         9" is found by "9").
+        const QString shown = field->DisplayText();
+        qsizetype start = 0;
+        while (start < shown.size() && shown.at(start).isSpace())
+            ++start;
+        return QStringView(shown).mid(start).startsWith(wanted, cs);
     }
     TFieldValue stored;
     return field->ToStored(key, &stored) && stored == value;

@@ -6,17 +6,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-QString PlainNumber(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), FieldFormat::Get().DecimalSeparator);
-    return text;
-}
-
-} // namespace
-
 TFloatField::TFloatField(TDataSet *dataSet, const QString &fieldName)
     : TNumericField(ftFloat, dataSet, fieldName)
 {
@@ -24,7 +13,7 @@ TFloatField::TFloatField(TDataSet *dataSet, const QString &fieldName)
 
 QString TFloatField::GetAsString() const
 {
-    return IsNull() ? QString() : PlainNumber(GetAsFloat());
+    return IsNull() ? QString() : FieldFormat::FormatFloat(GetAsFloat(), QString());
 }
 
 void TFloatField::SetAsString(const QString &value)
@@ -104,13 +93,5 @@ bool TFloatField::ToStored(const QVariant &key, TFieldValue *out) const
 
 QString TFloatField::FormatNumber(const QString &pattern) const
 {
-    const double v = GetAsFloat();
-    if (pattern.isEmpty())
-        return PlainNumber(v);
-    const int point = int(pattern.indexOf(QLatin1Char('.')));
-    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
-    // Beyond 64 bits at that scale the pattern cannot apply.
-    if (std::fabs(v) >= 9e18 / std::pow(10.0, decimals))
-        return PlainNumber(v);
-    return FieldFormat::FormatDecimal(FieldFormat::RoundToScale(v, decimals, DisplayName()), decimals, pattern);
+    return FieldFormat::FormatFloat(GetAsFloat(), pattern);
 }

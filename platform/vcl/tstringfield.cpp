@@ -25,11 +25,16 @@ QString TStringField::GetAsString() const
     return Value().Text;
 }
 
-void TStringField::SetAsString(const QString &value)
+void TStringField::CheckLength(const QString &value) const
 {
     if (Size() > 0 && value.size() > Size())
         throw EDatabaseError(QStringLiteral("Der Text für das Feld \"%1\" ist länger als %2 Zeichen.")
                                  .arg(DisplayName()).arg(Size()));
+}
+
+void TStringField::SetAsString(const QString &value)
+{
+    CheckLength(value);
     if (value.isEmpty() && FEmptyAsNull)
         Clear();
     else

@@ -14,6 +14,10 @@ public:
 
     QString GetAsString() const override;
     void SetAsString(const QString &value) override;
+    // Throws the EDatabaseError that SetAsString refuses Value with when it
+    // is longer than the field holds; a caller that writes several fields
+    // together checks them all first.
+    void CheckLength(const QString &value) const;
     int GetAsInteger() const override;
     void SetAsInteger(int value) override;
     qint64 GetAsLargeInt() const override;

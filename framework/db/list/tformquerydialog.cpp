@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -647,7 +648,8 @@ void TFormQueryDialog::ImportRecords(const TTextRecordReader &reader, const QStr
         TImportKeyFilter keys(database, transaction, FQuery->TableName());
         int counter = 0;
         for (const TTextRecord &record : reader.Records()) {
-            line = record.Fields.empty() ? record.EndLine : record.Fields.front().Line;
+            const int firstLine = record.Fields.empty() ? record.EndLine : record.Fields.front().Line;
+            line = firstLine;
             if (FQuery->State() != dsInsert) {
                 FQuery->Append();
                 TField *id = FQuery->FindField(QStringLiteral("ID"));
@@ -665,6 +667,10 @@ void TFormQueryDialog::ImportRecords(const TTextRecordReader &reader, const QStr
                     field->SetAsString(value.Value);
                 else
                     field->Clear();
+            }
+            if (FQuery->CheckImportedRecord) {
+                line = firstLine;
+                FQuery->CheckImportedRecord();
             }
             line = record.EndLine;
             FQuery->Post();
@@ -697,6 +703,8 @@ void TFormQueryDialog::DeleteAll()
 {
     if (ConfirmDlg(QStringLiteral("Wirklich alles löschen?"), false) != mrYes)
         return;
+    FDeletingAll = true;
+    const auto done = qScopeGuard([this] { FDeletingAll = false; });
     // The contents of the first row, to tell a row that stayed from the
     // next one.
     const auto firstRow = [this] {

@@ -44,6 +44,9 @@ public:
     TDataSource DataSource;
     // Set while a text import runs.
     bool Importing() const { return FImporting; }
+    // Set while "delete all" deletes the rows it asked about once: the
+    // owner's delete handler asks no question of its own then.
+    bool DeletingAll() const { return FDeletingAll; }
 
     void ToolButtonAnlegenClick();
     void ToolButtonBearbeitenClick();
@@ -111,6 +114,7 @@ private:
 
     TQORIBQueryDialog *FQuery;
     bool FImporting = false;
+    bool FDeletingAll = false;
     bool FShown = false;
     bool FPlacing = false;
 };

@@ -310,6 +310,12 @@ QWidget *TQORIBQueryDialog::OwnerForm() const
 
 void TQORIBQueryDialog::PlaceOwnerForm(QWidget *ownerForm)
 {
+    if (ownerForm && !ownerForm->isVisible())
+        CentreOwnerForm(ownerForm);
+}
+
+void TQORIBQueryDialog::CentreOwnerForm(QWidget *ownerForm)
+{
     if (!FListWindow || !ownerForm)
         return;
     bool sizeable = true;
@@ -327,6 +333,6 @@ bool TQORIBQueryDialog::eventFilter(QObject *watched, QEvent *event)
     // The owner reads its own placement when it is first shown; the list's
     // centre wins over it.
     if (event->type() == QEvent::Show && watched == OwnerForm())
-        PlaceOwnerForm(OwnerForm());
+        CentreOwnerForm(OwnerForm());
     return TqorCustomIBQuery::eventFilter(watched, event);
 }

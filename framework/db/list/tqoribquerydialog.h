@@ -82,6 +82,10 @@ public:
     TNotifyEvent DlgAnlegen, DlgBearbeiten, DlgDuplizieren, DlgLoeschen, DlgImportieren, DlgExportieren,
         DlgDrucken, DlgErsterDatensatz, DlgVorherigerDatensatz, DlgNaechsterDatensatz, DlgLetzterDatensatz,
         DlgHelfen, DlgUebernehmen, DlgAbbrechen;
+    // For every record of the list's text import, in insert state with the
+    // file's values set, before it is posted: throws an Exception with the
+    // German reason to refuse the record, and with it the whole file.
+    std::function<void()> CheckImportedRecord;
     // After every post and every scroll, with a nil field.
     TDataChangeEvent OnChange;
     TButtonEnableEvent OnButtonEnable;
@@ -112,7 +116,9 @@ public:
     QString BuildOrderBy(const QString &orderBy) const;
     void SetSortDefFromOrderBy(TSortDef &sortDef, const QString &orderBy) const;
     // Centres the owner form on the list window, fitted to the monitor,
-    // while the window exists.
+    // while the window exists, so that the form it opens from an event
+    // shows over the list. An owner on screen (the form a pick list was
+    // opened from, which the list is centred on) stays where it is.
     void PlaceOwnerForm(QWidget *ownerForm);
     // The owner form, when the owner is a form.
     QWidget *OwnerForm() const;
@@ -131,6 +137,8 @@ private:
     void PrepareWindow(TFormQueryDialog &window);
     void BuildStatement(TFormQueryDialog &window);
     QVariant ResultValues(const QString &resultFields);
+    // PlaceOwnerForm for an owner on screen as well (one being shown).
+    void CentreOwnerForm(QWidget *ownerForm);
 
     TQORQueryDlgButtons FButtons = TQORQueryDlgButtons::All();
     TDSLFToolButtons FExtraButtons;

@@ -2,6 +2,7 @@
 // picks, the frame's shortcuts, the exit of the last editor and the grid's
 // navigator.
 
+#include "framework/db/grids/tqordbgridsort.h"
 #include "tests/app/capture/tst_framebewdat_panel_fixture.h"
 
 namespace {
@@ -26,6 +27,43 @@ TEST_F(PanelTypingTest, TheWageTypeEditorStoresTheNumberPaddedAndTheGridShowsItT
     // An emptied editor leaves no number of blanks behind.
     Field("LOHNARTNUMMER")->SetEditText(QString());
     EXPECT_TRUE(Field("LOHNARTNUMMER")->IsNull());
+}
+
+// F3 on the wage type, the list sorted by number, "9" typed over it and
+// Enter: wage type 9 is taken, not the first row.
+TEST_F(PanelTypingTest, TheWageTypePickFindsATypedNumber)
+{
+    Exec({QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, FAKTOR, MANDANTID) "
+                         "values (83, '         9', 'Urlaub', 'Brutto', 'U', 0, 5)"),
+          QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, FAKTOR, MANDANTID) "
+                         "values (84, '        10', 'Zuschlag', 'Brutto', 'STD', 0, 5)")});
+    const struct
+    {
+        const char *typed;
+        qint64 key;
+        const char *name;
+    } cases[] = {{"9", 83, "Urlaub"}, {"10", 84, "Zuschlag"}, {"2", 82, "Gehalt"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Enter("LOHNART");
+        msgtest::RunModal<TFormQueryDialog>(
+            [] {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+                return 0;
+            },
+            [&](TFormQueryDialog *window) {
+                TQORDBGridSort *grid = window->dsList->DBGrid;
+                grid->SortByColumn(grid->ColumnIndexOfField(QStringLiteral("LOHNART")), false);
+                grid->setFocus(Qt::OtherFocusReason);
+                ListTest::Type(grid, QString::fromLatin1(c.typed));
+                ListTest::Key(grid, Qt::Key_Return);
+            });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Field("LOHNART")->AsLargeInt(), c.key);
+        EXPECT_EQ(Field("LOHNARTNUMMER")->AsString().trimmed(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(PanelLabel(QStringLiteral("lbldbLOHNART"))->text(), QString::fromLatin1(c.name));
+    }
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(PanelTypingTest, AFindTakesAKnownNumberClearsForNothingAndRefusesAnUnknownOne)

@@ -166,8 +166,24 @@ TEST_F(AbrMonatTest, DeletingTheCurrentMonthClearsItOnceGone)
     EXPECT_EQ(main->AbrMonatID(), 0);
     EXPECT_EQ(main->labAbrMonat->text(), QStringLiteral("Abr.-Monat: kein Abrechnungsmonat"));
 
-    // Employees refer to their month without a foreign key.
+}
+
+// Employees refer to their month without a foreign key: the dialog refuses
+// the month they belong to as in use, and the employee stays reachable.
+TEST_F(AbrMonatTest, AMonthWithEmployeesIsInUse)
+{
     DeleteMonth(73);
+    EXPECT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Last().Text(), InUse);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where ID = 73")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ABRMONAT = 73")), 1);
+    EXPECT_EQ(Current(), QStringLiteral("71"));
+
+    // Once he is gone, so can the month go.
+    Exec({QStringLiteral("delete from KVR_PERSONAL where ID = 84")});
+    messages.Clear();
+    DeleteMonth(73);
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Möchten Sie den Abrechnungsmonat wirklich löschen"));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where ID = 73")), 0);
 }
 

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
 
 using ListTest::Key;
@@ -182,6 +184,38 @@ TEST_F(LohnartTest, ANumberIsStoredPaddedShownTrimmedAndFoundEitherWay)
     EXPECT_FALSE(dialog.FindLohnart(QStringLiteral("9")));
     EXPECT_EQ(dialog.SelectedID(), 0);
     EXPECT_TRUE(dialog.SelectedLohnart().isEmpty());
+}
+
+// The numbers are stored right-aligned ("         9"); typed over the list
+// sorted by number, they find the wage type as the list shows it.
+TEST_F(LohnartTest, TypingANumberOverTheSortedListFindsItAsShown)
+{
+    Exec({QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, MANDANTID) "
+                         "values (73, '         9', 'Urlaub', 'Brutto', 'U', 5)"),
+          QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, MANDANTID) "
+                         "values (74, '        10', 'Zuschlag', 'Brutto', 'ZUS', 5)"),
+          QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, MANDANTID) "
+                         "values (75, '        19', 'Reise', 'Brutto', 'RS', 5)")});
+    const struct
+    {
+        const char *typed;
+        qint64 id;
+        const char *shown;
+    } cases[] = {{"9", 73, "9"}, {"1", 74, "10"}, {"19", 75, "19"}, {"8", 72, "8"}};
+    RunLohnart([&](TFormQueryDialog *window) {
+        TQORDBGridSort *grid = window->dsList->DBGrid;
+        grid->SortByColumn(grid->ColumnIndexOfField(QStringLiteral("LOHNART")), false);
+        grid->setFocus(Qt::OtherFocusReason);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            ListTest::Type(grid, QString::fromLatin1(c.typed));
+            EXPECT_EQ(List("ibdsLohnart")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), c.id);
+            EXPECT_EQ(GridText(window, "Lohnart"), QString::fromLatin1(c.shown));
+            for (std::size_t i = 0; i < std::strlen(c.typed); ++i)
+                Key(grid, Qt::Key_Backspace);
+        }
+        Key(grid, Qt::Key_Escape);
+    });
 }
 
 TEST_F(LohnartTest, AnEmptyWageTypeGetsItsFourFindings)

@@ -529,6 +529,88 @@ TEST_F(PersonalTest, PlacePicksFillTheAddressOrTheBirthPlace)
     });
 }
 
+// A pick writes all of its fields or none: a text longer than its field is
+// refused with the field's message before anything changes. No pick list
+// moves the form it was opened from.
+TEST_F(PersonalTest, APickTooLongForItsFieldChangesNothingAndNoPickMovesTheForm)
+{
+    Exec({QStringLiteral("insert into ORTE (ID, PLZ, ORTSNAME, ORTSTEIL) values (12, '54470', "
+                         "'Bernkastel-Kues Andel Kueser Plateau Wehlen', 'Andel')"),
+          QStringLiteral("insert into ORTE (ID, PLZ, ORTSNAME, ORTSTEIL) values (13, '54292', 'Trier', "
+                         "'Nord-Ost mit Kuerenz Olewig und dem Petrisberg')")});
+    const struct
+    {
+        const char *edit;
+        const char *column;
+        const char *value;
+        const char *refused; // the field's message, none when the pick fits
+    } cases[] = {
+        {"edtOrt", "ID", "12", "Der Text für das Feld \"Ort\" ist länger als 40 Zeichen."},
+        {"edtOrt", "ID", "13", "Der Text für das Feld \"ORTSTEIL\" ist länger als 40 Zeichen."},
+        {"edtGebort", "ID", "12", "Der Text für das Feld \"GEBORT\" ist länger als 40 Zeichen."},
+        {"edtLand", "STAAT", "Norwegen, einschl. Bäreninsel und Spitzbergen, auch Svalbard",
+         "Der Text für das Feld \"LAND\" ist länger als 40 Zeichen."},
+        {"edtLand", "STAAT", "Albanien", nullptr},
+        {"edtNationalitaet", "SCHLUESSEL", "121", nullptr},
+        {"edtNzusatz", "NZUSATZ", "Baron", nullptr},
+        {"edtGebort", "ID", "11", nullptr},
+        {"edtOrt", "ID", "11", nullptr},
+    };
+    const char *const fields[] = {"PLZ", "ORT", "ORTSTEIL", "GEBORT", "LAND", "NATIONALITAET", "NZUSATZ"};
+    RunList([&](TFormQueryDialog *window) {
+        OpenForm(window, 0, [&](TfrmPersonal *form) {
+            Activate(form);
+            TQORIBQueryDialog *row = form->Query();
+            const auto values = [&] {
+                QStringList texts;
+                for (const char *name : fields)
+                    texts << row->FieldByName(QString::fromLatin1(name))->AsString();
+                return texts;
+            };
+            row->FieldByName(QStringLiteral("PLZ"))->SetAsString(QStringLiteral("11111"));
+            row->FieldByName(QStringLiteral("ORT"))->SetAsString(QStringLiteral("Alt"));
+            row->FieldByName(QStringLiteral("ORTSTEIL"))->SetAsString(QStringLiteral("Altstadt"));
+            row->FieldByName(QStringLiteral("GEBORT"))->SetAsString(QStringLiteral("Altdorf"));
+            row->FieldByName(QStringLiteral("LAND"))->SetAsString(QStringLiteral("Deutschland"));
+            const QRect placed = form->geometry();
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(c.edit) + " " + c.value);
+                auto *edit = form->findChild<TDBEditEx *>(QString::fromLatin1(c.edit));
+                ASSERT_NE(edit, nullptr);
+                edit->setFocus(Qt::TabFocusReason);
+                const QStringList before = values();
+                messages.Clear();
+                RunModal<TFormQueryDialog>(
+                    [edit] {
+                        QTest::keyClick(edit, Qt::Key_F3);
+                        return 0;
+                    },
+                    [&](TFormQueryDialog *list) {
+                        EXPECT_EQ(form->geometry(), placed);
+                        ASSERT_TRUE(list->Query()->Locate(QString::fromLatin1(c.column), QString::fromUtf8(c.value)));
+                        Key(Grid(list), Qt::Key_Return);
+                    });
+                QCoreApplication::processEvents();
+                EXPECT_EQ(form->geometry(), placed);
+                if (c.refused) {
+                    ASSERT_EQ(messages.Messages().size(), 1u);
+                    EXPECT_EQ(messages.Last().Text(), QString::fromUtf8(c.refused));
+                    EXPECT_EQ(values(), before);
+                } else {
+                    EXPECT_TRUE(messages.Messages().empty());
+                    EXPECT_NE(values(), before);
+                }
+            }
+            EXPECT_EQ(values(), QStringList({QStringLiteral("54290"), QStringLiteral("Trier"), QStringLiteral("Mitte"),
+                                             QStringLiteral("Trier"), QStringLiteral("Albanien"), QStringLiteral("121"),
+                                             QStringLiteral("Baron")}));
+            form->btnAbbrechen->click();
+        });
+        Key(Grid(window), Qt::Key_Escape);
+    });
+    EXPECT_EQ(Count(QStringLiteral("1 = 1")), 0);
+}
+
 TEST_F(PersonalTest, LeavingNationalityOrCountryWithDSpellsItOut)
 {
     const struct

@@ -110,12 +110,6 @@ TZeile Zeile(qint64 person, const char *nummer, const char *name, const char *ks
     };
 }
 
-QString Lohn(double stunden)
-{
-    return QString::number(CalcLohn(QStringLiteral("STD"), QString(), 0, stunden, 12.5, 1.0, 1.5, 0), 'f', 2)
-        .replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // A printed line: the line memo's text, or the data memos' texts and the
 // first memo's frame sides.
 QString Line(TkvrfrxReport &report)
@@ -137,11 +131,13 @@ TEST(ErfassungslisteNextRowTest, PersonRowsDataRowsAndNotes)
                                     {QStringLiteral("UEBERSTUNDEN"), QStringLiteral("Ü")}};
     const unsigned top = FrameLeft | FrameRight | FrameTop;
     const unsigned middle = FrameLeft | FrameRight;
+    // The wage is hours times 12,50.
     const auto data = [&](unsigned frame, const char *kst, double stunden) {
         return QStringLiteral("data %1: 03.02.2014|%2|100 - Stundenlohn|%3|1,5|%4|")
             .arg(frame)
             .arg(*kst ? QStringLiteral("%1 - Verwaltung").arg(QLatin1String(kst)) : QString())
-            .arg(QString::number(stunden, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), Lohn(stunden));
+            .arg(QString::number(stunden, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
+                 QString::number(stunden * 12.5, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
     };
     const struct
     {
@@ -173,6 +169,65 @@ TEST(ErfassungslisteNextRowTest, PersonRowsDataRowsAndNotes)
             lines << Line(dialog.Report());
         EXPECT_EQ(lines, c.lines);
         EXPECT_FALSE(dialog.NextRow());
+    }
+}
+
+// The wage column by the rule a payroll office computes by hand: the
+// product in decimals (15 significant digits, what a double holds for
+// certain), rounded half away from zero to the cent.
+TEST(ErfassungslisteNextRowTest, WageIsTheDecimalProductRoundedHalfAwayFromZero)
+{
+    const struct
+    {
+        const char *buchart;
+        double menge;
+        double stunden;
+        double verguetung;
+        double faktor;
+        double ueberstunden;
+        double zuschlag;
+        const char *lohn;
+    } cases[] = {
+        {"STD", 0, 8.5, 13.35, 0, 0, 0, "113,48"},
+        {"STD", 0, 0.5, 13.35, 0, 0, 0, "6,68"},
+        {"STD", 0, 1.5, 1.15, 0, 0, 0, "1,73"},
+        {"STD", 0, 4.35, 1.5, 0, 0, 0, "6,53"},
+        {"STD", 0, 0.1, 0.05, 0, 0, 0, "0,01"},
+        {"STD", 0, 8.5, 12.5, 0, 1.5, 25, "110,94"},
+        {"MEN", 2.675, 0, 1, 0, 0, 0, "2,68"},
+        {"U", 0, 1.005, 1, 0, 0, 0, "1,01"},
+        // Negative halves round away from zero as well.
+        {"STD", 0, -8.5, 13.35, 0, 0, 0, "-113,48"},
+        {"STD", 0, -1.5, 1.15, 0, 0, 0, "-1,73"},
+        {"STD", 0, -0.1, 0.05, 0, 0, 0, "-0,01"},
+        {"STD", 0, -0.1, 0.04, 0, 0, 0, "0,00"},
+        // At the 15-digit limit: a half of 15 digits rounds away from zero,
+        // and a 16th digit is rounded away first (100162222214,9049 has the
+        // 15 digits 100162222214,905).
+        {"STD", 0, 8123456789.05, 100.1, 0, 0, 0, "813158024583,91"},
+        {"STD", 0, -8123456789.05, 100.1, 0, 0, 0, "-813158024583,91"},
+        {"STD", 0, 8123456789.53, 12.33, 0, 0, 0, "100162222214,91"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 M %2 H %3 V %4")
+                         .arg(QLatin1String(c.buchart))
+                         .arg(c.menge)
+                         .arg(c.stunden, 0, 'g', 15)
+                         .arg(c.verguetung)
+                         .toStdString());
+        TfrmErfassungsliste dialog(nullptr, nullptr);
+        dialog.BuildColumns({});
+        TZeile zeile = Zeile(1, "4711", "Muster, Max", "100", c.stunden, nullptr);
+        zeile.insert(QStringLiteral("BUCHART"), QLatin1String(c.buchart));
+        zeile.insert(QStringLiteral("ARBEITSTAGE"), c.menge);
+        zeile.insert(QStringLiteral("VERGUETUNG"), c.verguetung);
+        zeile.insert(QStringLiteral("FAKTOR"), c.faktor);
+        zeile.insert(QStringLiteral("UEBERSTUNDEN"), c.ueberstunden);
+        zeile.insert(QStringLiteral("UEBERSTUNDENZUSCHLAG"), c.zuschlag);
+        dialog.SetRows({zeile});
+        ASSERT_TRUE(dialog.NextRow()); // the person's line
+        ASSERT_TRUE(dialog.NextRow());
+        EXPECT_EQ(dialog.Report().GetDataColumn(0)->Text, QLatin1String(c.lohn));
     }
 }
 

@@ -324,6 +324,37 @@ TEST(DatasetFields, FloatTexts)
     EXPECT_THROW(f->SetEditText(QStringLiteral("1.5")), EDatabaseError);
 }
 
+// Amounts on screen and paper: the 15-digit decimal text of the double,
+// rounded half away from zero to the pattern's decimals.
+TEST(DatasetFields, FloatsShowTheirFifteenDigitDecimalRounded)
+{
+    const struct { double value; const char *pattern; const char *text; } cases[] = {
+        {8.5 * 13.35, "0.00", "113,48"},
+        {0.5 * 13.35, "0.00", "6,68"},
+        {1.5 * 1.15, "0.00", "1,73"},
+        {-(1.5 * 1.15), "0.00", "-1,73"},
+        {-2.675, "0.00", "-2,68"},
+        {-0.004, "0.00", "0,00"},
+        {0.1 + 0.2, "0.00", "0,30"},
+        {1234567.125, "#,##0.00", "1.234.567,13"},
+        {1.5 * 1.15, "0.###", "1,725"},
+        {1.5 * 1.15, "0.#", "1,7"},
+        {123456789012.125, "0.00", "123456789012,13"},
+        {99999999999999.5, "0", "100000000000000"},
+        {1.5 * 1.15, "", "1,725"},
+        {1e20, "0.00", "1e+20"},
+    };
+    Row r;
+    auto *f = static_cast<TFloatField *>(r.F("F"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern + std::string(" ") + c.text);
+        EXPECT_EQ(FieldFormat::FormatFloat(c.value, QString::fromLatin1(c.pattern)), QString::fromUtf8(c.text));
+        f->SetAsFloat(c.value);
+        f->SetDisplayFormat(QString::fromLatin1(c.pattern));
+        EXPECT_EQ(f->DisplayText(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(DatasetFields, TextHooksValidationAndChange)
 {
     Row r;
