@@ -1,9 +1,9 @@
 #include "framework/edits/tqornumedit.h"
 
 #include "framework/core/qorformatsettings.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -37,20 +37,11 @@ TQORNumEdit::TQORNumEdit(QWidget *parent) : TQORCustomEdit(parent)
 
 QString TQORNumEdit::FormatAmount(double Value, int Decimals, bool ThousandSeparators)
 {
-    const TFormatSettings &fs = FormatSettings();
-    Decimals = std::max(Decimals, 0);
-    QString digits = QString::number(std::fabs(Value), 'f', Decimals);
-    const bool negative = Value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    QString integer = digits.section(u'.', 0, 0);
-    const QString fraction = digits.section(u'.', 1);
-    if (ThousandSeparators) {
-        for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
-            integer.insert(i, fs.ThousandSeparator);
-    }
-    QString text = negative ? QStringLiteral("-") + integer : integer;
+    // The one rounding of amounts on screen and paper.
+    QString pattern = ThousandSeparators ? QStringLiteral("#,##0") : QStringLiteral("0");
     if (Decimals > 0)
-        text += fs.DecimalSeparator + fraction;
-    return text;
+        pattern += QLatin1Char('.') + QString(Decimals, QLatin1Char('0'));
+    return FieldFormat::FormatFloat(Value, pattern);
 }
 
 void TQORNumEdit::SetComma(bool Value)

@@ -41,8 +41,8 @@ public:
     double SHValue() const;
     void SetSHValue(double Value);
 
-    // The amount as the control shows it: rounded to Decimals, with
-    // thousands separators when asked for.
+    // The amount as the control shows it: its 15-digit decimal rounded half
+    // away from zero to Decimals, with thousands separators when asked for.
     static QString FormatAmount(double Value, int Decimals, bool ThousandSeparators);
 
 protected:

@@ -187,6 +187,8 @@ TEST(NumEdit, DisplayOfValues)
         {0, 2, true, "0,00"},           {1234.5, 2, true, "1.234,50"}, {-1234.5, 2, true, "-1.234,50"},
         {-0.001, 2, true, "0,00"},      {999.999, 2, true, "1.000,00"}, {1234.5, 2, false, "1234,50"},
         {1234567.0, 0, true, "1.234.567"}, {0.5, 3, true, "0,500"},    {123, -1, true, "123"},
+        // products whose binary value lies just below the half: the decimal rounds up
+        {8.5 * 13.35, 2, false, "113,48"}, {1.5 * 1.15, 2, true, "1,73"}, {-(0.5 * 13.35), 2, true, "-6,68"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
