@@ -14,14 +14,15 @@ class QPainter;
 class TReportRenderer
 {
 public:
-    // Sets the device to A4 in the report's orientation without margins (the
-    // pages carry their own) and paints every page. Preview shows the objects
+    // Sets the device to the report's paper and orientation without margins
+    // (the pages carry their own) and paints every page. Preview shows the objects
     // that are not printable too. False when the device could not be opened.
     [[nodiscard]] static bool Render(const TPreparedReport &report, QPagedPaintDevice &device,
                                      bool preview = false);
     // Page (0-based) as an image of the paper at DotsPerCm, white behind.
     static QImage RenderImage(const TPreparedReport &report, qsizetype page, double dotsPerCm);
-    // Writes every page as a PDF file; false when it could not be written.
+    // Writes every page as a PDF file titled with the report's title; false
+    // when it could not be written.
     [[nodiscard]] static bool SavePdf(const TPreparedReport &report, const QString &fileName);
 
     // Paints one page; the painter's unit is the device pixel.

@@ -7,6 +7,8 @@
 #include "framework/edits/teditex.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "tests/app/capture/tst_capture_fixture.h"
+#include "framework/report/treportrenderer.h"
+#include "framework/report/treporttextlayout.h"
 #include "tests/framework/report/tst_report_helpers.h"
 
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +122,57 @@ TEST_F(ErfassungslisteDbTest, ClientListEqualsTheReference)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString expected = QString::fromUtf8(file.readAll());
     EXPECT_EQ(dump, expected) << "reference " << reference.toStdString();
+}
+
+// A note of three lines prints whole: its row grows to the three lines, each
+// line drawn at its full height, while person and data rows keep 0.4 cm.
+TEST_F(ErfassungslisteDbTest, NoteOfSeveralLinesPrintsWhole)
+{
+    const QString note = QStringLiteral("Urlaub ab 20.\r\nKrank bis 3.\r\nNeue Anschrift");
+    Exec({QStringLiteral("update KVR_BENACHRICHTIGUNGEN set NACHRICHT = '%1' where ID = 1")
+              .arg(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("' || ascii_char(13) || ascii_char(10) || '")))});
+    QList<TPreparedReport> prepared;
+    TqxfrxReport::SetViewer([&prepared](const TPreparedReport &pages, QWidget *) { prepared.append(pages); });
+    TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
+    dialog.SetMandantID(5);
+    Preview(dialog, 2, 2014, false);
+    ASSERT_EQ(prepared.size(), 1);
+    const TPreparedReport &report = prepared.first();
+    ASSERT_EQ(report.Pages.size(), 1);
+    const TPreparedObject *noteRow = nullptr;
+    QList<double> otherRows;
+    for (const TPreparedObject &o : report.Pages[0]) {
+        if (o.Name == QLatin1String("Zeilenmemo1") && o.Text == note)
+            noteRow = &o;
+        else if (o.Name == QLatin1String("Zeilenmemo1") || o.Name == QLatin1String("Datenspalte1"))
+            otherRows << o.HeightCm;
+    }
+    ASSERT_NE(noteRow, nullptr);
+    EXPECT_NEAR(noteRow->HeightCm, TReportTextLayout::HeightCm(*noteRow), 1e-9);
+    EXPECT_GT(noteRow->HeightCm, 0.9);
+    EXPECT_EQ(otherRows.size(), 5); // two person rows, three data rows
+    for (const double height : otherRows)
+        EXPECT_NEAR(height, 0.4, 1e-9);
+
+    // The rows of ink inside the note's frame (the frame's grey stays out):
+    // one run per line, none of them cut.
+    constexpr double dots = 300.0 / 2.54;
+    const QImage image = TReportRenderer::RenderImage(report, 0, dots);
+    QList<int> runs;
+    bool inRun = false;
+    for (int y = qRound(noteRow->TopCm * dots); y < qRound((noteRow->TopCm + noteRow->HeightCm) * dots); ++y) {
+        bool ink = false;
+        for (int x = qRound(noteRow->LeftCm * dots) + 10; x < qRound((noteRow->LeftCm + 6.0) * dots) && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 100;
+        if (ink && !inRun)
+            runs.append(0);
+        if (ink)
+            ++runs.back();
+        inRun = ink;
+    }
+    ASSERT_EQ(runs.size(), 3);
+    for (const int rows : runs)
+        EXPECT_GE(rows, *std::max_element(runs.begin(), runs.end()) * 8 / 10);
 }
 
 TEST_F(ErfassungslisteDbTest, MonthThatDoesNotExistShowsNothing)
