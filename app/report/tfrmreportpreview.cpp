@@ -358,34 +358,30 @@ void TfrmReportPreview::actDruckenExecute()
         ErrorDlg(QStringLiteral("Der Report konnte nicht gedruckt werden."));
 }
 
-void TfrmReportPreview::actPdfSpeichernExecute()
+void TfrmReportPreview::SaveAs(const QString &title, const QString &filter, const QString &suffix,
+                               const std::function<bool(const QString &)> &write)
 {
     TFileDialogRequest request;
     request.Parent = this;
-    request.Title = QStringLiteral("Als PDF speichern");
-    request.Filter = QStringLiteral("PDF-Dateien (*.pdf);;Alle Dateien (*)");
-    request.DefaultSuffix = QStringLiteral("pdf");
+    request.Title = title;
+    request.Filter = filter;
+    request.DefaultSuffix = suffix;
     const QString fileName = SaveFileDialog(request);
-    if (fileName.isEmpty())
-        return;
-    if (!TReportRenderer::SavePdf(FPrinted, fileName))
+    if (!fileName.isEmpty() && !write(fileName))
         ErrorDlg(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
                      .arg(QDir::toNativeSeparators(fileName)));
 }
 
+void TfrmReportPreview::actPdfSpeichernExecute()
+{
+    SaveAs(QStringLiteral("Als PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf);;Alle Dateien (*)"),
+           QStringLiteral("pdf"), [this](const QString &fileName) { return TReportRenderer::SavePdf(FPrinted, fileName); });
+}
+
 void TfrmReportPreview::actSpeichernExecute()
 {
-    TFileDialogRequest request;
-    request.Parent = this;
-    request.Title = QStringLiteral("Report speichern");
-    request.Filter = ReportFilter;
-    request.DefaultSuffix = ReportSuffix;
-    const QString fileName = SaveFileDialog(request);
-    if (fileName.isEmpty())
-        return;
-    if (!TPreparedReportWriter::Write(FPrinted, fileName))
-        ErrorDlg(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
-                     .arg(QDir::toNativeSeparators(fileName)));
+    SaveAs(QStringLiteral("Report speichern"), ReportFilter, ReportSuffix,
+           [this](const QString &fileName) { return TPreparedReportWriter::Write(FPrinted, fileName); });
 }
 
 void TfrmReportPreview::actOeffnenExecute()

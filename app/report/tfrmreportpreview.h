@@ -12,6 +12,8 @@
 #include "framework/forms/tbasisform.h"
 #include "framework/report/tpreparedreport.h"
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -84,6 +86,9 @@ private:
     // there with a text to search; false then.
     bool AskForSearchText();
     void Search(const TPreparedReport::THit &from, bool backwards, const QString &notFound);
+    // Asks for a file to save to; Write writes it (false: it could not).
+    void SaveAs(const QString &title, const QString &filter, const QString &suffix,
+                const std::function<bool(const QString &)> &write);
     void PreviewPaintRequested(QPrinter *printer);
     void GoToPage(int page);
     void UpdatePageBox();

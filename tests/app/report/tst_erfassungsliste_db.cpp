@@ -158,18 +158,9 @@ TEST_F(ErfassungslisteDbTest, NoteOfSeveralLinesPrintsWhole)
     // one run per line, none of them cut.
     constexpr double dots = 300.0 / 2.54;
     const QImage image = TReportRenderer::RenderImage(report, 0, dots);
-    QList<int> runs;
-    bool inRun = false;
-    for (int y = qRound(noteRow->TopCm * dots); y < qRound((noteRow->TopCm + noteRow->HeightCm) * dots); ++y) {
-        bool ink = false;
-        for (int x = qRound(noteRow->LeftCm * dots) + 10; x < qRound((noteRow->LeftCm + 6.0) * dots) && !ink; ++x)
-            ink = qGray(image.pixel(x, y)) < 100;
-        if (ink && !inRun)
-            runs.append(0);
-        if (ink)
-            ++runs.back();
-        inRun = ink;
-    }
+    const QList<int> runs = InkRuns(
+        image, QRect(QPoint(qRound(noteRow->LeftCm * dots) + 10, qRound(noteRow->TopCm * dots)),
+                     QPoint(qRound((noteRow->LeftCm + 6.0) * dots), qRound((noteRow->TopCm + noteRow->HeightCm) * dots))));
     ASSERT_EQ(runs.size(), 3);
     for (const int rows : runs)
         EXPECT_GE(rows, *std::max_element(runs.begin(), runs.end()) * 8 / 10);

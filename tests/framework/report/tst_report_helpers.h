@@ -6,6 +6,7 @@
 #include "framework/core/tqorclock.h"
 #include "framework/report/treport.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -88,4 +89,23 @@ inline QStringList TextsOf(const TPreparedReport::TPage &page, const QString &na
 inline int PdfPageCount(const QByteArray &pdf)
 {
     return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+}
+
+// The rows of ink (darker than the frames' grey) in a rectangle of an image,
+// as runs of rows from the top: one run per printed text line.
+inline QList<int> InkRuns(const QImage &image, const QRect &area)
+{
+    QList<int> runs;
+    bool inRun = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 100;
+        if (ink && !inRun)
+            runs.append(0);
+        if (ink)
+            ++runs.back();
+        inRun = ink;
+    }
+    return runs;
 }

@@ -113,25 +113,13 @@ QImage OneMemo(const QString &text, double widthCm, double bandCm, TReportHAlign
     return TReportRenderer::RenderImage(list.report.Prepare(), 0, 300.0 / 2.54);
 }
 
-// The rows of ink in the memo's part of the image, as runs of rows:
-// one run per printed text line.
+// The ink runs of the data line's first memo, reaching a little below it.
 QList<int> InkRuns(const QImage &image, double widthCm, double bandCm)
 {
     constexpr double dots = 300.0 / 2.54;
     const double top = 1.0 + 3.41;
-    QList<int> runs;
-    bool inRun = false;
-    for (int y = qRound(top * dots); y < qRound((top + bandCm + 0.5) * dots); ++y) {
-        bool ink = false;
-        for (int x = qRound(2.0 * dots); x < qRound((2.0 + widthCm) * dots) && !ink; ++x)
-            ink = qGray(image.pixel(x, y)) < 128;
-        if (ink && !inRun)
-            runs.append(0);
-        if (ink)
-            ++runs.back();
-        inRun = ink;
-    }
-    return runs;
+    return InkRuns(image, QRect(QPoint(qRound(2.0 * dots), qRound(top * dots)),
+                                QPoint(qRound((2.0 + widthCm) * dots), qRound((top + bandCm + 0.5) * dots))));
 }
 
 // A line too wide for a memo of one line is cut at its end: right-aligned
