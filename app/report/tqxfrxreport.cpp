@@ -5,7 +5,6 @@
 #include "framework/report/treporttextlayout.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 namespace {

@@ -2,7 +2,9 @@
 // Paints prepared pages with QPainter: onto any paged device (printer, PDF),
 // page after page, or one page onto an image. Centimetres go through the
 // device's resolution; colours are 0x00BBGGRR, TReportMemo::NoFill paints no
-// background; "Arial" is drawn as Liberation Sans.
+// background; "Arial" is drawn as Liberation Sans. Text too tall for its
+// memo prints only the lines that fit whole (the first always); a line too
+// wide prints from the left, cut at the memo's right edge.
 
 #include "framework/report/tpreparedreport.h"
 
