@@ -10,6 +10,7 @@
 #include "framework/report/treportrenderer.h"
 #include "framework/report/treporttextlayout.h"
 #include "tests/framework/report/tst_report_helpers.h"
+#include "tests/support/testenv.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -164,6 +165,14 @@ TEST_F(ErfassungslisteDbTest, NoteOfSeveralLinesPrintsWhole)
     ASSERT_EQ(runs.size(), 3);
     for (const int rows : runs)
         EXPECT_GE(rows, *std::max_element(runs.begin(), runs.end()) * 8 / 10);
+
+    // The PDF draws each line of the note.
+    const QString pdf = TestEnv::NewDir(QStringLiteral("notiz")) + QStringLiteral("/liste.pdf");
+    ASSERT_TRUE(TReportRenderer::SavePdf(report, pdf));
+    const QStringList texts = PdfTexts(TestEnv::ReadFile(pdf));
+    EXPECT_TRUE(texts.contains(QStringLiteral("1001 - Muster, Max"))) << texts.join(u'|').toStdString();
+    for (const QString &line : note.split(QStringLiteral("\r\n")))
+        EXPECT_TRUE(texts.contains(line)) << line.toStdString();
 }
 
 TEST_F(ErfassungslisteDbTest, MonthThatDoesNotExistShowsNothing)
