@@ -329,6 +329,7 @@ void TfrmErfassungsliste::BuildColumns(const QList<TSpalte> &spalten)
     const double rest = FReport->RemainingWidth();
     if (rest > 0.001)
         FReport->AddColumn(TReportHAlign::Left, QString(), rest);
+    FReport->FitHeaderRows();
 
     FReport->Report().SetNextRecord([this] { return NextRow(); });
     FOpenNote.clear();
@@ -384,17 +385,24 @@ void TfrmErfassungsliste::PrintPersonRow()
     const TZeile &zeile = FRows.at(FRowNo);
     TReportMemo *line = FReport->GetLineMemo(0);
     line->FillColor = FReport->Colors.PersonRowBackground;
+    FReport->DataBand().Stretched = false;
     FCurrentPerson = zeile.value(QStringLiteral("PERSONALNUMMER")).toString();
     FReport->ShowDataColumns(false);
     FReport->ShowLineMemos(true);
     line->Text = zeile.value(QStringLiteral("PERSONALNR")).toString().trimmed() + QStringLiteral(" - ")
         + zeile.value(QStringLiteral("PERSONALNAME")).toString();
+    // The preview's outline leads to each employee's person row.
+    FReport->DataBand().OutlineText = line->Text;
 }
 
 void TfrmErfassungsliste::PrintNoteRow()
 {
     TReportMemo *line = FReport->GetLineMemo(0);
     line->FillColor = TReportMemo::NoFill;
+    // A note of several lines prints whole; person and data rows keep the
+    // band's height.
+    FReport->DataBand().Stretched = true;
+    FReport->DataBand().OutlineText.clear();
     FReport->ShowDataColumns(false);
     FReport->ShowLineMemos(true);
     line->Text = FOpenNote;
@@ -403,6 +411,8 @@ void TfrmErfassungsliste::PrintNoteRow()
 void TfrmErfassungsliste::PrintDataRow()
 {
     const TZeile &zeile = FRows.at(FRowNo - 1);
+    FReport->DataBand().Stretched = false;
+    FReport->DataBand().OutlineText.clear();
     FReport->ShowDataColumns(true);
     FReport->ShowLineMemos(false);
     for (qsizetype i = 0; i < FColumnFields.size(); ++i)

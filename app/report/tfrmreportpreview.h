@@ -1,19 +1,28 @@
 #pragma once
 // The preview of a prepared report, shown modally: the pages as they will
 // print, zoom (whole page, larger, smaller), page navigation ("Seite x von
-// n"), printing on the program's printer and saving as a PDF file. The
-// orientation is the report's; the pages carry their own margins, so there
-// is no page setup to change here. Esc and "Schließen" close the window.
+// n"), an outline of the report's entries (a click or Enter shows the
+// entry's page), search in the pages' texts (the page of the hit shown, the
+// hit marked on screen only), page setup (paper, orientation, margins) for
+// printing and PDF, printing on the program's printer, saving as a PDF file
+// and saving and loading the prepared pages in the program's report file.
+// The tool bar wraps its buttons into further rows when the window is too
+// narrow for one. Esc and "Schließen" close the window.
 
 #include "framework/forms/tbasisform.h"
 #include "framework/report/tpreparedreport.h"
 
+#include <functional>
+
 class QAction;
 class QLabel;
+class QLineEdit;
 class QPrintPreviewWidget;
 class QPrinter;
 class QSpinBox;
-class QToolBar;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class TfrmReportPreview : public TBasisForm
 {
@@ -25,6 +34,17 @@ public:
     QPrintPreviewWidget *Preview() const { return FPreview; }
     int PageCount() const;
     int CurrentPage() const;
+    // The pages as printed and saved: the report on the paper set up here.
+    const TPreparedReport &Printed() const { return FPrinted; }
+    // The pages as shown: the printed ones with the hit marked.
+    const TPreparedReport &Shown() const { return FShown; }
+    const TPreparedReport::THit &Hit() const { return FHit; }
+    QLineEdit *SearchEdit() const { return FSearchEdit; }
+    QTreeWidget *Outline() const { return FOutline; }
+    QWidget *ToolBar() const { return FToolBar; }
+
+    // The fill that marks the memo of the hit on screen.
+    static constexpr quint32 HitFill = 0x00FFFF;
 
     void actGanzeSeiteExecute();
     void actVergroessernExecute();
@@ -35,6 +55,13 @@ public:
     void actLetzteSeiteExecute();
     void actDruckenExecute();
     void actPdfSpeichernExecute();
+    void actOeffnenExecute();
+    void actSpeichernExecute();
+    void actSeiteEinrichtenExecute();
+    void actSuchenExecute();
+    void actWeitersuchenExecute();
+    void actZuruecksuchenExecute();
+    void actGliederungExecute();
 
 protected:
     bool FormKeyDown(QKeyEvent *event) override;
@@ -44,17 +71,40 @@ private:
     void CreateToolBar();
     QAction *AddAction(const QString &name, const QString &caption, const QKeySequence &key,
                        void (TfrmReportPreview::*execute)());
+    void AddSeparator();
     void CreatePageBox();
+    void CreateSearchBox();
+    void CreateOutline();
+    // Takes Pages as the report shown (a loaded file's or the first).
+    void SetReport(const TPreparedReport &pages);
+    void FillOutline();
+    void OutlineItemChosen(QTreeWidgetItem *item);
+    void ApplyPaper(const TReportPage &paper);
+    // Marks Hit (an invalid one: none) and shows its page.
+    void Mark(const TPreparedReport::THit &hit);
+    // Puts the focus into the search field, its text selected, unless it is
+    // there with a text to search; false then.
+    bool AskForSearchText();
+    void Search(const TPreparedReport::THit &from, bool backwards, const QString &notFound);
+    // Asks for a file to save to; Write writes it (false: it could not).
+    void SaveAs(const QString &title, const QString &filter, const QString &suffix,
+                const std::function<bool(const QString &)> &write);
     void PreviewPaintRequested(QPrinter *printer);
     void GoToPage(int page);
     void UpdatePageBox();
     static bool IsCloseKey(const QKeyEvent *event);
 
+    // The report as prepared or loaded, on its own paper.
     TPreparedReport FPages;
-    // The report's name: the print job's and the PDF's title.
-    QString FTitle;
-    QToolBar *FToolBar = nullptr;
+    TPreparedReport FPrinted;
+    TPreparedReport FShown;
+    TPreparedReport::THit FHit;
+    QWidget *FToolBar = nullptr;
+    QSplitter *FSplitter = nullptr;
+    QTreeWidget *FOutline = nullptr;
+    QAction *FOutlineAction = nullptr;
     QPrintPreviewWidget *FPreview = nullptr;
+    QLineEdit *FSearchEdit = nullptr;
     QSpinBox *FPageBox = nullptr;
     QLabel *FPageCountLabel = nullptr;
 };

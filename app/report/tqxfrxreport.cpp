@@ -2,7 +2,9 @@
 
 #include "app/report/tfrmreportpreview.h"
 #include "framework/messages/qormsgdlg.h"
+#include "framework/report/treporttextlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,6 +84,7 @@ void TqxfrxReport::InitBands()
     FReport.PageHeader().Visible = true;
     FReport.MasterData().HeightCm = 0.4;
     FReport.MasterData().Stretched = false;
+    FReport.MasterData().OutlineText.clear();
     FReport.MasterData().Visible = true;
     FReport.PageFooter().HeightCm = 0.4;
     FReport.PageFooter().Stretched = false;
@@ -183,6 +186,7 @@ TReportMemo *TqxfrxReport::AddMemo(TColumnRow row, TReportHAlign align, double w
     memo->TopCm = row.Top;
     memo->WidthCm = width;
     memo->WordWrap = true;
+    memo->WordBreak = true;
     row.List.append(memo);
     row.X += width;
     return memo;
@@ -224,6 +228,28 @@ void TqxfrxReport::AddColumn(TReportHAlign align, const QString &caption, double
 {
     AddHeaderColumn(align, caption, width);
     AddDataColumn(align, width);
+}
+
+void TqxfrxReport::FitHeaderRows()
+{
+    double grown = 0.0;
+    for (qsizetype first = 0; first < FHeaderColumns.size();) {
+        const double top = FHeaderColumns[first]->TopCm;
+        double needed = HeaderRowHeight;
+        qsizetype end = first;
+        for (; end < FHeaderColumns.size() && FHeaderColumns[end]->TopCm == top; ++end)
+            needed = std::max(needed, TReportTextLayout::HeightCm(*FHeaderColumns[end]));
+        const double rows = std::ceil(needed / HeaderRowHeight - OverflowSlack);
+        for (qsizetype i = first; i < end; ++i) {
+            FHeaderColumns[i]->TopCm += grown;
+            FHeaderColumns[i]->HeightCm = rows * HeaderRowHeight;
+        }
+        grown += (rows - 1.0) * HeaderRowHeight;
+        first = end;
+    }
+    FReport.PageHeader().HeightCm += grown;
+    HeaderTop += grown;
+    AlignToBands();
 }
 
 void TqxfrxReport::ShowDataColumns(bool visible)
@@ -295,7 +321,8 @@ void TqxfrxReport::SetViewer(TViewer viewer)
 
 void TqxfrxReport::ShowReport(QWidget *parent)
 {
-    const TPreparedReport pages = PrepareChecked();
+    TPreparedReport pages = PrepareChecked();
+    pages.Title = ReportName;
     if (Viewer()) {
         Viewer()(pages, parent);
         return;

@@ -52,6 +52,12 @@ public:
     qsizetype DataColumnCount() const { return FDataColumns.size(); }
     const QList<TReportMemo *> &HeaderColumns() const { return FHeaderColumns; }
 
+    // Makes every row of column captions as many rows tall as its longest
+    // caption needs in its column's width, so that each caption shows whole;
+    // the page header and the rows below grow down by as much. Call it once,
+    // after the last header column.
+    void FitHeaderRows();
+
     void ShowDataColumns(bool visible);
     void ShowLineMemos(bool visible);
     void ClearColumns();

@@ -62,6 +62,8 @@ public:
 
     void Append(const TReportBand &band, double heightCm)
     {
+        if (!band.OutlineText.isEmpty())
+            FOut.Outline.append({band.OutlineText, FOut.Pages.size() - 1, FPage.TopMarginMm / 10.0 + FY});
         Place(band, FY, heightCm);
         FY += heightCm;
     }

@@ -6,6 +6,8 @@
 #include "framework/report/treportline.h"
 #include "framework/report/treportmemo.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,9 @@ public:
     // those memos then reach the instance's bottom. Off: the band keeps
     // HeightCm and text that does not fit is cut at its memos' edges.
     bool Stretched = false;
+    // Not empty: the next printed instance adds an entry with this text to
+    // the prepared report's outline, at the instance's page and top.
+    QString OutlineText;
 
 private:
     TReportBandKind FKind;

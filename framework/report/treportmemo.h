@@ -56,6 +56,9 @@ public:
     // On: <b>...</b> makes bold; every other character prints as it stands.
     bool AllowHtml = false;
     bool WordWrap = false;
+    // With word wrap: a word wider than the memo is broken where it reaches
+    // the edge, rather than standing alone on a line and being cut.
+    bool WordBreak = false;
     double GapXCm = 0.05;
     // On: the memo reaches from its top down to the band's bottom.
     bool StretchToBand = false;

@@ -1,23 +1,30 @@
 #pragma once
-// The paper of a report: always A4 (whatever the locale or the printer's
-// default), in either orientation, with margins in millimetres.
+// The paper of a report: A4 unless a page setup chose another (whatever the
+// locale or the printer's default), in either orientation, with margins in
+// millimetres.
 
 #include <QPageLayout>
+#include <QPageSize>
+#include <QSizeF>
 
 class TReportPage
 {
 public:
-    static constexpr double A4ShortMm = 210.0;
-    static constexpr double A4LongMm = 297.0;
-
+    QPageSize Size = QPageSize(QPageSize::A4);
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
     double LeftMarginMm = 20.0;
     double TopMarginMm = 10.0;
     double RightMarginMm = 10.0;
     double BottomMarginMm = 10.0;
 
-    double PaperWidthMm() const { return Orientation == QPageLayout::Portrait ? A4ShortMm : A4LongMm; }
-    double PaperHeightMm() const { return Orientation == QPageLayout::Portrait ? A4LongMm : A4ShortMm; }
+    double ShortSideMm() const;
+    double LongSideMm() const;
+    double PaperWidthMm() const { return Orientation == QPageLayout::Portrait ? ShortSideMm() : LongSideMm(); }
+    double PaperHeightMm() const { return Orientation == QPageLayout::Portrait ? LongSideMm() : ShortSideMm(); }
     double PrintableWidthCm() const { return (PaperWidthMm() - LeftMarginMm - RightMarginMm) / 10.0; }
     double PrintableHeightCm() const { return (PaperHeightMm() - TopMarginMm - BottomMarginMm) / 10.0; }
+
+    // Paper, orientation and margins as a page layout in millimetres, and back.
+    QPageLayout Layout() const;
+    static TReportPage FromLayout(const QPageLayout &layout);
 };

@@ -12,6 +12,10 @@ namespace {
 constexpr int PdfDpi = 300;
 // Frames and lines are a hair over a quarter of a millimetre, as on paper.
 constexpr double PenCm = 0.026;
+// Lines of a text may stand this much closer before the last one is dropped.
+constexpr double MaxSqueeze = 0.9;
+// Lines that fill a memo exactly still fit when the division rounds down.
+constexpr double FitSlack = 1e-6;
 
 class TMemoPainter
 {
@@ -71,22 +75,36 @@ private:
             return;
         const QRectF inner = r.adjusted(o.GapXCm * FX, 0.0, -o.GapXCm * FX, 0.0);
         const TReportTextLayout layout(o, inner.width(), FPainter.device());
+        const qsizetype count = layout.Lines().size();
+        double pitch = layout.LineHeight();
+        qsizetype shown = count;
+        if (layout.Height() > inner.height()) {
+            // A memo that grew to its text was measured at print resolution;
+            // a coarser device rounds its lines a little taller: set them a
+            // little closer. Else the lines that do not fit whole stay out,
+            // the first excepted: a half-drawn line is unreadable.
+            if (layout.Height() * MaxSqueeze <= inner.height())
+                pitch = inner.height() / double(count);
+            else
+                shown = qMax<qsizetype>(1, qsizetype(inner.height() / layout.LineHeight() + FitSlack));
+        }
+        const double height = pitch * double(shown);
         double y = inner.top();
         if (o.VAlign == TReportVAlign::Center)
-            y += (inner.height() - layout.Height()) / 2.0;
+            y += qMax(0.0, (inner.height() - height) / 2.0);
         else if (o.VAlign == TReportVAlign::Bottom)
-            y += inner.height() - layout.Height();
+            y += qMax(0.0, inner.height() - height);
         // Clipping costs every memo a saved state (and a PDF a clip path):
         // only text that does not fit its memo is cut at the memo's edges.
-        const bool clip = layout.Height() > inner.height() || !layout.FitsWidth();
+        const bool clip = shown < count || !layout.FitsWidth();
         if (clip) {
             FPainter.save();
             FPainter.setClipRect(r);
         }
         FPainter.setPen(TReportRenderer::ColorOf(o.Font.Color));
-        for (const TReportTextLayout::TLine &line : layout.Lines()) {
-            DrawLine(o, line, inner, y + layout.Ascent());
-            y += layout.LineHeight();
+        for (qsizetype i = 0; i < shown; ++i) {
+            DrawLine(o, layout.Lines()[i], inner, y + layout.Ascent());
+            y += pitch;
         }
         if (clip)
             FPainter.restore();
@@ -95,10 +113,13 @@ private:
     void DrawLine(const TPreparedObject &o, const TReportTextLayout::TLine &line, const QRectF &inner,
                   double baseline)
     {
+        // A line too wide for its memo starts at the left and is cut at its
+        // end, whatever its alignment.
         double x = inner.left();
-        if (o.HAlign == TReportHAlign::Right)
+        const bool fits = line.Width <= inner.width();
+        if (fits && o.HAlign == TReportHAlign::Right)
             x = inner.right() - line.Width;
-        else if (o.HAlign == TReportHAlign::Center)
+        else if (fits && o.HAlign == TReportHAlign::Center)
             x = inner.left() + (inner.width() - line.Width) / 2.0;
         for (const TReportTextLayout::TRun &run : line.Runs) {
             FPainter.setFont(TReportTextLayout::Font(o, run.Bold));
@@ -144,7 +165,7 @@ bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &d
 {
     if (auto *printer = dynamic_cast<QPrinter *>(&device))
         printer->setFullPage(true);
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), report.Paper.Orientation, QMarginsF(),
+    device.setPageLayout(QPageLayout(report.Paper.Size, report.Paper.Orientation, QMarginsF(),
                                      QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device))
@@ -177,5 +198,6 @@ bool TReportRenderer::SavePdf(const TPreparedReport &report, const QString &file
 {
     QPdfWriter writer(fileName);
     writer.setResolution(PdfDpi);
+    writer.setTitle(report.Title);
     return Render(report, writer);
 }

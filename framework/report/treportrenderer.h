@@ -2,7 +2,9 @@
 // Paints prepared pages with QPainter: onto any paged device (printer, PDF),
 // page after page, or one page onto an image. Centimetres go through the
 // device's resolution; colours are 0x00BBGGRR, TReportMemo::NoFill paints no
-// background; "Arial" is drawn as Liberation Sans.
+// background; "Arial" is drawn as Liberation Sans. Text too tall for its
+// memo prints only the lines that fit whole (the first always); a line too
+// wide prints from the left, cut at the memo's right edge.
 
 #include "framework/report/tpreparedreport.h"
 
@@ -14,14 +16,15 @@ class QPainter;
 class TReportRenderer
 {
 public:
-    // Sets the device to A4 in the report's orientation without margins (the
-    // pages carry their own) and paints every page. Preview shows the objects
+    // Sets the device to the report's paper and orientation without margins
+    // (the pages carry their own) and paints every page. Preview shows the objects
     // that are not printable too. False when the device could not be opened.
     [[nodiscard]] static bool Render(const TPreparedReport &report, QPagedPaintDevice &device,
                                      bool preview = false);
     // Page (0-based) as an image of the paper at DotsPerCm, white behind.
     static QImage RenderImage(const TPreparedReport &report, qsizetype page, double dotsPerCm);
-    // Writes every page as a PDF file; false when it could not be written.
+    // Writes every page as a PDF file titled with the report's title; false
+    // when it could not be written.
     [[nodiscard]] static bool SavePdf(const TPreparedReport &report, const QString &fileName);
 
     // Paints one page; the painter's unit is the device pixel.

@@ -74,11 +74,18 @@ QList<TMarkupLine> TReportTextLayout::Wrapped(const TMarkupLine &line) const
         while (start < run.Text.size()) {
             qsizetype end = run.Text.indexOf(u' ', start);
             end = end < 0 ? run.Text.size() : end + 1;
-            const QString word = run.Text.sliced(start, end - start);
-            // A word that does not fit an empty line stands alone on it.
+            QString word = run.Text.sliced(start, end - start);
             if (used > 0.0 && used + metrics.horizontalAdvance(word.trimmed()) > FInnerWidth) {
                 out.append(TMarkupLine());
                 used = 0.0;
+            }
+            // Without word break a word that does not fit an empty line
+            // stands alone on it; with it the word goes on where it is cut.
+            while (FMemo.WordBreak && used == 0.0 && metrics.horizontalAdvance(word.trimmed()) > FInnerWidth) {
+                const qsizetype fits = FittingLength(word, metrics);
+                out.back().append({word.first(fits), run.Bold});
+                out.append(TMarkupLine());
+                word.remove(0, fits);
             }
             out.back().append({word, run.Bold});
             used += metrics.horizontalAdvance(word);
@@ -86,6 +93,15 @@ QList<TMarkupLine> TReportTextLayout::Wrapped(const TMarkupLine &line) const
         }
     }
     return out;
+}
+
+qsizetype TReportTextLayout::FittingLength(const QString &word, const QFontMetricsF &metrics) const
+{
+    // At least one character, or a memo narrower than a letter would never end.
+    qsizetype fits = 1;
+    while (fits < word.size() && metrics.horizontalAdvance(word.first(fits + 1)) <= FInnerWidth)
+        ++fits;
+    return fits;
 }
 
 double TReportTextLayout::HeightCm(const TReportMemo &memo)

@@ -1,7 +1,8 @@
 #pragma once
 // How a memo's text is set in the fonts of a paint device: its printed
 // lines (line breaks and bold markup; with word wrap on, words carried over
-// at the memo's inner width), each line a few runs of one weight with their
+// at the memo's inner width, a word too wide for a line broken with word
+// break on), each line a few runs of one weight with their
 // widths. Every run is measured once, and word by word only a line that is
 // too wide to stand as it is. Lengths are the device's pixels.
 
@@ -11,6 +12,7 @@
 #include <QFont>
 #include <QList>
 
+class QFontMetricsF;
 class QPaintDevice;
 
 class TReportTextLayout
@@ -47,6 +49,8 @@ public:
 private:
     TLine Measured(TMarkupLine runs) const;
     QList<TMarkupLine> Wrapped(const TMarkupLine &line) const;
+    // How many characters of Word's start fit the inner width; at least one.
+    qsizetype FittingLength(const QString &word, const QFontMetricsF &metrics) const;
 
     const TReportMemo &FMemo;
     double FInnerWidth;

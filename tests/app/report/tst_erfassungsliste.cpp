@@ -3,9 +3,11 @@
 
 #include "app/capture/calclohn.h"
 #include "app/report/tfrmerfassungsliste.h"
+#include "framework/report/treporttextlayout.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,48 @@ TEST(ErfassungslisteLayoutTest, QuantityOptionShowsTheViewsDaysColumn)
     EXPECT_EQ(dialog.ColumnFields().at(5), QStringLiteral("ARBEITSTAGE"));
     EXPECT_EQ(dialog.Report().GetDataColumn(5)->HAlign, TReportHAlign::Right);
     EXPECT_EQ(dialog.Report().GetDataColumn(8)->HAlign, TReportHAlign::Left);
+}
+
+// Every caption prints whole in its cell: a caption too long for one line
+// goes on in the next (the caption row grows for all columns, and the page
+// header with it), so no caption is cut and two different captions never
+// read alike.
+TEST(ErfassungslisteLayoutTest, CaptionsPrintWholeInTheirCells)
+{
+    constexpr double DotsPerCm = 300.0 / 2.54;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(DotsPerCm * 100.0));
+    device.setDotsPerMeterY(qRound(DotsPerCm * 100.0));
+    const struct
+    {
+        const char *name;
+        QList<TSpalte> options;
+        double rowCm;
+    } cases[] = {
+        // "Überstundenzuschlag" takes three lines of 1.5 cm.
+        {"ten default options", DefaultOptions, 1.2},
+        {"short captions", {{QStringLiteral("ARBEITSSTUNDEN"), QStringLiteral("Std")}}, 0.4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmErfassungsliste dialog(nullptr, nullptr);
+        dialog.BuildColumns(c.options);
+        TkvrfrxReport &report = dialog.Report();
+        EXPECT_NEAR(report.Report().PageHeader().HeightCm, 3.41 + c.rowCm - 0.4, 1e-9);
+        for (const TReportMemo *memo : report.HeaderColumns()) {
+            SCOPED_TRACE(memo->Text.toStdString());
+            EXPECT_NEAR(memo->HeightCm, c.rowCm, 1e-9);
+            EXPECT_NEAR(memo->TopCm, 3.0, 1e-9);
+            const TReportTextLayout layout(*memo, (memo->WidthCm - 2 * memo->GapXCm) * DotsPerCm, &device);
+            EXPECT_TRUE(layout.FitsWidth());
+            EXPECT_LE(layout.Height(), memo->HeightCm * DotsPerCm);
+            QString printed;
+            for (const TReportTextLayout::TLine &line : layout.Lines())
+                for (const TReportTextLayout::TRun &run : line.Runs)
+                    printed += run.Text;
+            EXPECT_EQ(printed.remove(u' '), QString(memo->Text).remove(u' '));
+        }
+    }
 }
 
 TZeile Zeile(qint64 person, const char *nummer, const char *name, const char *kst, double stunden,

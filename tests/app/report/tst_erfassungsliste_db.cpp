@@ -7,7 +7,10 @@
 #include "framework/edits/teditex.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "tests/app/capture/tst_capture_fixture.h"
+#include "framework/report/treportrenderer.h"
+#include "framework/report/treporttextlayout.h"
 #include "tests/framework/report/tst_report_helpers.h"
+#include "tests/support/testenv.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -19,6 +22,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +123,56 @@ TEST_F(ErfassungslisteDbTest, ClientListEqualsTheReference)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString expected = QString::fromUtf8(file.readAll());
     EXPECT_EQ(dump, expected) << "reference " << reference.toStdString();
+}
+
+// A note of three lines prints whole: its row grows to the three lines, each
+// line drawn at its full height, while person and data rows keep 0.4 cm.
+TEST_F(ErfassungslisteDbTest, NoteOfSeveralLinesPrintsWhole)
+{
+    const QString note = QStringLiteral("Urlaub ab 20.\r\nKrank bis 3.\r\nNeue Anschrift");
+    Exec({QStringLiteral("update KVR_BENACHRICHTIGUNGEN set NACHRICHT = '%1' where ID = 1")
+              .arg(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("' || ascii_char(13) || ascii_char(10) || '")))});
+    QList<TPreparedReport> prepared;
+    TqxfrxReport::SetViewer([&prepared](const TPreparedReport &pages, QWidget *) { prepared.append(pages); });
+    TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
+    dialog.SetMandantID(5);
+    Preview(dialog, 2, 2014, false);
+    ASSERT_EQ(prepared.size(), 1);
+    const TPreparedReport &report = prepared.first();
+    ASSERT_EQ(report.Pages.size(), 1);
+    const TPreparedObject *noteRow = nullptr;
+    QList<double> otherRows;
+    for (const TPreparedObject &o : report.Pages[0]) {
+        if (o.Name == QLatin1String("Zeilenmemo1") && o.Text == note)
+            noteRow = &o;
+        else if (o.Name == QLatin1String("Zeilenmemo1") || o.Name == QLatin1String("Datenspalte1"))
+            otherRows << o.HeightCm;
+    }
+    ASSERT_NE(noteRow, nullptr);
+    EXPECT_NEAR(noteRow->HeightCm, TReportTextLayout::HeightCm(*noteRow), 1e-9);
+    EXPECT_GT(noteRow->HeightCm, 0.9);
+    EXPECT_EQ(otherRows.size(), 5); // two person rows, three data rows
+    for (const double height : otherRows)
+        EXPECT_NEAR(height, 0.4, 1e-9);
+
+    // The rows of ink inside the note's frame (the frame's grey stays out):
+    // one run per line, none of them cut.
+    constexpr double dots = 300.0 / 2.54;
+    const QImage image = TReportRenderer::RenderImage(report, 0, dots);
+    const QList<int> runs = InkRuns(
+        image, QRect(QPoint(qRound(noteRow->LeftCm * dots) + 10, qRound(noteRow->TopCm * dots)),
+                     QPoint(qRound((noteRow->LeftCm + 6.0) * dots), qRound((noteRow->TopCm + noteRow->HeightCm) * dots))));
+    ASSERT_EQ(runs.size(), 3);
+    for (const int rows : runs)
+        EXPECT_GE(rows, *std::max_element(runs.begin(), runs.end()) * 8 / 10);
+
+    // The PDF draws each line of the note.
+    const QString pdf = TestEnv::NewDir(QStringLiteral("notiz")) + QStringLiteral("/liste.pdf");
+    ASSERT_TRUE(TReportRenderer::SavePdf(report, pdf));
+    const QStringList texts = PdfTexts(TestEnv::ReadFile(pdf));
+    EXPECT_TRUE(texts.contains(QStringLiteral("1001 - Muster, Max"))) << texts.join(u'|').toStdString();
+    for (const QString &line : note.split(QStringLiteral("\r\n")))
+        EXPECT_TRUE(texts.contains(line)) << line.toStdString();
 }
 
 TEST_F(ErfassungslisteDbTest, MonthThatDoesNotExistShowsNothing)

@@ -1,7 +1,9 @@
 // The preview window of prepared reports: the pages it shows, its page
 // navigation, zoom, printing through the program's printer setup, saving as
-// a PDF file through the program's save dialog, Esc,
-// and ShowReport opening it when no viewer is set.
+// a PDF file through the program's save dialog, Esc, search by keys, the
+// tool bar at the default size and narrower, the outline, saving and
+// loading the report file, page setup through the platform's dialog, and
+// ShowReport opening it when no viewer is set.
 
 #include "app/report/tfrmreportpreview.h"
 #include "app/report/tkvrfrxreport.h"
@@ -14,12 +16,19 @@
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testenv.h"
 
+#include <QAction>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -165,7 +174,9 @@ TEST_F(ReportPreviewTest, SavesThePagesAsPdfWhereTheUserSays)
         EXPECT_EQ(files.Requests[0].DefaultSuffix, QStringLiteral("pdf"));
         EXPECT_EQ(QFileInfo::exists(c.answer), c.written);
         if (c.written) {
-            EXPECT_EQ(PdfPageCount(TestEnv::ReadFile(c.answer)), 4);
+            const QByteArray pdf = TestEnv::ReadFile(c.answer);
+            EXPECT_EQ(PdfPageCount(pdf), 4);
+            EXPECT_TRUE(pdf.contains(QByteArray("/Title (\xfe\xff\0L\0i\0s\0t\0e)", 21)));
         }
         ExpectOnlyError(messages, c.error);
     }
@@ -252,6 +263,277 @@ TEST_F(ReportPreviewTest, ShowReportOpensThePreviewWhenNoViewerIsSet)
             PressEscape(preview);
         });
     EXPECT_EQ(pages, 1);
+}
+
+// 200 lines on four pages; "Muster" in lines 70 (page 2), 130 and 135
+// (page 3); every 50th line an outline entry "Person <n>".
+TPreparedReport SearchablePages()
+{
+    FixedReportClock clock(Noon);
+    ListReport list(0);
+    int next = 0;
+    list.report.SetNextRecord([&list, &next] {
+        if (next >= 200)
+            return false;
+        ++next;
+        list.row->Text = QStringLiteral("Zeile %1").arg(next);
+        if (next == 70 || next == 130)
+            list.row->Text = QStringLiteral("Muster, Max %1").arg(next);
+        if (next == 135)
+            list.row->Text = QStringLiteral("Frau MUSTERFRAU");
+        list.report.MasterData().OutlineText =
+            next % 50 == 1 ? QStringLiteral("Person %1").arg(next / 50 + 1) : QString();
+        return true;
+    });
+    return list.report.Prepare();
+}
+
+// The memo text of the hit and whether it is marked on screen only.
+QString MarkedText(TfrmReportPreview *preview)
+{
+    const TPreparedReport::THit &hit = preview->Hit();
+    if (!hit.IsValid())
+        return {};
+    EXPECT_EQ(preview->Shown().Pages[hit.Page][hit.Object].FillColor, TfrmReportPreview::HitFill);
+    EXPECT_NE(preview->Printed().Pages[hit.Page][hit.Object].FillColor, TfrmReportPreview::HitFill);
+    return preview->Shown().Pages[hit.Page][hit.Object].Text;
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void Activate(QWidget *window)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST_F(ReportPreviewTest, FindShowsThePageOfEachHitAndMarksIt)
+{
+    ScriptedMsgDlg messages;
+    ShowPreview(SearchablePages(), [&messages](TfrmReportPreview *preview) {
+        Activate(preview);
+        preview->Outline()->setFocus();
+        Key(Qt::Key_F, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::focusWidget(), preview->SearchEdit());
+        QTest::keyClicks(preview->SearchEdit(), QStringLiteral("muster"));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(preview->CurrentPage(), 2);
+        EXPECT_EQ(MarkedText(preview), QStringLiteral("Muster, Max 70"));
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int page;
+            QString marked;
+            QString message;
+        } steps[] = {
+            {Qt::Key_F3, Qt::NoModifier, 3, QStringLiteral("Muster, Max 130"), {}},
+            {Qt::Key_F3, Qt::NoModifier, 3, QStringLiteral("Frau MUSTERFRAU"), {}},
+            {Qt::Key_F3, Qt::NoModifier, 3, QStringLiteral("Frau MUSTERFRAU"),
+             QStringLiteral("Der Text \"muster\" wurde nicht weiter gefunden.")},
+            {Qt::Key_F3, Qt::ShiftModifier, 3, QStringLiteral("Muster, Max 130"), {}},
+            {Qt::Key_F3, Qt::ShiftModifier, 2, QStringLiteral("Muster, Max 70"), {}},
+        };
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.marked.toStdString());
+            messages.Clear();
+            Key(step.key, step.modifiers);
+            EXPECT_EQ(preview->CurrentPage(), step.page);
+            EXPECT_EQ(PageBoxText(preview), QStringLiteral("%1 von 4 ").arg(step.page));
+            EXPECT_EQ(MarkedText(preview), step.marked);
+            ExpectOnlyError(messages, step.message);
+        }
+        // A text that is not there: said so, the page and the mark stay.
+        messages.Clear();
+        preview->Outline()->setFocus();
+        Key(Qt::Key_F, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::focusWidget(), preview->SearchEdit());
+        EXPECT_EQ(preview->SearchEdit()->selectedText(), QStringLiteral("muster"));
+        EXPECT_EQ(preview->CurrentPage(), 2);
+        QTest::keyClicks(preview->SearchEdit(), QStringLiteral("Schulze"));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(preview->CurrentPage(), 2);
+        EXPECT_EQ(MarkedText(preview), QStringLiteral("Muster, Max 70"));
+        ExpectOnlyError(messages, QStringLiteral("Der Text \"Schulze\" wurde nicht gefunden."));
+        PressEscape(preview);
+    });
+}
+
+TEST_F(ReportPreviewTest, EveryToolBarActionIsVisibleAtTheDefaultSize)
+{
+    ShowPreview(FourPages(), [](TfrmReportPreview *preview) {
+        // The preview's own size; another test may have left its placement.
+        preview->resize(900, 700);
+        QCoreApplication::processEvents();
+        const QRect bar = preview->ToolBar()->geometry();
+        EXPECT_TRUE(preview->rect().contains(bar));
+        QStringList shown;
+        for (const QToolButton *button : preview->ToolBar()->findChildren<QToolButton *>()) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(preview->ToolBar()->rect().contains(button->geometry()));
+            shown << button->defaultAction()->objectName();
+        }
+        for (const char *name : {"actDrucken", "actPdfSpeichern", "actSeiteEinrichten", "actOeffnen", "actSpeichern",
+                                 "actSuchen", "actWeitersuchen", "actZuruecksuchen", "actGliederung", "actGanzeSeite",
+                                 "actVergroessern", "actVerkleinern", "actErsteSeite", "actVorherigeSeite",
+                                 "actNaechsteSeite", "actLetzteSeite", "actSchliessen"})
+            EXPECT_TRUE(shown.contains(QLatin1String(name))) << name;
+        // Narrower, the bar takes more rows and still shows every button.
+        const int height = bar.height();
+        preview->resize(500, 700);
+        QCoreApplication::processEvents();
+        EXPECT_GT(preview->ToolBar()->height(), height);
+        for (const QToolButton *button : preview->ToolBar()->findChildren<QToolButton *>())
+            EXPECT_TRUE(preview->ToolBar()->rect().contains(button->geometry())) << button->objectName().toStdString();
+        preview->resize(900, 700);
+        preview->reject();
+    });
+}
+
+TEST_F(ReportPreviewTest, OutlineJumpsToThePageOfTheEntry)
+{
+    ShowPreview(SearchablePages(), [](TfrmReportPreview *preview) {
+        Activate(preview);
+        QTreeWidget *outline = preview->Outline();
+        ASSERT_TRUE(outline->isVisible());
+        QStringList texts;
+        for (int i = 0; i < outline->topLevelItemCount(); ++i)
+            texts << outline->topLevelItem(i)->text(0);
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Person 1"), QStringLiteral("Person 2"),
+                                      QStringLiteral("Person 3"), QStringLiteral("Person 4")}));
+        // A click on "Person 3" (line 101, page 2).
+        const QRect third = outline->visualItemRect(outline->topLevelItem(2));
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, third.center());
+        EXPECT_EQ(preview->CurrentPage(), 2);
+        // Down to "Person 4" (line 151, page 3) and Enter.
+        EXPECT_EQ(QApplication::focusWidget(), outline);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(preview->CurrentPage(), 2);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(preview->CurrentPage(), 3);
+        preview->findChild<QAction *>(QStringLiteral("actGliederung"))->trigger();
+        EXPECT_FALSE(outline->isVisible());
+        PressEscape(preview);
+    });
+}
+
+TEST_F(ReportPreviewTest, SavedReportLoadsBackWithItsPagesAndTexts)
+{
+    const QString dir = TestEnv::NewDir(QStringLiteral("reportfile"));
+    const QString file = dir + QStringLiteral("/liste.kvrr");
+    const TPreparedReport original = SearchablePages();
+    {
+        ScriptedMsgDlg messages;
+        backuptest::FakeFileDialogs files(file);
+        ShowPreview(original, [](TfrmReportPreview *preview) {
+            Activate(preview);
+            Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            PressEscape(preview);
+        });
+        ASSERT_EQ(files.Requests.size(), 1u);
+        EXPECT_EQ(files.Requests[0].Title, QStringLiteral("Report speichern"));
+        EXPECT_EQ(files.Requests[0].DefaultSuffix, QStringLiteral("kvrr"));
+        ExpectOnlyError(messages, {});
+    }
+    TestEnv::WriteFile(dir + QStringLiteral("/kaputt.kvrr"), TestEnv::ReadFile(file).left(3000));
+    TestEnv::WriteFile(dir + QStringLiteral("/bild.kvrr"), QByteArray("GIF89a"));
+    const struct
+    {
+        const char *name;
+        QString answer;
+        bool loaded;
+        QString error;
+    } cases[] = {
+        {"saved report", file, true, {}},
+        {"cancelled", QString(), false, {}},
+        {"cut short", dir + QStringLiteral("/kaputt.kvrr"), false,
+         QStringLiteral("Die Datei \"%1/kaputt.kvrr\" ist beschädigt").arg(dir)},
+        {"not a report", dir + QStringLiteral("/bild.kvrr"), false,
+         QStringLiteral("Die Datei \"%1/bild.kvrr\" ist kein gespeicherter Report.").arg(dir)},
+    };
+    FixedReportClock clock(Noon);
+    ListReport one(3);
+    const TPreparedReport shownBefore = one.report.Prepare();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMsgDlg messages;
+        backuptest::FakeFileDialogs files(c.answer);
+        TfrmReportPreview preview(shownBefore, QStringLiteral("Andere"));
+        msgtest::RunModal<TfrmReportPreview>([&preview] { return preview.exec(); },
+                                             [&c, &original, &shownBefore](TfrmReportPreview *window) {
+                                                 Activate(window);
+                                                 Key(Qt::Key_O, Qt::ControlModifier);
+                                                 const TPreparedReport &expected = c.loaded ? original : shownBefore;
+                                                 EXPECT_EQ(window->PageCount(), expected.Pages.size());
+                                                 EXPECT_EQ(window->Printed().Dump(), expected.Dump());
+                                                 EXPECT_EQ(window->Outline()->topLevelItemCount(),
+                                                           expected.Outline.size());
+                                                 EXPECT_EQ(window->windowTitle(), c.loaded
+                                                                                      ? QStringLiteral("Vorschau - Liste")
+                                                                                      : QStringLiteral("Vorschau - Andere"));
+                                                 PressEscape(window);
+                                             });
+        ASSERT_EQ(files.Requests.size(), 1u);
+        EXPECT_EQ(files.Requests[0].Title, QStringLiteral("Report öffnen"));
+        ASSERT_EQ(messages.Messages().size(), c.error.isEmpty() ? 0u : 1u);
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(messages.Last().Text().startsWith(c.error)) << messages.Last().Text().toStdString();
+        }
+    }
+}
+
+TEST_F(ReportPreviewTest, PageSetupReachesThePrinter)
+{
+    const QString file = TestEnv::NewDir(QStringLiteral("seite")) + QStringLiteral("/druck.pdf");
+    ScriptedMsgDlg messages;
+    {
+        FakePrinterSetup printer(FakePrinterSetup::PdfPrinter, file);
+        ShowPreview(FourPages(), [](TfrmReportPreview *preview) {
+            bool driven = false;
+            msgtest::DriveNextModal<QPageSetupDialog>(
+                [](QPageSetupDialog *dialog) {
+                    auto *landscape = dialog->findChild<QRadioButton *>(QStringLiteral("landscape"));
+                    ASSERT_NE(landscape, nullptr);
+                    landscape->click();
+                    const struct
+                    {
+                        const char *name;
+                        double mm;
+                    } margins[] = {{"leftMargin", 25.0}, {"topMargin", 15.0}, {"rightMargin", 12.0},
+                                   {"bottomMargin", 12.0}};
+                    for (const auto &m : margins) {
+                        auto *box = dialog->findChild<QDoubleSpinBox *>(QLatin1String(m.name));
+                        ASSERT_NE(box, nullptr) << m.name;
+                        box->setValue(m.mm);
+                    }
+                    dialog->accept();
+                },
+                &driven);
+            preview->findChild<QAction *>(QStringLiteral("actSeiteEinrichten"))->trigger();
+            EXPECT_TRUE(driven);
+            const TReportPage &paper = preview->Printed().Paper;
+            EXPECT_EQ(paper.Orientation, QPageLayout::Landscape);
+            EXPECT_NEAR(paper.LeftMarginMm, 25.0, 0.01);
+            EXPECT_NEAR(paper.TopMarginMm, 15.0, 0.01);
+            EXPECT_EQ(preview->Preview()->orientation(), QPageLayout::Landscape);
+            // The first object of the page header sits at the new margins.
+            const TPreparedObject &first = preview->Printed().Pages[0][0];
+            EXPECT_NEAR(first.TopCm, 1.5, 1e-6);
+            EXPECT_GE(first.LeftCm, 2.5 - 1e-6);
+            preview->actDruckenExecute();
+            PressEscape(preview);
+        });
+    }
+    const QByteArray pdf = TestEnv::ReadFile(file);
+    EXPECT_EQ(PdfPageCount(pdf), 4);
+    EXPECT_TRUE(pdf.contains("[0 0 842")) << pdf.left(1500).toStdString();
+    ExpectOnlyError(messages, {});
 }
 
 } // namespace

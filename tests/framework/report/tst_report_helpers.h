@@ -6,6 +6,8 @@
 #include "framework/core/tqorclock.h"
 #include "framework/report/treport.h"
 
+#include <QHash>
+#include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -88,4 +90,90 @@ inline QStringList TextsOf(const TPreparedReport::TPage &page, const QString &na
 inline int PdfPageCount(const QByteArray &pdf)
 {
     return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+}
+
+// The rows of ink (darker than the frames' grey) in a rectangle of an image,
+// as runs of rows from the top: one run per printed text line.
+inline QList<int> InkRuns(const QImage &image, const QRect &area)
+{
+    QList<int> runs;
+    bool inRun = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 100;
+        if (ink && !inRun)
+            runs.append(0);
+        if (ink)
+            ++runs.back();
+        inRun = ink;
+    }
+    return runs;
+}
+
+// The texts a PDF that Qt wrote draws, one entry per text object (BT ... ET)
+// in the order drawn, read back through the fonts' ToUnicode maps; white
+// space comes back as a space.
+inline QStringList PdfTexts(const QByteArray &pdf)
+{
+    QHash<int, QByteArray> dicts;
+    QHash<int, QByteArray> streams;
+    static const QRegularExpression object(QStringLiteral("(\\d+) 0 obj\\b"));
+    for (auto it = object.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QByteArray body = pdf.mid(m.capturedEnd(), pdf.indexOf("endobj", m.capturedEnd()) - m.capturedEnd());
+        const qsizetype stream = body.indexOf("stream");
+        dicts.insert(m.captured(1).toInt(), stream < 0 ? body : body.left(stream));
+        if (stream < 0)
+            continue;
+        QByteArray data = body.mid(stream + 6, body.indexOf("endstream") - stream - 6);
+        while (data.startsWith('\r') || data.startsWith('\n'))
+            data.remove(0, 1);
+        while (data.endsWith('\n') || data.endsWith('\r'))
+            data.chop(1);
+        // Qt compresses what it can with zlib; the rest stands as written.
+        const bool zlib = data.startsWith("\x78\x9c");
+        streams.insert(m.captured(1).toInt(), zlib ? qUncompress(QByteArray("\x01\x00\x00\x00", 4) + data) : data);
+    }
+    // Font object -> glyph -> character.
+    QHash<int, QHash<uint, QChar>> fonts;
+    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode (\\d+) 0 R"));
+    static const QRegularExpression range(QStringLiteral("<([0-9A-F]+)> <([0-9A-F]+)> \\[([^\\]]*)\\]"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-F]+)>"));
+    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it) {
+        const QRegularExpressionMatch m = toUnicode.match(QString::fromLatin1(it.value()));
+        if (!m.hasMatch())
+            continue;
+        QHash<uint, QChar> &glyphs = fonts[it.key()];
+        const QString cmap = QString::fromLatin1(streams.value(m.captured(1).toInt()));
+        for (auto r = range.globalMatch(cmap); r.hasNext();) {
+            const QRegularExpressionMatch entry = r.next();
+            uint glyph = entry.captured(1).toUInt(nullptr, 16);
+            for (auto c = hex.globalMatch(entry.captured(3)); c.hasNext();)
+                glyphs.insert(glyph++, QChar(char16_t(c.next().captured(1).toUInt(nullptr, 16))));
+        }
+    }
+    QStringList texts;
+    static const QRegularExpression token(QStringLiteral("/F(\\d+) [\\d.]+ Tf|<([0-9A-F]+)> Tj|\\bBT\\b|\\bET\\b"));
+    for (const QByteArray &stream : std::as_const(streams)) {
+        int font = 0;
+        QString text;
+        for (auto it = token.globalMatch(QString::fromLatin1(stream)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(0) == QLatin1String("BT")) {
+                text.clear();
+            } else if (m.captured(0) == QLatin1String("ET")) {
+                texts << text;
+            } else if (!m.captured(1).isEmpty()) {
+                font = m.captured(1).toInt();
+            } else {
+                const QString glyphs = m.captured(2);
+                for (qsizetype i = 0; i + 4 <= glyphs.size(); i += 4) {
+                    const QChar c = fonts.value(font).value(glyphs.mid(i, 4).toUInt(nullptr, 16));
+                    text += c.isSpace() ? QChar(u' ') : c;
+                }
+            }
+        }
+    }
+    return texts;
 }

@@ -9,6 +9,8 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -92,6 +94,68 @@ TEST(ReportRenderTest, TextWiderThanItsMemoIsCutAtItsEdge)
     }
 }
 
+// One memo "Zeile" in a band of the given height, with Text, as an image
+// of the paper at 300 dpi; Wrap: word wrap and word break on.
+QImage OneMemo(const QString &text, double widthCm, double bandCm, TReportHAlign align, bool wrap = false)
+{
+    FixedReportClock clock(Noon);
+    ListReport list(1);
+    list.report.MasterData().HeightCm = bandCm;
+    list.row->WidthCm = widthCm;
+    list.row->FrameSides = FrameNone;
+    list.row->HAlign = align;
+    list.row->WordWrap = wrap;
+    list.row->WordBreak = wrap;
+    list.report.SetNextRecord([&list, text, done = false]() mutable {
+        list.row->Text = text;
+        return !std::exchange(done, true);
+    });
+    return TReportRenderer::RenderImage(list.report.Prepare(), 0, 300.0 / 2.54);
+}
+
+// The ink runs of the data line's first memo, reaching a little below it.
+QList<int> InkRuns(const QImage &image, double widthCm, double bandCm)
+{
+    constexpr double dots = 300.0 / 2.54;
+    const double top = 1.0 + 3.41;
+    return InkRuns(image, QRect(QPoint(qRound(2.0 * dots), qRound(top * dots)),
+                                QPoint(qRound((2.0 + widthCm) * dots), qRound((top + bandCm + 0.5) * dots))));
+}
+
+// A line too wide for a memo of one line is cut at its end: right-aligned
+// and centred it prints as it does left-aligned, its start visible.
+TEST(ReportRenderTest, TextTooWideForItsMemoIsCutAtItsEnd)
+{
+    const QImage left = OneMemo(QStringLiteral("Arbeitsmenge"), 1.0, 0.4, TReportHAlign::Left);
+    for (const TReportHAlign align : {TReportHAlign::Right, TReportHAlign::Center}) {
+        SCOPED_TRACE(int(align));
+        EXPECT_TRUE(OneMemo(QStringLiteral("Arbeitsmenge"), 1.0, 0.4, align) == left);
+    }
+    EXPECT_FALSE(OneMemo(QStringLiteral("Arbeitsmenge"), 4.0, 0.4, TReportHAlign::Right) ==
+                 OneMemo(QStringLiteral("Arbeitsmenge"), 4.0, 0.4, TReportHAlign::Left));
+}
+
+// Lines that do not fit a memo's height whole are not drawn: no line is
+// cut through; the first line always prints.
+TEST(ReportRenderTest, OnlyLinesThatFitWholeArePrinted)
+{
+    const QString text = QStringLiteral("Urlaub ab 20.\r\nKrank bis 3.\r\nNeue Anschrift");
+    const struct
+    {
+        double bandCm;
+        int lines;
+    } cases[] = {{0.4, 1}, {0.8, 2}, {1.2, 3}, {0.2, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bandCm);
+        const QList<int> runs = InkRuns(OneMemo(text, 6.0, c.bandCm, TReportHAlign::Left, true), 6.0, c.bandCm);
+        ASSERT_EQ(runs.size(), c.lines);
+        if (c.bandCm < 0.3)
+            continue;
+        for (const int rows : runs)
+            EXPECT_GE(rows, *std::max_element(runs.begin(), runs.end()) * 8 / 10);
+    }
+}
+
 TEST(ReportRenderTest, ColoursAreBlueGreenRed)
 {
     const struct
@@ -115,7 +179,7 @@ TEST(ReportRenderTest, ArialIsDrawnAsLiberationSans)
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Liberation Sans"))).family(), QStringLiteral("Liberation Sans"));
 }
 
-TEST(ReportRenderTest, PdfHoldsEveryPageOnA4)
+TEST(ReportRenderTest, PdfHoldsEveryPageOnA4WithTheTitle)
 {
     const struct
     {
@@ -128,12 +192,15 @@ TEST(ReportRenderTest, PdfHoldsEveryPageOnA4)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.orientation);
         ListReport list(200, c.orientation);
-        const TPreparedReport prepared = list.report.Prepare();
+        TPreparedReport prepared = list.report.Prepare();
+        prepared.Title = QStringLiteral("Liste");
         ASSERT_EQ(prepared.Pages.size(), c.pages);
         const QString file = dir + QStringLiteral("/liste%1.pdf").arg(c.orientation);
         ASSERT_TRUE(TReportRenderer::SavePdf(prepared, file));
         const QByteArray pdf = TestEnv::ReadFile(file);
         EXPECT_EQ(PdfPageCount(pdf), c.pages);
+        // The report's title, in UTF-16 with its byte order mark.
+        EXPECT_TRUE(pdf.contains(QByteArray("/Title (\xfe\xff\0L\0i\0s\0t\0e)", 21)));
         EXPECT_TRUE(pdf.contains(c.mediaBox)) << pdf.left(2000).toStdString();
     }
 }

@@ -94,4 +94,40 @@ TEST(ReportTextLayoutTest, WordWrapCarriesWordsOverAtTheInnerWidth)
     EXPECT_NEAR(TReportTextLayout::HeightCm(memo), layout.Height() / DotsPerCm, 1e-9);
 }
 
+// With word break a word wider than the memo goes on in the next line where
+// it reaches the edge; without it the word stands alone and is cut.
+TEST(ReportTextLayoutTest, WordBreakCarriesTheRestOfAWideWordOver)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        double widthCm;
+        bool wordBreak;
+        bool fits;
+    } cases[] = {
+        {"long word", QStringLiteral("Überstundenzuschlag"), 1.5, true, true},
+        {"long word after a short one", QStringLiteral("Lohn Donaudampfschifffahrtsgesellschaft"), 1.5, true, true},
+        {"narrower than a letter", QStringLiteral("Lohn"), 0.2, true, false},
+        {"without word break", QStringLiteral("Überstundenzuschlag"), 1.5, false, false},
+    };
+    QImage device = Device();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TReportMemo memo(QStringLiteral("Memo"));
+        memo.Text = c.text;
+        memo.WordWrap = true;
+        memo.WordBreak = c.wordBreak;
+        memo.WidthCm = c.widthCm;
+        const TReportTextLayout layout(memo, (c.widthCm - 2 * memo.GapXCm) * DotsPerCm, &device);
+        QString joined;
+        for (const TReportTextLayout::TLine &line : layout.Lines())
+            for (const TReportTextLayout::TRun &run : line.Runs)
+                joined += run.Text;
+        EXPECT_EQ(joined.remove(u' '), QString(c.text).remove(u' '));
+        EXPECT_EQ(layout.FitsWidth(), c.fits);
+        EXPECT_EQ(layout.Lines().size() > 1, c.wordBreak);
+    }
+}
+
 } // namespace
