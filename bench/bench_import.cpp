@@ -373,7 +373,6 @@ private:
     QHash<QString, qint64> FKtrIDs, FKstIDs, FLohnartIDs, FPersonalIDs;
 };
 
-} // namespace
 
 // The figures of one side on one file.
 struct TFigures

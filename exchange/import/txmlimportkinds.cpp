@@ -103,8 +103,8 @@ private:
 // The start of a long text, enough to find it in the file.
 QString Shown(const QString &text)
 {
-    constexpr qsizetype Shown = 40;
-    return text.size() <= Shown ? text : text.left(Shown) + QChar(0x2026);
+    constexpr qsizetype ShownLength = 40;
+    return text.size() <= ShownLength ? text : text.left(ShownLength) + QChar(0x2026);
 }
 
 // The text of Field converted; a text that does not convert names the field.
