@@ -11,6 +11,7 @@
 #include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
 
 #include <QStringList>
@@ -151,6 +152,12 @@ void SetText(TIBXSQLVAR &param, const QString &field, const QString &text)
 {
     try {
         param.CheckTextFits(text);
+        // A column of one byte a character takes only what the 8-bit code
+        // page holds.
+        if (param.MaxTextLength() == param.Size())
+            Ansi::Encode(text);
+    } catch (const EConvertError &e) {
+        throw EFieldError(field, e.Message());
     } catch (const EIBTextTooLong &e) {
         throw EFieldError(field, QStringLiteral("Der Text \"%1\" ist %2 Zeichen lang, erlaubt sind höchstens %3.")
                                      .arg(Shown(text))
@@ -315,6 +322,8 @@ void TXMLImport::ImportRecords(const TKindWords &words, const std::function<TOut
         } catch (const EFieldError &e) {
             throw Exception(QStringLiteral("%1, Feld %2: %3").arg(where(record), e.Field(), e.Message()));
         } catch (const EDatabaseError &e) {
+            throw Exception(QStringLiteral("%1: %2").arg(where(record), e.Message()));
+        } catch (const EConvertError &e) {
             throw Exception(QStringLiteral("%1: %2").arg(where(record), e.Message()));
         }
     };
