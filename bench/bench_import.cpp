@@ -1,14 +1,17 @@
-// Import figures: a payroll exchange file of 2,500 employees with 50,000
-// movement records and their master data (20 cost units, 50 cost centres,
-// 100 wage types, 10 capture-column options), imported by the program's
-// TXMLImport into a new client database and confirmed. Beside it, in the
-// same run, on a copy of the same database: the bare work, one
-// QXmlStreamReader pass over the same file with every record inserted by a
-// prepared statement in one transaction (keys counted up in memory, the
-// references found in hash tables, no checks, no summary). Prints the
-// times, their ratio, records per second and the peak memory (VmHWM, and
-// its rise over the memory in use when the phase began) of each, and how
-// long the bare side's reader pass takes alone; run by hand.
+// Import figures: payroll exchange files imported by the program's
+// TXMLImport into a new client database and confirmed: 500, 2,500 and
+// 5,000 employees with 20 movement records each (10,000, 50,000 and
+// 100,000) and their master data (20 cost units, 50 cost centres, 100 wage
+// types, 10 capture-column options), and files of 2,000 and 20,000 cost
+// units alone. Beside each, in the same run, on a fresh copy of the same
+// database: the bare work, one QXmlStreamReader pass over the same file
+// with every record inserted by a prepared statement in one transaction
+// (keys counted up in memory, the references found in hash tables, no
+// checks, no summary). Prints for each file the times, their ratio, the
+// time per record and the peak memory (VmHWM, and its rise over the memory
+// in use when the phase began) of both sides and how long the bare side's
+// reader pass takes alone, and at the end the plans of the import's
+// look-ups; run by hand.
 
 #include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
@@ -30,19 +33,42 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace {
 
-constexpr int Employees = 2500;
-constexpr int RowsPerEmployee = 20;
-constexpr int Kostentraeger = 20;
-constexpr int Kostenstellen = 50;
-constexpr int Lohnarten = 100;
+// What one file holds.
+struct TShape
+{
+    const char *Name;
+    int Kostentraeger;
+    int Kostenstellen;
+    int Lohnarten;
+    bool Options;
+    int Employees;
+    int RowsPerEmployee;
+
+    int Records() const;
+};
+
+const TShape Shapes[] = {
+    {"10,000 movement records", 20, 50, 100, true, 500, 20},
+    {"50,000 movement records", 20, 50, 100, true, 2500, 20},
+    {"100,000 movement records", 20, 50, 100, true, 5000, 20},
+    {"2,000 cost units", 2000, 0, 0, false, 0, 0},
+    {"20,000 cost units", 20000, 0, 0, false, 0, 0},
+};
+
 const char *const Options[] = {"ANFANGSDATUM",   "ENDDATUM",   "KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART",
                                "ARBEITSMENGE",   "ARBEITSSTUNDEN", "VERGUETUNG", "UEBERSTUNDEN",
                                "UEBERSTUNDENZUSCHLAG"};
-constexpr int Records = Kostentraeger + Kostenstellen + Lohnarten + 10 + Employees + Employees * RowsPerEmployee;
+
+int TShape::Records() const
+{
+    return Kostentraeger + Kostenstellen + Lohnarten + (this->Options ? int(std::size(::Options)) : 0) + Employees
+           + Employees * RowsPerEmployee;
+}
 
 // Confirms everything; there is no month to ask about.
 class TConfirmingHost : public IImportHost
@@ -52,7 +78,7 @@ public:
     bool AskImportTasks(TMessageList &tasks) override
     {
         for (int i = 0; i < tasks.Count(); ++i)
-            std::printf("  task: %s\n", qPrintable(tasks.GetItem(i).Text));
+            std::printf("    task: %s\n", qPrintable(tasks.GetItem(i).Text));
         return true;
     }
     void SetImportProgressMaximum(int) override {}
@@ -98,8 +124,13 @@ void WriteFields(QXmlStreamWriter &xml, const char *kind, const QStringList &fie
 }
 
 // A peer's file for client 1 and March 2026, indented as the peer writes.
-bool WriteFile(const QString &path)
+bool WriteFile(const QString &path, const TShape &shape)
 {
+    const int Kostentraeger = shape.Kostentraeger;
+    const int Kostenstellen = shape.Kostenstellen;
+    const int Lohnarten = shape.Lohnarten;
+    const int Employees = shape.Employees;
+    const int RowsPerEmployee = shape.RowsPerEmployee;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -126,10 +157,13 @@ bool WriteFile(const QString &path)
                      "PauschalSteuersatz", "0", "SVPflichtig", "True", "Einmalzahlung", "False", "Kostenstelle",
                      QString::number(4701 + i % Kostenstellen), "Kostentraeger",
                      QStringLiteral("KT%1").arg(1 + i % Kostentraeger)});
-    for (const char *option : Options)
+    for (const char *option : Options) {
+        if (!shape.Options)
+            break;
         WriteFields(xml, "Bewegdatenoptionen",
                     {"FeldName", QLatin1String(option), "Folge", "1", "Bezeichnung", QLatin1String(option),
                      "Eingabepflicht", "False", "Erfassen", "True", "AutoUebernahme", "False", "Breite", "80"});
+    }
     for (int p = 1; p <= Employees; ++p)
         WriteFields(xml, "Personal",
                     {"Personalnummer", QString::number(10000 + p), "Aktiv", "True", "Anrede", "Frau", "Name",
@@ -339,6 +373,107 @@ private:
     QHash<QString, qint64> FKtrIDs, FKstIDs, FLohnartIDs, FPersonalIDs;
 };
 
+
+// The figures of one side on one file.
+struct TFigures
+{
+    double Seconds = 0;
+    double Peak = 0;
+    double Rise = 0;
+};
+
+void Print(const char *side, const TFigures &f, int records, qint64 rows)
+{
+    std::printf("  %-22s %7.2f s  %7.1f us/record  %8.0f records/s  peak %6.1f MiB (+%.1f)  (%lld rows)\n", side,
+                f.Seconds, f.Seconds * 1e6 / records, records / f.Seconds, f.Peak, f.Rise, rows);
+}
+
+// The database of one file: a fresh copy of Template under Name.
+bool FreshCopy(const QString &templ, const QString &name)
+{
+    QFile::remove(name);
+    return QFile::copy(templ, name);
+}
+
+// One file through both sides; false when either failed or they differ.
+bool RunShape(TQORIbDb &db, const QTemporaryDir &dir, const QString &templ, const TShape &shape)
+{
+    const QString file = dir.filePath(QStringLiteral("import.xml"));
+    if (!WriteFile(file, shape))
+        return false;
+    const int records = shape.Records();
+    const QString table = shape.Employees > 0 ? QStringLiteral("KVR_BEWDAT") : QStringLiteral("KVR_KTR");
+    const QString count = QStringLiteral("select count(*) from ") + table;
+    std::printf("%s: %.1f MiB, %d records\n", shape.Name, BenchClientDb::MiB(QFile(file).size()), records);
+
+    db.Close();
+    if (!FreshCopy(templ, db.DatabaseName()))
+        return false;
+    db.Open();
+    bool ok = true;
+    TConfirmingHost host;
+    TFigures import;
+    {
+        const TPeak memory;
+        import.Seconds = BenchClientDb::Seconds(
+            [&] {
+                TXMLImport xmlImport(host);
+                xmlImport.SetDatabase(&db);
+                int processed = 0;
+                xmlImport.SetOnProgress([&processed](int n) { processed = std::max(processed, n); });
+                xmlImport.Import(file);
+                return processed == records;
+            },
+            ok);
+        import.Peak = memory.Peak();
+        import.Rise = import.Peak - memory.Start;
+    }
+    const qint64 imported = Count(db, count);
+
+    const QString bareDb = dir.filePath(QStringLiteral("bare.fdb"));
+    if (!FreshCopy(templ, bareDb))
+        return false;
+    TFigures bare;
+    qint64 bareRows = 0;
+    {
+        TIBDatabase bareConnection;
+        bareConnection.SetDatabaseName(bareDb);
+        bareConnection.SetParams(db.Params());
+        bareConnection.Open();
+        const TPeak memory;
+        bare.Seconds = BenchClientDb::Seconds([&] { return TBareImport(bareConnection).Run(file); }, ok);
+        bare.Peak = memory.Peak();
+        bare.Rise = bare.Peak - memory.Start;
+        bareRows = Count(bareConnection, count);
+    }
+    const double parseSeconds = BenchClientDb::Seconds([&] { return ParseOnly(file); }, ok);
+
+    Print("TXMLImport:", import, records, imported);
+    Print("bare reader + inserts:", bare, records, bareRows);
+    std::printf("  of it the reader:      %7.2f s\n", parseSeconds);
+    std::printf("  ratio import / bare:   %7.2f time, %.2f peak memory\n", import.Seconds / bare.Seconds,
+                import.Peak / bare.Peak);
+    const qint64 expected = shape.Employees > 0 ? qint64(shape.Employees) * shape.RowsPerEmployee : shape.Kostentraeger;
+    return ok && imported == expected && bareRows == imported;
+}
+
+// The plans the engine chooses for the import's look-ups.
+void PrintPlans(TQORIbDb &db)
+{
+    std::printf("plans of the look-ups:\n");
+    for (const char *lookup :
+         {"select ID from KVR_KTR where KOSTENTRAEGER = :KOSTENTRAEGER and MANDANTID = :MANDANTID",
+          "select ID from KVR_KST where KOSTENSTELLE = :KOSTENSTELLE and MANDANTID = :MANDANTID",
+          "select ID from KVR_LOHNART where LOHNART = :LOHNART and MANDANTID = :MANDANTID",
+          "select ID from KVR_PERSONAL where PERSONALNR = :PERSONALNR and ABRMONAT = :ABRMONAT and MANDANTID = "
+          ":MANDANTID"}) {
+        RunInShortTransaction(&db, SetReadTransactionParams, [lookup](TIBSQL &sql) {
+            sql.SetSQL(QString::fromLatin1(lookup));
+            std::printf("  %s\n    %s\n", lookup, qPrintable(sql.Plan()));
+        });
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -358,50 +493,16 @@ int main(int argc, char **argv)
             store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("MANDANT"), QStringLiteral("1"));
             store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("ABRECHNUNGSMONAT"), QStringLiteral("1"));
         }
-        const QString file = dir.filePath(QStringLiteral("import.xml"));
-        if (!WriteFile(file))
-            return 1;
-        // The bare side works on a copy of the database as it is now.
-        const QString bareDb = dir.filePath(QStringLiteral("bare.fdb"));
+        // Every file starts from this database as it is now.
+        const QString templ = dir.filePath(QStringLiteral("template.fdb"));
         db.Close();
-        if (!QFile::copy(db.DatabaseName(), bareDb))
+        if (!QFile::copy(db.DatabaseName(), templ))
             return 1;
         db.Open();
-        std::printf("file: %.1f MiB, %d records (%d employees, %d movement records)\n",
-                    BenchClientDb::MiB(QFile(file).size()), Records, Employees, Employees * RowsPerEmployee);
-
         bool ok = true;
-        TConfirmingHost host;
-        const TPeak importMemory;
-        const double importSeconds = BenchClientDb::Seconds(
-            [&] {
-                TXMLImport xmlImport(host);
-                xmlImport.SetDatabase(&db);
-                int processed = 0;
-                xmlImport.SetOnProgress([&processed](int count) { processed = std::max(processed, count); });
-                xmlImport.Import(file);
-                return processed == Records;
-            },
-            ok);
-        const double importPeak = importMemory.Peak();
-        const qint64 imported = Count(db, QStringLiteral("select count(*) from KVR_BEWDAT"));
-
-        TIBDatabase bare;
-        bare.SetDatabaseName(bareDb);
-        bare.SetParams(db.Params());
-        bare.Open();
-        const TPeak bareMemory;
-        const double bareSeconds = BenchClientDb::Seconds([&] { return TBareImport(bare).Run(file); }, ok);
-        const double barePeak = bareMemory.Peak();
-        const double parseSeconds = BenchClientDb::Seconds([&] { return ParseOnly(file); }, ok);
-        const qint64 bareRows = Count(bare, QStringLiteral("select count(*) from KVR_BEWDAT"));
-
-        std::printf("TXMLImport:            %7.2f s  %8.0f records/s  peak %6.1f MiB (+%.1f)  (%lld movement rows)\n",
-                    importSeconds, Records / importSeconds, importPeak, importPeak - importMemory.Start, imported);
-        std::printf("bare reader + inserts: %7.2f s  %8.0f records/s  peak %6.1f MiB (+%.1f)  (%lld movement rows)\n",
-                    bareSeconds, Records / bareSeconds, barePeak, barePeak - bareMemory.Start, bareRows);
-        std::printf("  of it the reader:    %7.2f s\n", parseSeconds);
-        std::printf("ratio import / bare:   %7.2f\n", importSeconds / bareSeconds);
-        return ok && imported == Employees * RowsPerEmployee && bareRows == imported ? 0 : 1;
+        for (const TShape &shape : Shapes)
+            ok = RunShape(db, dir, templ, shape) && ok;
+        PrintPlans(db);
+        return ok ? 0 : 1;
     });
 }

@@ -114,6 +114,8 @@ void TXMLImport::CleanUp()
 {
     for (auto &statement : FStatements)
         statement.reset();
+    for (auto &found : FFoundIDs)
+        found.clear();
     FTransaction.reset();
     FFile = TExchangeFile();
     FWaitCursor.reset();

@@ -108,6 +108,7 @@ private:
         const char *Record; // the record elements' name
         const char *One;    // after the count 1
         const char *Many;   // after any other count
+        const char *Key;    // the field that holds the record's number
     };
 
     // Numbers that named no row, in the order they first came, with how
@@ -149,7 +150,10 @@ private:
     void Commit();
 
     // The common frame of the record importers: Work for every record of
-    // the kind, the summary lines afterwards (also when Work raised).
+    // the kind, the summary lines afterwards (also when Work raised). A
+    // record that Work refuses ends the import with a message that names
+    // the kind, the record's line and number and, where one is to blame,
+    // the field.
     void ImportRecords(const TKindWords &words, const std::function<TOutcome(const TExchangeRecord &)> &work);
     // Runs an importer's insert (ID 0: a new row of the client) or update
     // of row ID, marked as imported.
@@ -169,7 +173,12 @@ private:
     qint64 FindKostenstelleID(const QString &number);
     qint64 FindLohnartID(const QString &code);
     qint64 FindPersonalID(const QString &personalNr);
+    // Each number is looked up once per import; the answer is kept until
+    // the import inserts a row of that number (Forget), as the import's
+    // transaction sees its own rows. A number longer than its column names
+    // no row.
     qint64 FindID(TStatement statement, const QString &param, const QString &value);
+    void Forget(TStatement statement, const QString &value);
 
     TIBSQL &Statement(TStatement statement);
 
@@ -183,6 +192,7 @@ private:
     TExchangeFile FFile;
     std::unique_ptr<TIBTransaction> FTransaction;
     std::array<std::unique_ptr<TIBSQL>, stCount> FStatements;
+    std::array<QHash<QString, qint64>, stCount> FFoundIDs;
     std::unique_ptr<TWaitCursor> FWaitCursor;
 
     qint64 FMandantID = 0;

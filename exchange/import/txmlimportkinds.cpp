@@ -8,8 +8,10 @@
 #include "exchange/xml/texchangeformat.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/db/database/tqoribdb.h"
+#include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
 
 #include <QStringList>
@@ -85,6 +87,92 @@ const char *const StatementTexts[] = {
     ":ENDDATUM, :KOSTENSTELLE, :KOSTENTRAEGER, :LOHNART, :ARBEITSTAGE, :ARBEITSSTUNDEN, :VERGUETUNG, "
     ":UEBERSTUNDEN, :UEBERSTUNDENZUSCHLAG, :MANDANTID, :IMPORTIERT)",
 };
+// One field of a record refused: which, and why.
+class EFieldError : public Exception
+{
+public:
+    EFieldError(const QString &field, const QString &reason)
+        : Exception(reason), FField(field)
+    {
+    }
+    const QString &Field() const { return FField; }
+
+private:
+    QString FField;
+};
+
+// The start of a long text, enough to find it in the file.
+QString Shown(const QString &text)
+{
+    constexpr qsizetype ShownLength = 40;
+    return text.size() <= ShownLength ? text : text.left(ShownLength) + QChar(0x2026);
+}
+
+// The text of Field converted; a text that does not convert names the field.
+template <typename TConvert>
+auto Converted(const TExchangeRecord &record, const char *field, TConvert convert)
+{
+    const QString name = QString::fromLatin1(field);
+    const QString text = record.Field(name);
+    try {
+        return convert(text);
+    } catch (const EConvertError &e) {
+        throw EFieldError(name, e.Message());
+    }
+}
+
+TNumeric Amount(const TExchangeRecord &record, const char *field)
+{
+    return Converted(record, field, [](const QString &text) { return ParseDecimal(text, AmountScale); });
+}
+
+bool Flag(const TExchangeRecord &record, const char *field)
+{
+    return Converted(record, field, ParseFlag);
+}
+
+qint32 Integer(const TExchangeRecord &record, const char *field)
+{
+    return Converted(record, field, ParseInteger);
+}
+
+QDate Date(const TExchangeRecord &record, const char *field)
+{
+    return Converted(record, field, ParseDate);
+}
+
+// A date that may be missing: invalid (NULL) for an empty text.
+QDate OptionalDate(const TExchangeRecord &record, const char *field)
+{
+    return Converted(record, field, [](const QString &text) { return text.isEmpty() ? QDate() : ParseDate(text); });
+}
+
+// A text as it stands, or refused whole when its column cannot hold it.
+void SetText(TIBXSQLVAR &param, const QString &field, const QString &text)
+{
+    try {
+        param.CheckTextFits(text);
+        // A column of one byte a character takes only what the 8-bit code
+        // page holds.
+        if (param.MaxTextLength() == param.Size())
+            Ansi::Encode(text);
+    } catch (const EConvertError &e) {
+        throw EFieldError(field, e.Message());
+    } catch (const EIBTextTooLong &e) {
+        throw EFieldError(field, QStringLiteral("Der Text \"%1\" ist %2 Zeichen lang, erlaubt sind höchstens %3.")
+                                     .arg(Shown(text))
+                                     .arg(e.Length())
+                                     .arg(e.MaxLength()));
+    }
+    param.SetAsString(text);
+}
+
+void SetText(TIBXSQLVAR &param, const TExchangeRecord &record, const char *field)
+{
+    const QString name = QString::fromLatin1(field);
+    SetText(param, name, record.Field(name));
+}
+
 // A reference column: NULL for no row.
 void SetReference(TIBXSQLVAR &param, qint64 id)
 {
@@ -97,12 +185,6 @@ void SetReference(TIBXSQLVAR &param, qint64 id)
 void SetFlag(TIBXSQLVAR &param, bool value)
 {
     param.SetAsInteger(value ? 1 : 0);
-}
-
-// A date that may be missing: NULL for an empty text.
-void SetOptionalDate(TIBXSQLVAR &param, const QString &text)
-{
-    param.SetAsDate(text.isEmpty() ? QDate() : ParseDate(text));
 }
 
 } // namespace
@@ -123,15 +205,29 @@ TIBSQL &TXMLImport::Statement(TStatement statement)
 
 qint64 TXMLImport::FindID(TStatement statement, const QString &param, const QString &value)
 {
+    QHash<QString, qint64> &found = FFoundIDs[statement];
+    const auto known = found.constFind(value);
+    if (known != found.constEnd())
+        return *known;
     TIBSQL &sql = Statement(statement);
-    sql.ParamByName(param).SetAsString(value);
-    sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
-    if (statement == stFindPersonal)
-        sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMonatID);
-    sql.ExecQuery();
-    const qint64 id = sql.Eof() ? 0 : sql.Field(0).AsInt64();
-    sql.Close();
+    TIBXSQLVAR &number = sql.ParamByName(param);
+    qint64 id = 0;
+    if (number.MaxTextLength() == 0 || value.size() <= number.MaxTextLength()) {
+        number.SetAsString(value);
+        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMandantID);
+        if (statement == stFindPersonal)
+            sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMonatID);
+        sql.ExecQuery();
+        id = sql.Eof() ? 0 : sql.Field(0).AsInt64();
+        sql.Close();
+    }
+    found.insert(value, id);
     return id;
+}
+
+void TXMLImport::Forget(TStatement statement, const QString &value)
+{
+    FFoundIDs[statement].remove(value);
 }
 
 qint64 TXMLImport::FindKostentraegerID(const QString &number)
@@ -211,12 +307,32 @@ void TXMLImport::ImportRecords(const TKindWords &words, const std::function<TOut
             FMessages.AddInfo(line(updated, "aktualisiert"));
     };
     const QString kind = QString::fromUtf8(words.Record);
+    // "Personal in Zeile 12 (Personalnummer 1001)".
+    const auto where = [&words](const TExchangeRecord &record) {
+        const QString key = QString::fromLatin1(words.Key);
+        const QString number = record.Field(key);
+        return QStringLiteral("%1 in Zeile %2 (%3)")
+            .arg(QString::fromLatin1(words.Record))
+            .arg(record.Line)
+            .arg(number.isEmpty() ? QStringLiteral("ohne ") + key : key + QLatin1Char(' ') + Shown(number));
+    };
+    const auto outcome = [&](const TExchangeRecord &record) {
+        try {
+            return work(record);
+        } catch (const EFieldError &e) {
+            throw Exception(QStringLiteral("%1, Feld %2: %3").arg(where(record), e.Field(), e.Message()));
+        } catch (const EDatabaseError &e) {
+            throw Exception(QStringLiteral("%1: %2").arg(where(record), e.Message()));
+        } catch (const EConvertError &e) {
+            throw Exception(QStringLiteral("%1: %2").arg(where(record), e.Message()));
+        }
+    };
     try {
         for (const TExchangeRecord &record : std::as_const(FFile.Records)) {
             if (!record.IsKind(kind))
                 continue;
             ++FProcessedCount;
-            switch (work(record)) {
+            switch (outcome(record)) {
             case Created:
                 ++created;
                 break;
@@ -238,13 +354,13 @@ void TXMLImport::ImportRecords(const TKindWords &words, const std::function<TOut
 
 void TXMLImport::ImportKostentraeger()
 {
-    ImportKosten({"Kostentraeger", "Kostentraeger", "Kostentraeger"}, QStringLiteral("Kostentraeger"),
+    ImportKosten({"Kostentraeger", "Kostentraeger", "Kostentraeger", "Kostentraeger"}, QStringLiteral("Kostentraeger"),
                  stFindKostentraeger, stInsertKostentraeger, stUpdateKostentraeger);
 }
 
 void TXMLImport::ImportKostenstellen()
 {
-    ImportKosten({"Kostenstellen", "Kostenstelle", "Kostenstellen"}, QStringLiteral("Kostenstelle"),
+    ImportKosten({"Kostenstellen", "Kostenstelle", "Kostenstellen", "Kostenstelle"}, QStringLiteral("Kostenstelle"),
                  stFindKostenstelle, stInsertKostenstelle, stUpdateKostenstelle);
 }
 
@@ -259,15 +375,17 @@ void TXMLImport::ImportKosten(const TKindWords &words, const QString &field, TSt
         TIBSQL &sql = Statement(id == 0 ? insert : update);
         // An inactive one the file brings again is active again.
         SetFlag(sql.ParamByName(QStringLiteral("AKTIV")), true);
-        sql.ParamByName(column).SetAsString(number);
-        sql.ParamByName(QStringLiteral("BEZEICHNUNG")).SetAsString(record.Field(QStringLiteral("Bezeichnung")));
+        SetText(sql.ParamByName(column), field, number);
+        SetText(sql.ParamByName(QStringLiteral("BEZEICHNUNG")), record, "Bezeichnung");
+        if (id == 0)
+            Forget(find, number);
         return Write(sql, id);
     });
 }
 
 void TXMLImport::ImportLohnarten()
 {
-    const TKindWords words{"Lohnarten", "Lohnart", "Lohnarten"};
+    const TKindWords words{"Lohnarten", "Lohnart", "Lohnarten", "Lohnart"};
     TUnknownNumbers kostenstellen("Unbekannte Kostenstelle", "Kostenstelle");
     TUnknownNumbers kostentraeger("Unbekannter Kostenträger", "Kostenträger");
     // Also when the import ends here: the tasks before are told too.
@@ -284,24 +402,26 @@ void TXMLImport::ImportLohnarten()
                 return sql.ParamByName(QString::fromLatin1(name));
             };
             const auto field = [&record](const char *name) { return record.Field(QString::fromLatin1(name)); };
-            param("LOHNART").SetAsString(code);
-            param("BEZEICHNUNG").SetAsString(field("Bezeichnung"));
-            param("BEZUGSART").SetAsString(field("Bezugsart"));
-            param("VERARBKZ").SetAsString(field("VerarbeitungsKZ"));
-            param("BUCHART").SetAsString(field("Buchungsart"));
-            param("FAKTOR").SetAsNumeric(ParseDecimal(field("Faktor"), AmountScale));
-            SetFlag(param("VSVORSCHLAGEN"), ParseFlag(field("VerguetungVorschlagen")));
-            param("VS").SetAsNumeric(ParseDecimal(field("Verguetungsvorschlag"), AmountScale));
-            param("LOHNSATZ").SetAsInteger(ParseInteger(field("Lohnsatz")));
-            param("VERSTEUERUNG").SetAsString(field("LohnartSteuerpflichtigNach"));
-            SetFlag(param("PAUSCHALSTAN"), ParseFlag(field("ANTraegtPauschalsteuer")));
-            param("PAUSCHALSATZ").SetAsInteger(ParseInteger(field("PauschalSteuersatz")));
-            SetFlag(param("SVPFL"), ParseFlag(field("SVPflichtig")));
-            SetFlag(param("EINMALZAHL"), ParseFlag(field("Einmalzahlung")));
+            SetText(param("LOHNART"), QStringLiteral("Lohnart"), code);
+            SetText(param("BEZEICHNUNG"), record, "Bezeichnung");
+            SetText(param("BEZUGSART"), record, "Bezugsart");
+            SetText(param("VERARBKZ"), record, "VerarbeitungsKZ");
+            SetText(param("BUCHART"), record, "Buchungsart");
+            param("FAKTOR").SetAsNumeric(Amount(record, "Faktor"));
+            SetFlag(param("VSVORSCHLAGEN"), Flag(record, "VerguetungVorschlagen"));
+            param("VS").SetAsNumeric(Amount(record, "Verguetungsvorschlag"));
+            param("LOHNSATZ").SetAsInteger(Integer(record, "Lohnsatz"));
+            SetText(param("VERSTEUERUNG"), record, "LohnartSteuerpflichtigNach");
+            SetFlag(param("PAUSCHALSTAN"), Flag(record, "ANTraegtPauschalsteuer"));
+            param("PAUSCHALSATZ").SetAsInteger(Integer(record, "PauschalSteuersatz"));
+            SetFlag(param("SVPFL"), Flag(record, "SVPflichtig"));
+            SetFlag(param("EINMALZAHL"), Flag(record, "Einmalzahlung"));
             const QString kostenstelle = field("Kostenstelle");
             SetReference(param("KOSTENSTELLE"), kostenstellen.Note(kostenstelle, FindKostenstelleID(kostenstelle)));
             const QString ktr = field("Kostentraeger");
             SetReference(param("KOSTENTRAEGER"), kostentraeger.Note(ktr, FindKostentraegerID(ktr)));
+            if (id == 0)
+                Forget(stFindLohnart, code);
             return Write(sql, id);
         });
     } catch (...) {
@@ -313,7 +433,7 @@ void TXMLImport::ImportLohnarten()
 
 void TXMLImport::ImportBewegdatenoptionen()
 {
-    ImportRecords({"Bewegdatenoptionen", "Bewegdatenoption", "Bewegdatenoptionen"},
+    ImportRecords({"Bewegdatenoptionen", "Bewegdatenoption", "Bewegdatenoptionen", "FeldName"},
                   [this](const TExchangeRecord &record) {
                       const QString feldName = record.Field(QStringLiteral("FeldName"));
                       // Exact names only; the position gives the order, whatever
@@ -324,18 +444,15 @@ void TXMLImport::ImportBewegdatenoptionen()
                       const qint64 id = FindID(stFindBewopt, QStringLiteral("FELDNAME"), feldName);
                       TIBSQL &sql = Statement(id == 0 ? stInsertBewopt : stUpdateBewopt);
                       sql.ParamByName(QStringLiteral("FOLGE")).SetAsInteger(int(position) + 1);
-                      sql.ParamByName(QStringLiteral("BEZEICHNUNG"))
-                          .SetAsString(record.Field(QStringLiteral("Bezeichnung")));
-                      SetFlag(sql.ParamByName(QStringLiteral("EINGEBEN")),
-                              ParseFlag(record.Field(QStringLiteral("Eingabepflicht"))));
-                      SetFlag(sql.ParamByName(QStringLiteral("EINTRAG")),
-                              ParseFlag(record.Field(QStringLiteral("Erfassen"))));
-                      SetFlag(sql.ParamByName(QStringLiteral("UEBERNAHME")),
-                              ParseFlag(record.Field(QStringLiteral("AutoUebernahme"))));
-                      sql.ParamByName(QStringLiteral("BREITE"))
-                          .SetAsInteger(ParseInteger(record.Field(QStringLiteral("Breite"))));
-                      if (id == 0)
+                      SetText(sql.ParamByName(QStringLiteral("BEZEICHNUNG")), record, "Bezeichnung");
+                      SetFlag(sql.ParamByName(QStringLiteral("EINGEBEN")), Flag(record, "Eingabepflicht"));
+                      SetFlag(sql.ParamByName(QStringLiteral("EINTRAG")), Flag(record, "Erfassen"));
+                      SetFlag(sql.ParamByName(QStringLiteral("UEBERNAHME")), Flag(record, "AutoUebernahme"));
+                      sql.ParamByName(QStringLiteral("BREITE")).SetAsInteger(Integer(record, "Breite"));
+                      if (id == 0) {
                           sql.ParamByName(QStringLiteral("FELDNAME")).SetAsString(feldName);
+                          Forget(stFindBewopt, feldName);
+                      }
                       return Write(sql, id);
                   });
 }
@@ -343,10 +460,11 @@ void TXMLImport::ImportBewegdatenoptionen()
 void TXMLImport::ImportPersonal()
 {
     const bool onlyActive = KvrEinstellung::IsOn(FImpPersonaldaten);
-    ImportRecords({"Personal", "Personal", "Personal-Daten"}, [this, onlyActive](const TExchangeRecord &record) {
+    ImportRecords({"Personal", "Personal", "Personal-Daten", "Personalnummer"}, [this, onlyActive](const TExchangeRecord &record) {
         const auto field = [&record](const char *name) { return record.Field(QString::fromLatin1(name)); };
         const QString aktiv = field("Aktiv");
-        const qint64 id = FindPersonalID(field("Personalnummer"));
+        const QString personalNr = field("Personalnummer");
+        const qint64 id = FindPersonalID(personalNr);
         // A new employee comes only when active, and only "True" says so;
         // an existing one is updated whatever he is.
         if (id == 0 && onlyActive && aktiv != QLatin1String("True"))
@@ -355,7 +473,7 @@ void TXMLImport::ImportPersonal()
         const auto param = [&sql](const char *name) -> TIBXSQLVAR & {
             return sql.ParamByName(QString::fromLatin1(name));
         };
-        SetFlag(param("AKTIV"), ParseFlag(aktiv));
+        SetFlag(param("AKTIV"), Flag(record, "Aktiv"));
         const struct
         {
             const char *Column;
@@ -379,23 +497,25 @@ void TXMLImport::ImportPersonal()
             {"TELEFON", "Telefon"},
         };
         for (const auto &text : texts)
-            param(text.Column).SetAsString(field(text.Field));
-        SetOptionalDate(param("GEBDATUM"), field("Geburtsdatum"));
-        param("GEBORT").SetAsString(field("Geburtsort"));
-        param("GESCHLECHT").SetAsString(field("Geschlecht"));
-        param("GEBNAME").SetAsString(field("Geburtsname"));
-        param("VERSICHERUNGSNUMMER").SetAsString(field("VersicherungsNummer"));
-        param("STEUERID").SetAsString(field("SteuerID"));
+            SetText(param(text.Column), record, text.Field);
+        param("GEBDATUM").SetAsDate(OptionalDate(record, "Geburtsdatum"));
+        SetText(param("GEBORT"), record, "Geburtsort");
+        SetText(param("GESCHLECHT"), record, "Geschlecht");
+        SetText(param("GEBNAME"), record, "Geburtsname");
+        SetText(param("VERSICHERUNGSNUMMER"), record, "VersicherungsNummer");
+        SetText(param("STEUERID"), record, "SteuerID");
         // The entry date is required: an empty one is no date.
-        param("EINTRITT").SetAsDate(ParseDate(field("SVEintrittsdatum")));
+        param("EINTRITT").SetAsDate(Date(record, "SVEintrittsdatum"));
         param("ABRMONAT").SetAsInt64(FMonatID);
+        if (id == 0)
+            Forget(stFindPersonal, personalNr);
         return Write(sql, id);
     });
 }
 
 void TXMLImport::ImportBewegdaten()
 {
-    const TKindWords words{"Bewegdaten", "Bewegdaten", "Bewegdaten"};
+    const TKindWords words{"Bewegdaten", "Bewegdaten", "Bewegdaten", "Personalnummer"};
     TUnknownNumbers kostenstellen("Unbekannte Kostenstelle", "Kostenstelle");
     TUnknownNumbers kostentraeger("Unbekannter Kostenträger", "Kostenträger");
     TUnknownNumbers lohnarten("Unbekannte Lohnart", "Lohnart");
@@ -423,8 +543,8 @@ void TXMLImport::ImportBewegdaten()
             const QString anfang = field("Anfangsdatum");
             const QString ende = field("Enddatum");
             if (FUseFileDates) {
-                SetOptionalDate(param("ANFANGSDATUM"), anfang);
-                SetOptionalDate(param("ENDDATUM"), ende);
+                param("ANFANGSDATUM").SetAsDate(OptionalDate(record, "Anfangsdatum"));
+                param("ENDDATUM").SetAsDate(OptionalDate(record, "Enddatum"));
             } else {
                 param("ANFANGSDATUM").SetAsDate(anfang.isEmpty() ? QDate() : FMonatDatum);
                 param("ENDDATUM").SetAsDate(ende.isEmpty() ? QDate() : monatEnde);
@@ -435,11 +555,11 @@ void TXMLImport::ImportBewegdaten()
             SetReference(param("KOSTENTRAEGER"), kostentraeger.Note(ktr, FindKostentraegerID(ktr)));
             const QString lohnart = field("Lohnart");
             SetReference(param("LOHNART"), lohnarten.Note(lohnart, FindLohnartID(lohnart)));
-            param("ARBEITSTAGE").SetAsNumeric(ParseDecimal(field("Arbeitstage"), AmountScale));
-            param("ARBEITSSTUNDEN").SetAsNumeric(ParseDecimal(field("Arbeitsstunden"), AmountScale));
-            param("VERGUETUNG").SetAsNumeric(ParseDecimal(field("Verguetung"), AmountScale));
-            param("UEBERSTUNDEN").SetAsNumeric(ParseDecimal(field("Ueberstunden"), AmountScale));
-            param("UEBERSTUNDENZUSCHLAG").SetAsNumeric(ParseDecimal(field("Ueberstundenzuschlag"), AmountScale));
+            param("ARBEITSTAGE").SetAsNumeric(Amount(record, "Arbeitstage"));
+            param("ARBEITSSTUNDEN").SetAsNumeric(Amount(record, "Arbeitsstunden"));
+            param("VERGUETUNG").SetAsNumeric(Amount(record, "Verguetung"));
+            param("UEBERSTUNDEN").SetAsNumeric(Amount(record, "Ueberstunden"));
+            param("UEBERSTUNDENZUSCHLAG").SetAsNumeric(Amount(record, "Ueberstundenzuschlag"));
             param("MANDANTID").SetAsInt64(FMandantID);
             SetFlag(param("IMPORTIERT"), true);
             // A row needs its employee in the import's month; the table

@@ -2,20 +2,30 @@
 // Reads an exchange file in one pass into memory, before the import touches
 // the database: the attributes of the document element and every element
 // directly below it as a record (its name, the line of its start tag and
-// its field elements). Deeper elements are not records; the text of a
-// field is its whole character content, CR LF kept as written.
+// its field elements). A field holds text only; its text is its character
+// content, CR LF kept as written.
 //
 // Accepted: UTF-8 with or without a byte-order mark, UTF-16 with one, and
-// a declared ISO-8859-1 or windows-1252. External entities are never
-// fetched. A file that cannot be opened or is not well-formed throws
-// EExchangeFileError naming the file, the parser's reason, line and column;
-// nothing is returned then.
+// a declared ISO-8859-1 or windows-1252. Refused as damaged, with
+// EExchangeFileError naming the file, the reason, line and column, and
+// nothing returned: a file that cannot be opened or is not well-formed, an
+// element inside a field (at any depth, found without recursion), a
+// document type definition or an entity reference (so no entity is ever
+// expanded or fetched), and bytes after the document element that do not
+// make whole characters.
+//
+// The records are kept compactly (one text per record, names shared), so
+// a file of a hundred thousand records costs tens of MiB, not hundreds.
 
 #include "platform/vcl/exception.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 class EExchangeFileError : public Exception
 {
@@ -27,14 +37,30 @@ struct TExchangeRecord
 {
     QString Kind; // the element's name as written in the file
     qint64 Line = 0;
-    // The field elements in file order: name as written, text.
-    QList<QPair<QString, QString>> Fields;
 
     // The text of the first field element of exactly that name (letter case
     // counts); "" when the record has none.
     QString Field(const QString &name) const;
     // Whether the record's kind is Name, ignoring letter case.
     bool IsKind(const QString &name) const;
+    // The field elements in file order: how many, the name of one as
+    // written, its text.
+    qsizetype FieldCount() const { return qsizetype(Spans.size()); }
+    QString FieldName(qsizetype field) const { return Names->at(Spans.at(std::size_t(field)).Name); }
+    QString FieldText(qsizetype field) const;
+
+    // Where one field's name and text are kept.
+    struct TSpan
+    {
+        int Name;
+        int Start;
+        int Length;
+    };
+    // The field names of the whole file, shared by its records.
+    std::shared_ptr<const QStringList> Names;
+    // The texts of the fields, one after the other, in file order.
+    QString Texts;
+    std::vector<TSpan> Spans;
 };
 
 struct TExchangeFile

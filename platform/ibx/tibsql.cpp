@@ -44,6 +44,24 @@ QByteArray EncodeText(const QString &text, int charSet)
     return IsUnicode(charSet) ? text.toUtf8() : Ansi::Encode(text);
 }
 
+// The most bytes the engine's VARCHAR takes; its length word counts them.
+constexpr qsizetype MaxVaryingBytes = 32765;
+
+// A text that its column or the engine cannot hold whole is refused before
+// anything is sent: a longer one would otherwise be cut or refused in the
+// engine's words.
+void CheckFits(const TIBXSQLVAR &param, const QVariant &value, const QByteArray &bytes)
+{
+    if (param.SQLType() == SQL_BLOB)
+        return;
+    if (value.userType() != QMetaType::QByteArray)
+        param.CheckTextFits(value.toString());
+    else if (param.MaxTextLength() > 0 && bytes.size() > param.Size())
+        throw EIBTextTooLong(param.Name(), bytes.size(), param.Size());
+    if (bytes.size() > MaxVaryingBytes)
+        throw EIBTextTooLong(param.Name(), bytes.size(), MaxVaryingBytes);
+}
+
 QByteArray ReadBlob(Firebird::IAttachment *att, Firebird::ITransaction *tra, const ISC_QUAD &id)
 {
     return Call([&](Status &st) {
@@ -323,6 +341,7 @@ void TIBSQL::ExecQuery()
                                     : textTarget                    ? int(FImpl->InMeta->getCharSet(&st, i))
                                                                     : 0;
                 bytes[int(i)] = typeId == QMetaType::QByteArray ? value.toByteArray() : EncodeText(value.toString(), charSet);
+                CheckFits(FParams[FParamSlots[int(i)]], value, bytes[int(i)]);
                 if (original == SQL_BLOB) {
                     builder->setType(&st, i, SQL_BLOB | 1u);
                 } else {

@@ -1,12 +1,17 @@
 #include "platform/ibx/tibxsqlvar.h"
 
 #include "platform/ibx/eiberror.h"
+#include "platform/ibx/fbapi.h"
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/fieldformat.h"
 
 #include <cmath>
 
 namespace {
+
+// The Unicode character sets, whose characters take up to 3 and 4 bytes.
+constexpr int CharSetUnicodeFss = 3;
+constexpr int CharSetUtf8 = 4;
 
 [[noreturn]] void ConversionError(const QString &name, const QVariant &value, const char *target)
 {
@@ -43,6 +48,26 @@ TIBXSQLVAR::TIBXSQLVAR(const QString &name, int sqlType, int subType, int scale,
     : FName(name), FSQLType(sqlType), FSubType(subType), FScale(scale), FSize(size), FCharSet(charSet),
       FNullable(nullable)
 {
+}
+
+qsizetype TIBXSQLVAR::MaxTextLength() const
+{
+    if (FSQLType != SQL_TEXT && FSQLType != SQL_VARYING)
+        return 0;
+    const int bytesPerChar = FCharSet == CharSetUtf8 ? 4 : FCharSet == CharSetUnicodeFss ? 3 : 1;
+    return FSize / bytesPerChar;
+}
+
+void TIBXSQLVAR::CheckTextFits(const QString &text) const
+{
+    const qsizetype maxLength = MaxTextLength();
+    if (maxLength == 0 || text.size() <= maxLength)
+        return;
+    // A character beyond the 16-bit range takes two units of a QString but
+    // is one character to the column.
+    const qsizetype length = text.toUcs4().size();
+    if (length > maxLength)
+        throw EIBTextTooLong(FName, length, maxLength);
 }
 
 qint64 TIBXSQLVAR::AsInt64() const

@@ -43,6 +43,12 @@ public:
     int CharSet() const { return FCharSet; }
     // Whether the column may hold NULL (false for a NOT NULL table column).
     bool Nullable() const { return FNullable; }
+    // How many characters a text of the engine's CHAR and VARCHAR kinds
+    // holds (its column's length); 0 for every other kind.
+    qsizetype MaxTextLength() const;
+    // Throws EIBTextTooLong when Text has more characters than
+    // MaxTextLength: a text is refused whole, never cut to fit.
+    void CheckTextFits(const QString &text) const;
 
     bool IsNull() const { return !FValue.isValid(); }
     void Clear() { FValue = QVariant(); }

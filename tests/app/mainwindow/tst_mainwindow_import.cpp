@@ -353,11 +353,13 @@ INSTANTIATE_TEST_SUITE_P(
         TFailure{"ATextTooLong",
                  {{"<Name>Musterfrau</Name>", "<Name>Musterfrau-Mustermann-Musterfrau</Name>"}},
                  "",
-                 "string right truncation"},
+                 "Personal in Zeile 112 (Personalnummer 1002), Feld Name: Der Text \"Musterfrau-Mustermann-Musterfrau\" "
+                 "ist 32 Zeichen lang, erlaubt sind höchstens 30."},
         TFailure{"ALetterTheDatabaseCannotHold",
                  {{"<Vorname>Jürgen</Vorname>", "<Vorname>Łukasz</Vorname>"}},
                  "",
-                 "Der Text \"Łukasz\" enthält das Zeichen \"Ł\", das nicht gespeichert werden kann."},
+                 "(Personalnummer 1003), Feld Vorname: Der Text \"Łukasz\" enthält das Zeichen \"Ł\", das nicht "
+                 "gespeichert werden kann."},
         TFailure{"NotWellFormed", {}, "nicht_wohlgeformt.xml", "Die Datei \""}),
     [](const ::testing::TestParamInfo<TFailure> &param) { return std::string(param.param.name); });
 

@@ -14,6 +14,7 @@
 #include "platform/ibx/tibtransaction.h"
 #include "tests/app/masterdata/tst_fakeframe.h"
 #include "tests/app/masterdata/tst_masterdata_fixture.h"
+#include "tests/support/exceptiontext.h"
 
 #include <QComboBox>
 
@@ -381,6 +382,26 @@ TEST_P(KostenTest, AnUnchangedImportedRowSavedWithItsFlagOnIsCapturedHere)
         Key(Grid(window), Qt::Key_Escape);
     });
     EXPECT_EQ(Count(QStringLiteral("ID = 53 and BEZEICHNUNG = 'Import' and IMPORTIERT = 0")), 1);
+}
+
+// A text of 65,536 bytes set by code on the list's row is refused whole:
+// the row keeps its name, nothing is cut.
+TEST_P(KostenTest, ATextLongerThanItsColumnSetByCodeIsRefusedNotCut)
+{
+    const std::unique_ptr<TKostenDialog> dlg = Dialog();
+    RunModal<TFormQueryDialog>([&] { return int(dlg->Execute()); }, [&](TFormQueryDialog *window) {
+        TQORIBQueryDialog *query = dlg->Query();
+        ASSERT_TRUE(query->Locate(QStringLiteral("ID"), qint64(51)));
+        query->Edit();
+        TField *name = query->FieldByName(QStringLiteral("BEZEICHNUNG"));
+        const QString tooLong = QStringLiteral("Schmidt") + QString(65536 - 7, QLatin1Char('X'));
+        EXPECT_EQ(TestEnv::ExceptionText<EDatabaseError>([&] { name->SetAsString(tooLong); }),
+                  QStringLiteral("Der Text für das Feld \"%1\" ist länger als 20 Zeichen.").arg(name->DisplayName()));
+        EXPECT_EQ(name->AsString(), QStringLiteral("Verwaltung"));
+        query->Cancel();
+        Key(Grid(window), Qt::Key_Escape);
+    });
+    EXPECT_EQ(Count(QStringLiteral("ID = 51 and BEZEICHNUNG = 'Verwaltung'")), 1);
 }
 
 TEST_P(KostenTest, ARowInUseStaysAndAFreeOneGoes)

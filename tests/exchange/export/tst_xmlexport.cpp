@@ -29,15 +29,15 @@ QStringList Summary(const TExchangeFile &file)
 {
     QStringList lines;
     for (const TExchangeRecord &record : file.Records)
-        lines << record.Kind + QLatin1Char(':') + (record.Fields.isEmpty() ? QString() : record.Fields.first().second);
+        lines << record.Kind + QLatin1Char(':') + (record.FieldCount() == 0 ? QString() : record.FieldText(0));
     return lines;
 }
 
 QStringList Texts(const TExchangeRecord &record)
 {
     QStringList texts;
-    for (const auto &field : record.Fields)
-        texts << field.second;
+    for (qsizetype field = 0; field < record.FieldCount(); ++field)
+        texts << record.FieldText(field);
     return texts;
 }
 

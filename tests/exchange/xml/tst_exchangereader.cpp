@@ -24,7 +24,7 @@ const char *const Sample =
     "<QOR-Kolvarendaten Version=\"4\" Jahr=\"2014\" Monat=\"3\" BetriebsNummer=\"12345678\">\n"
     "  <kostentraeger><Kostentraeger>200</Kostentraeger><bezeichnung>Halle</bezeichnung></kostentraeger>\n"
     "  <Personal><Personalnummer>4711</Personalnummer><Name>Müller</Name>"
-    "<Name>Zweiter</Name><Zusatz><b>fett</b> und mehr</Zusatz></Personal>\n"
+    "<Name>Zweiter</Name><Zusatz><![CDATA[fett]]> und mehr</Zusatz></Personal>\n"
     "  <Benachrichtigung><Nachricht>Zeile 1&#13;\nZeile 2</Nachricht></Benachrichtigung>\n"
     "</QOR-Kolvarendaten>\n";
 
@@ -94,6 +94,12 @@ TEST(ExchangeReader, AFileThatIsNotWellFormedIsRefusedWithWhereItBroke)
         {"cut off", QByteArray(Sample).left(200), "(Zeile "},
         {"empty", "", "(Zeile 1, Spalte"},
         {"text after the document element", QByteArray(Sample) + "<zweites/>", "(Zeile 8, Spalte"},
+        {"an element inside a field",
+         "<QOR-Kolvarendaten>\n<Personal><Zusatz>a<b>fett</b></Zusatz></Personal>\n</QOR-Kolvarendaten>",
+         "Das Feld \"Zusatz\" des Datensatzes \"Personal\" enthält das Element \"b\"; ein Feld enthält nur Text. "
+         "(Zeile 2, Spalte"},
+        {"a character cut off at the end", QByteArray(Sample) + "\xE2\x82",
+         "Die Datei endet mit einem unvollständigen Zeichen. (Zeile"},
     };
     for (const auto &b : broken) {
         SCOPED_TRACE(b.name);
@@ -108,15 +114,17 @@ TEST(ExchangeReader, AFileThatIsNotWellFormedIsRefusedWithWhereItBroke)
                     .startsWith(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: ").arg(missing)));
 }
 
-TEST(ExchangeReader, AnExternalEntityIsNeverFetched)
+TEST(ExchangeReader, AnExternalEntityIsNeverFetchedAndTheFileIsRefused)
 {
     const QString secret = TestEnv::NewDir(QStringLiteral("secret")) + QStringLiteral("/geheim.txt");
     TestEnv::WriteFile(secret, "Geheimnis");
-    const TExchangeFile file = ReadExchangeFile(WriteFile(
+    const QString path = WriteFile(
         "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() + "\">]>\n"
-        "<QOR-Kolvarendaten><Personal><Name>A&x;B</Name></Personal></QOR-Kolvarendaten>"));
-    ASSERT_EQ(file.Records.size(), 1);
-    EXPECT_EQ(file.Records.at(0).Field(QStringLiteral("Name")), QStringLiteral("AB"));
+        "<QOR-Kolvarendaten><Personal><Name>A&x;B</Name></Personal></QOR-Kolvarendaten>");
+    const QString message = TestEnv::ExceptionText<EExchangeFileError>([&] { ReadExchangeFile(path); });
+    EXPECT_TRUE(message.contains(QStringLiteral("Die Datei enthält eine Dokumenttypdefinition. (Zeile 2, Spalte")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Geheimnis")));
 }
 
 } // namespace

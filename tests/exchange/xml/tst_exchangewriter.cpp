@@ -44,8 +44,8 @@ const QStringList BenachrichtigungFields = {QStringLiteral("Art"), QStringLitera
 QStringList FieldNames(const TExchangeRecord &record)
 {
     QStringList names;
-    for (const auto &field : record.Fields)
-        names << field.first;
+    for (qsizetype field = 0; field < record.FieldCount(); ++field)
+        names << record.FieldName(field);
     return names;
 }
 

@@ -2,6 +2,7 @@
 // through the insert, modify and delete statements, keys from a generator,
 // error events, transactions, exact amounts and 8-bit text.
 
+#include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibquery.h"
 #include "platform/vcl/eabort.h"
@@ -379,4 +380,32 @@ TEST(IbDataSet, AnInsertedRowIsNotFetchedASecondTime)
         copies += p.F("NAME")->AsString() == QStringLiteral("Neu") ? 1 : 0;
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(p.ds.RecordCount(), 4);
+}
+
+// A text set by code that its column cannot hold is refused whole; what is
+// stored stays, and a fitting text is stored to its last character.
+TEST(IbDataSet, ATextLongerThanItsColumnIsRefusedNotCut)
+{
+    Persons p;
+    p.ds.Open();
+    p.ds.Edit();
+    const QString tooLong = QStringLiteral("Schmidt") + QString(65536, QLatin1Char('X'));
+    const QString error = TestEnv::ExceptionText<EDatabaseError>([&] { p.F("NAME")->SetAsString(tooLong); });
+    EXPECT_EQ(error, QStringLiteral("Der Text für das Feld \"NAME\" ist länger als 40 Zeichen."));
+    EXPECT_EQ(p.F("NAME")->AsString(), QStringLiteral("Person 1"));
+    p.ds.Cancel();
+    EXPECT_EQ(p.Text(QStringLiteral("SELECT NAME FROM PERSON WHERE ID = 1")), QStringLiteral("Person 1"));
+
+    // Beneath the field, the statement refuses the same text too.
+    TIBSQL &update = p.sql;
+    update.SetSQL(QStringLiteral("UPDATE PERSON SET NAME = :NAME WHERE ID = 1"));
+    update.ParamByName(QStringLiteral("NAME")).SetAsString(tooLong);
+    EXPECT_EQ(TestEnv::ExceptionText<EIBTextTooLong>([&] { update.ExecQuery(); }),
+              QStringLiteral("Der Text für NAME ist 65543 Zeichen lang, erlaubt sind höchstens 40."));
+    EXPECT_EQ(p.Text(QStringLiteral("SELECT NAME FROM PERSON WHERE ID = 1")), QStringLiteral("Person 1"));
+
+    p.ds.Edit();
+    p.F("NAME")->SetAsString(QString(40, QLatin1Char('Y')));
+    p.ds.Post();
+    EXPECT_EQ(p.Text(QStringLiteral("SELECT NAME FROM PERSON WHERE ID = 1")), QString(40, QLatin1Char('Y')));
 }

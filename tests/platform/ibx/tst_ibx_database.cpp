@@ -146,6 +146,51 @@ TEST(IbxDatabase, TextOutsideTheCodePageIsRefusedBeforeWriting)
     EXPECT_EQ(d.sql.Field(0).AsInteger(), 0);
 }
 
+TEST(IbxDatabase, ATextLongerThanItsColumnIsRefusedWholeNeverCut)
+{
+    Db d;
+    d.Exec(QStringLiteral("create table T (V varchar(30), C char(4), W varchar(32765))"));
+    d.tr.CommitRetaining();
+    const struct {
+        const char *column;
+        QString text;
+        qsizetype length;
+        qsizetype maxLength;
+    } texts[] = {
+        {"V", QStringLiteral("X").repeated(31), 31, 30},
+        {"V", QStringLiteral("Schmidt") + QStringLiteral("X").repeated(65536), 65543, 30},
+        {"V", QStringLiteral("X").repeated(50 * 1024 * 1024), 50 * 1024 * 1024, 30},
+        {"C", QStringLiteral("ABCDE"), 5, 4},
+        {"W", QStringLiteral("X").repeated(32766), 32766, 32765},
+    };
+    for (const auto &t : texts) {
+        SCOPED_TRACE(std::string(t.column) + " " + std::to_string(t.length));
+        d.sql.SetSQL(QStringLiteral("insert into T (%1) values (:P)").arg(QLatin1String(t.column)));
+        d.sql.ParamByName(QStringLiteral("P")).SetAsString(t.text);
+        try {
+            d.sql.ExecQuery();
+            ADD_FAILURE() << "stored";
+        } catch (const EIBTextTooLong &e) {
+            EXPECT_EQ(e.Length(), t.length);
+            EXPECT_EQ(e.MaxLength(), t.maxLength);
+            EXPECT_EQ(e.Message(), QStringLiteral("Der Text für P ist %1 Zeichen lang, erlaubt sind höchstens %2.")
+                                       .arg(t.length)
+                                       .arg(t.maxLength));
+        }
+    }
+    d.Exec(QStringLiteral("select count(*) from T"));
+    EXPECT_EQ(d.sql.Field(0).AsInteger(), 0);
+
+    // What fits is stored as given, to the last character.
+    d.sql.SetSQL(QStringLiteral("insert into T (V, W) values (:V, :W)"));
+    d.sql.ParamByName(QStringLiteral("V")).SetAsString(QStringLiteral("X").repeated(30));
+    d.sql.ParamByName(QStringLiteral("W")).SetAsString(QStringLiteral("Y").repeated(32765));
+    d.sql.ExecQuery();
+    d.Exec(QStringLiteral("select char_length(V), char_length(W) from T"));
+    EXPECT_EQ(d.sql.Field(0).AsInteger(), 30);
+    EXPECT_EQ(d.sql.Field(1).AsInteger(), 32765);
+}
+
 TEST(IbxDatabase, EngineErrorsJoinTheirLinesWithCrLf)
 {
     Db d;
