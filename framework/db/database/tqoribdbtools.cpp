@@ -25,6 +25,19 @@ namespace {
 
 const QString toolNotStarted = QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte nicht gestartet werden.");
 
+const QString toolFileNotOpened = QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden.");
+
+// The tool's file is made private before the engine writes the database
+// into it; a failure ends the step.
+bool ToolFileReady(const QString &fileName, QStringList *log, int step, TQORProgressStatus *status)
+{
+    if (PrepareToolFile(fileName))
+        return true;
+    ReportError(toolFileNotOpened, log, false);
+    BackupSteps::FinishItem(status, step, false);
+    return false;
+}
+
 void StartStep(TQORProgressStatus *status, int step, bool ellipsis, const QString &text, const QString &defaultText)
 {
     if (!status)
@@ -114,21 +127,21 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
 {
     const TWaitCursor cursor;
     StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
-    if (QFileInfo::exists(FileName) || QFileInfo(FileName).isSymLink())
-        QFile::remove(FileName);
+    if (!ToolFileReady(FileName, Log, Step, Status))
+        return false;
     bool ok = false;
-    switch (Maintenance()->Backup(FileName, Log)) {
-    case IDatabaseMaintenance::TOutcome::NotStarted:
+    const IDatabaseMaintenance::TOutcome outcome = Maintenance()->Backup(FileName, Log);
+    if (outcome == IDatabaseMaintenance::TOutcome::NotStarted) {
         ReportError(toolNotStarted, Log, false);
-        break;
-    case IDatabaseMaintenance::TOutcome::Failed:
+    } else if (outcome != IDatabaseMaintenance::TOutcome::Done) {
         ReportError(QStringLiteral("Die Datenbank konnte nicht gesichert werden."), Log, false);
-        break;
-    case IDatabaseMaintenance::TOutcome::Done:
+    } else if (BackupSteps::Cancelled(Status)) {
+        // Cancelled while the engine worked: no test restore, no packing.
+        ReportError(BackupSteps::PackCancelled(), Log, false);
+    } else {
         ok = QFileInfo::exists(FileName);
         if (!ok)
-            ReportError(QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden."), Log, false);
-        break;
+            ReportError(toolFileNotOpened, Log, false);
     }
     BackupSteps::FinishItem(Status, Step, ok);
     return ok;
@@ -139,8 +152,8 @@ bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringLis
 {
     const TWaitCursor cursor;
     StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
-    if (QFileInfo::exists(FileName) || QFileInfo(FileName).isSymLink())
-        QFile::remove(FileName);
+    if (!ToolFileReady(FileName, Log, Step, Status))
+        return false;
     // The engine is let finish even when the sink fails.
     QString refused;
     const auto outcome = TEmbeddedMaintenance(*this).BackupFollowed(
@@ -150,9 +163,12 @@ bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringLis
                 refused = Sink.errorString();
         },
         Log);
-    const bool ok = outcome == IDatabaseMaintenance::TOutcome::Done && refused.isEmpty();
+    const bool cancelled = BackupSteps::Cancelled(Status);
+    const bool ok = outcome == IDatabaseMaintenance::TOutcome::Done && refused.isEmpty() && !cancelled;
     if (outcome != IDatabaseMaintenance::TOutcome::Done)
         ReportError(QStringLiteral("Die Datenbank konnte nicht gesichert werden."), Log, false);
+    else if (cancelled)
+        ReportError(BackupSteps::PackCancelled(), Log, false);
     BackupSteps::FinishItem(Status, Step, ok);
     if (!refused.isEmpty())
         throw Exception(refused);
@@ -181,6 +197,7 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
     run.ExtraOptions = ExtraOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     run.Verify = Verify;
     run.BackupServerType = header.GetServerType();
+    run.Cancelled = [Status] { return BackupSteps::Cancelled(Status); };
     const std::unique_ptr<IDatabaseMaintenance> maintenance = Maintenance();
     bool ok = false;
     const QString unknown = maintenance->UnsupportedOption(run.ExtraOptions);
@@ -195,6 +212,9 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
         case IDatabaseMaintenance::TOutcome::Failed:
             ReportError(QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte die Daten nicht zurücksichern."),
                         Log, Silent);
+            break;
+        case IDatabaseMaintenance::TOutcome::Cancelled:
+            ReportError(BackupSteps::UnpackCancelled(), Log, Silent);
             break;
         case IDatabaseMaintenance::TOutcome::Done:
             ok = true;
