@@ -50,18 +50,18 @@ QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QStrin
     return QFile::decodeName(pattern);
 }
 
-bool PrepareToolFile(const QString &FileName)
+void PrepareToolFile(const QString &FileName)
 {
     const QByteArray name = QFile::encodeName(FileName);
     struct stat st {};
-    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(name.constData()) != 0)
-        return false;
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(name.constData());
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    const bool ownerOnly = ::fchmod(fd, 0600) == 0;
+        return;
+    // An existing file keeps its mode through open.
+    ::fchmod(fd, 0600);
     ::close(fd);
-    return ownerOnly;
 }
 
 QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const QString &Suffix)

@@ -25,19 +25,6 @@ namespace {
 
 const QString toolNotStarted = QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte nicht gestartet werden.");
 
-const QString toolFileNotOpened = QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden.");
-
-// The tool's file is made private before the engine writes the database
-// into it; a failure ends the step.
-bool ToolFileReady(const QString &fileName, QStringList *log, int step, TQORProgressStatus *status)
-{
-    if (PrepareToolFile(fileName))
-        return true;
-    ReportError(toolFileNotOpened, log, false);
-    BackupSteps::FinishItem(status, step, false);
-    return false;
-}
-
 void StartStep(TQORProgressStatus *status, int step, bool ellipsis, const QString &text, const QString &defaultText)
 {
     if (!status)
@@ -127,8 +114,7 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
 {
     const TWaitCursor cursor;
     StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
-    if (!ToolFileReady(FileName, Log, Step, Status))
-        return false;
+    PrepareToolFile(FileName);
     bool ok = false;
     const IDatabaseMaintenance::TOutcome outcome = Maintenance()->Backup(FileName, Log);
     if (outcome == IDatabaseMaintenance::TOutcome::NotStarted) {
@@ -141,7 +127,7 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
     } else {
         ok = QFileInfo::exists(FileName);
         if (!ok)
-            ReportError(toolFileNotOpened, Log, false);
+            ReportError(QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden."), Log, false);
     }
     BackupSteps::FinishItem(Status, Step, ok);
     return ok;
@@ -152,8 +138,7 @@ bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringLis
 {
     const TWaitCursor cursor;
     StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
-    if (!ToolFileReady(FileName, Log, Step, Status))
-        return false;
+    PrepareToolFile(FileName);
     // The engine is let finish even when the sink fails.
     QString refused;
     const auto outcome = TEmbeddedMaintenance(*this).BackupFollowed(
