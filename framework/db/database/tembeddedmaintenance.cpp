@@ -213,17 +213,20 @@ bool TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
     if (cancelled && cancelled())
         return false;
     // On the disk before it takes the live database's place, and the new
-    // name on the disk with it, so that a power cut leaves one of the two.
-    int error = 0;
-    ServiceTasks::RunAside([&] { error = SyncFileToDisk(sibling); });
-    if (error)
-        throw Exception(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, SysErrorText(error)));
-    if (std::rename(QFile::encodeName(sibling).constData(), QFile::encodeName(path).constData()) != 0)
-        throw Exception(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
-    removeSibling.dismiss();
-    // The database is replaced by now; a folder the system cannot sync
-    // keeps the name it writes in its own time.
-    SyncFolderToDisk(QFileInfo(path).absolutePath());
+    // name on the disk with it, so that a power cut leaves one of the two;
+    // on a busy disk that takes its time as well.
+    ServiceTasks::RunAside([&] {
+        if (const int error = SyncFileToDisk(sibling))
+            throw Exception(
+                QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, SysErrorText(error)));
+        if (std::rename(QFile::encodeName(sibling).constData(), QFile::encodeName(path).constData()) != 0)
+            throw Exception(
+                QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
+        removeSibling.dismiss();
+        // The database is replaced by now; a folder the system cannot sync
+        // keeps the name it writes in its own time.
+        SyncFolderToDisk(QFileInfo(path).absolutePath());
+    });
     return true;
 }
 

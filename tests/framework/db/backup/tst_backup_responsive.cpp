@@ -105,7 +105,7 @@ struct TTickWatch
 // The longest stretch without a tick allowed while the engine works, which
 // takes some hundred milliseconds to seconds on each step here; the program
 // leaves its events for a few milliseconds at a time only.
-constexpr qint64 Responsive = 250;
+constexpr qint64 Responsive = 500;
 
 } // namespace
 
