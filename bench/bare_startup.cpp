@@ -5,6 +5,7 @@
 
 #include "bench/firstpaint.h"
 #include "platform/ibx/tibdatabase.h"
+#include "platform/win/utf8locale.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() != 4) {

@@ -12,6 +12,7 @@
 #include "platform/ibx/tibquery.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/win/utf8locale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,6 +107,7 @@ constexpr double MemoryGoal = 1.5;
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     QCoreApplication app(argc, argv);
     return BenchTable::Run([&](TIBDatabase &db) {
         TIBTransaction tr;

@@ -12,6 +12,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tdatasource.h"
+#include "platform/win/utf8locale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +39,7 @@ double Ms(const QElapsedTimer &clock)
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     BenchTable::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     return BenchTable::Run([&](TIBDatabase &db) {

@@ -10,6 +10,7 @@
 #include "framework/db/list/tformquerydialog.h"
 #include "framework/db/list/tqoribquerydialog.h"
 #include "platform/ibx/tibquery.h"
+#include "platform/win/utf8locale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -96,6 +97,7 @@ TDialog RunDialog(TIBDatabase &db, TIBTransaction &tr)
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     BenchTable::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     return BenchTable::Run([&](TIBDatabase &db) {

@@ -9,6 +9,7 @@
 #include "framework/core/qorfolders.h"
 #include "framework/core/tqorapplication.h"
 #include "platform/ibx/tibdatabase.h"
+#include "platform/win/utf8locale.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,6 +58,7 @@ double CreateWithSchema(const QString &folder)
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     // Offscreen unless a platform is asked for: under a display the figure
     // includes the painting of the update's progress window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -10,6 +10,7 @@
 #include "bench/firstpaint.h"
 #include "framework/core/qorfolders.h"
 #include "framework/core/tprogramconfig.h"
+#include "platform/win/utf8locale.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +78,7 @@ void Print(const char *side, const std::vector<double> &figures)
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     if (argc > 1 && QByteArray(argv[1]) == "--child") {
         PaintWatch = true;
         return ProgramStart(argc, argv);

@@ -31,6 +31,7 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tfield.h"
 #include "platform/vcl/tinifile.h"
+#include "platform/win/utf8locale.h"
 #include "tests/support/freeport.h"
 
 #include <QApplication>
@@ -262,6 +263,7 @@ void PrintRate(const char *side, int rows, double seconds)
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     if (argc > 1 && qstrcmp(argv[1], "--clerk") == 0)
         return Clerk(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : DefaultRows;

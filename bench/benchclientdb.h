@@ -11,6 +11,7 @@
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/messages/iqormsgdlg.h"
 #include "framework/messages/qormsgdlgtlb.h"
+#include "platform/win/utf8locale.h"
 
 #include <QApplication>
 #include <QDate>
@@ -70,6 +71,7 @@ using TWork = std::function<int(TQORIbDb &db, const QTemporaryDir &dir)>;
 // be opened or Work raised.
 inline int RunProgram(int argc, char **argv, const TWork &work)
 {
+    UseUtf8Locale();
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;

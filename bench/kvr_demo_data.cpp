@@ -9,6 +9,7 @@
 #include "framework/db/settings/tibvaluelist.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tinifile.h"
+#include "platform/win/utf8locale.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ void PrintCounts(const QString &target, const KvrDemoData::TSizes &sizes, const 
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     if (argc < 2 || argc > 5) {
         Fail(QStringLiteral("Aufruf: kvr_demo_data <Datenbankdatei> [Mitarbeiter] [Monate] "
                             "[Bewegdaten je Mitarbeiter und Monat]"));

@@ -28,6 +28,7 @@
 #include "framework/info/tfrmproginfodetail.h"
 #include "framework/info/tqorprogramminfo.h"
 #include "platform/ibx/tibdatabase.h"
+#include "platform/win/utf8locale.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -243,6 +244,7 @@ void ShowProgInfoDetail()
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("QOR-Kolvarendaten"));
     QApplication::setApplicationName(QStringLiteral("QOR-Kolvarendaten"));

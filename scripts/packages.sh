@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need
-# (only those that are missing). Run as root or with sudo available.
+# Installs the Debian 12 packages that are missing: those that building and
+# running the program need, and with "tests" also those of the tests (the
+# test library, Qt's private headers for the input tests, and the Firebird
+# server that the multi-user tests start privately; its package also starts
+# a database service, which a desktop that only runs the program does not
+# want). Run as root or with sudo available.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-translations-l10n
-  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libssl-dev zlib1g-dev libgtest-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  libssl-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2
 )
+case "${1:-}" in
+  "") ;;
+  tests) packages+=(libgtest-dev qt6-base-private-dev firebird3.0-server) ;;
+  *) echo "usage: packages.sh [tests]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

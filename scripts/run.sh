@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the packages, builds, and starts the program on the embedded database.
+# Installs the packages that building and running need (not those of the
+# tests), builds, and starts the program on the embedded database.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh

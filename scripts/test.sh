@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the packages, builds, and runs every test.
+# Installs the packages of the program and of its tests, builds, and runs
+# every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/packages.sh
+bash scripts/packages.sh tests
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+# No test found means the tests were not built: that is a failure here.
+ctest --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 300

@@ -90,6 +90,13 @@ QString Decode(const QByteArray &bytes)
     return text;
 }
 
+QString DecodeUtf8OrAnsi(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? Decode(bytes) : text;
+}
+
 bool CanEncode(const QString &text)
 {
     bool ok = false;

@@ -19,6 +19,11 @@ QByteArray TryEncode(const QString &text, bool *ok);
 // Decodes bytes of code page 1252; every byte has a character.
 QString Decode(const QByteArray &bytes);
 
+// Text that is valid UTF-8 was written on Linux; any other by the Windows
+// program or a Windows tool, in code page 1252. Plain ASCII reads the same
+// either way.
+QString DecodeUtf8OrAnsi(const QByteArray &bytes);
+
 // Whether every character of Text can be held in code page 1252.
 bool CanEncode(const QString &text);
 

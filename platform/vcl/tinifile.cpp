@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -134,15 +133,10 @@ void checkIdent(const QString &ident)
     Ansi::Encode(ident);
 }
 
-// A file that is valid UTF-8 was written by a Linux editor, with or without
-// the byte-order mark; anything else by the Windows program or a Windows
-// editor. Text in plain ASCII reads the same either way.
+// A Linux editor may put a byte-order mark in front.
 QString DecodeFile(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return Ansi::Decode(bytes);
+    QString text = Ansi::DecodeUtf8OrAnsi(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

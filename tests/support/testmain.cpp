@@ -3,6 +3,7 @@
 // test never touches the user's settings, data or lock files.
 
 #include "framework/core/tqorapplication.h"
+#include "platform/win/utf8locale.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testenv.h"
 
@@ -15,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    UseUtf8Locale();
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -3,6 +3,7 @@
 #include "framework/messages/qormsgdlgtlb.h"
 #include "framework/messages/tqorprogressstatus.h"
 
+#include <QFileDevice>
 #include <QGuiApplication>
 
 namespace BackupSteps {
@@ -56,6 +57,11 @@ int MessageBox(const QString &text, quint8 icon, IQORMsgDlg::TCommonButtons butt
 bool Cancelled(const TQORProgressStatus *status)
 {
     return status && status->Cancelled();
+}
+
+bool OwnerOnly(QFileDevice &file)
+{
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void FinishItem(TQORProgressStatus *status, int step, bool success)

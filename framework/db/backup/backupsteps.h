@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QFileDevice;
 class TQORProgressStatus;
 
 namespace BackupSteps {
@@ -25,6 +26,11 @@ int MessageBox(const QString &text, quint8 icon, IQORMsgDlg::TCommonButtons butt
 
 // Whether the progress window (may be null) was cancelled.
 bool Cancelled(const TQORProgressStatus *status);
+
+// Makes the opened File readable and writable by its owner only, whatever
+// the umask: a backup holds the whole database, tax and social-insurance
+// numbers included. False when the mode cannot be set.
+bool OwnerOnly(QFileDevice &file);
 
 // The bar of a finished step: full, or half and red after a failure.
 void FinishItem(TQORProgressStatus *status, int step, bool success);

@@ -89,14 +89,16 @@ bool TBackupReader::Open()
         return false;
     }
     DatabaseName = Info.DatabaseName;
+    QString protectionKey = Info.DatabaseName;
     if (ToolHeader.ReadFromStream(*FStream)) {
         DatabaseName = ToolHeader.DatabaseFileName;
+        protectionKey = ToolHeader.ProtectionKey;
         ServerType = ToolHeader.GetServerType();
     }
     FProtection = Info.ProtectionText;
     if (Info.Version == TBackupInfoHeader::Version4 && !FProtection.isEmpty()) {
         // A failure leaves the text as read, which then matches no password.
-        DecryptText(DatabaseName, FProtection);
+        DecryptText(protectionKey, FProtection);
     }
     return true;
 }
@@ -206,7 +208,7 @@ bool TBackupReader::ExtractToolFile(const QString &toolFile)
     }
     // The tool file takes its name only once the whole stream proved sound.
     QSaveFile tool(toolFile);
-    if (!tool.open(QIODevice::WriteOnly)) {
+    if (!tool.open(QIODevice::WriteOnly) || !OwnerOnly(tool)) {
         Report(CannotWrite(toolFile, tool.errorString()));
         return false;
     }

@@ -50,7 +50,7 @@ QString ProtectionKey(QByteArray leading)
     QBuffer buffer(&leading);
     buffer.open(QIODevice::ReadOnly);
     TFirebirdBackupHeader header;
-    return header.ReadFromStream(buffer) ? header.DatabaseFileName : QString();
+    return header.ReadFromStream(buffer) ? header.ProtectionKey : QString();
 }
 
 // The tool header lies within its first bytes.
@@ -151,7 +151,7 @@ bool TBackupWriter::WriteDirect(const TToolSource &source, const QString &fileNa
                                 int compressionLevel, const QString &password, qint64 capacity, bool &oneVolume)
 {
     QSaveFile volume(fileName);
-    if (!volume.open(QIODevice::WriteOnly)
+    if (!volume.open(QIODevice::WriteOnly) || !OwnerOnly(volume)
         || volume.write(QByteArray(TBackupVolumeHeader::Size, '\0')) != TBackupVolumeHeader::Size) {
         ReportError(CannotWrite(fileName, volume.errorString()), FLog, false);
         return false;
@@ -264,7 +264,7 @@ bool TBackupWriter::WriteVolume(QFile &stream, QSaveFile &volume, int k, qint64 
     FVolumeHeader.VolumeNumber = k;
     try {
         const QByteArray bytes = FVolumeHeader.ToBytes();
-        if (!volume.open(QIODevice::WriteOnly) || volume.write(bytes) != bytes.size())
+        if (!volume.open(QIODevice::WriteOnly) || !OwnerOnly(volume) || volume.write(bytes) != bytes.size())
             throw Exception(volume.errorString());
         if (!CopyWithProgress(stream, volume, count, nullptr, FStep + 1, FStatus)) {
             ReportError(PackCancelled(), FLog, false);

@@ -95,7 +95,8 @@ bool TFirebirdBackupHeader::Parse(QIODevice &stream)
             BlockSize = VaxInteger(value);
             break;
         case attDatabaseFileName:
-            DatabaseFileName = Ansi::Decode(value);
+            DatabaseFileName = Ansi::DecodeUtf8OrAnsi(value);
+            ProtectionKey = Ansi::Decode(value);
             break;
         case attVolumeNumber:
             VolumeNumber = VaxInteger(value);

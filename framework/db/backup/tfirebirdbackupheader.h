@@ -17,8 +17,13 @@ public:
     bool Compressed = false;
     bool Transportable = false;
     int BlockSize = 0;
-    // The database as the tool was given it; at most 255 characters.
+    // The database as the tool was given it, at most 255 bytes: the engine
+    // writes it in the system's character set, UTF-8 on Linux, the Windows
+    // program's engine in code page 1252 (DecodeUtf8OrAnsi).
     QString DatabaseFileName;
+    // The same bytes in code page 1252: the key the backup container's
+    // protection text has always been enciphered with.
+    QString ProtectionKey;
     int VolumeNumber = 0;
 
     // All texts empty, all numbers 0.

@@ -8,6 +8,7 @@
 #include "framework/core/twaitcursor.h"
 #include "framework/db/archive/tqorburnmaster.h"
 #include "framework/db/archive/tqordba.h"
+#include "framework/db/backup/backupsteps.h"
 #include "framework/db/backup/qoribbackupfile.h"
 #include "framework/db/backupdialogs/qoribbackupdlg.h"
 #include "framework/db/backupdialogs/qortaskdlg.h"
@@ -393,7 +394,8 @@ bool TIBBackupDlg::CopyToBurnFolder(const QString &source, const QString &target
 {
     QFile in(source);
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !BackupSteps::OwnerOnly(out))
         return false;
     const qint64 size = in.size();
     const int bar = LastBar() - 1;

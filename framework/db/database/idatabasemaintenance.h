@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class IDatabaseMaintenance
 {
 public:
@@ -17,6 +19,7 @@ public:
         Done,
         NotStarted, // the tool could not be started
         Failed,     // the reasons are in the log (when given)
+        Cancelled,  // TRestoreRun::Cancelled said so; nothing was replaced
     };
 
     // A restore run: into a page size of 8 KB or the backup's own, with
@@ -29,6 +32,11 @@ public:
         bool Verify = false;
         // The server type the backup was written by (its tool header).
         int BackupServerType = 0;
+        // Asked (when set) once the restored database is proven, before it
+        // takes the place of the database: true leaves the database as it
+        // was. A way of restoring that replaces the database in place
+        // cannot ask it.
+        std::function<bool()> Cancelled;
     };
 
     virtual ~IDatabaseMaintenance() = default;

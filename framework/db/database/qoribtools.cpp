@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,20 @@ QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QStrin
         return QString();
     ::close(fd);
     return QFile::decodeName(pattern);
+}
+
+void PrepareToolFile(const QString &FileName)
+{
+    const QByteArray name = QFile::encodeName(FileName);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(name.constData());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    // An existing file keeps its mode through open.
+    ::fchmod(fd, 0600);
+    ::close(fd);
 }
 
 QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const QString &Suffix)

@@ -24,6 +24,12 @@ QString CreateTempFileName();
 // names, so that two programs of the same user never work on one file and a
 // later start can tell whose a file left behind was.
 QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QString &Suffix);
+// Makes FileName an empty file of mode 0600 for a backup tool to write
+// into: the tool keeps the mode of a file it finds, and would make a new one
+// readable by all under the usual umask. A symbolic link in its place is
+// removed, not followed. A file that cannot be made so (a missing folder)
+// the tool cannot write either, and its run says why.
+void PrepareToolFile(const QString &FileName);
 // Removes the files of Dir (ending with "/") that CreateUniqueFile named
 // with Prefix and Suffix for a process that no longer runs, when they belong
 // to this user; links and anything but plain files stay. The paths removed.

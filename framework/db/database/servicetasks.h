@@ -9,10 +9,19 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace ServiceTasks {
 
-// Runs a started services task to its end, processing events meanwhile; its
-// output lines go to VerboseLog when given.
+// Runs Work on a thread of its own while the calling thread goes on serving
+// its events: the engine works through a backup or restore in one long call,
+// and meanwhile the windows keep painting, their timers tick and a cancel
+// button takes its click. Raises, in the calling thread, what Work raised.
+// Work must touch no widget.
+void RunAside(const std::function<void()> &work);
+
+// Runs a started services task to its end; its output lines go to
+// VerboseLog when given. Blocks until the task ends: see RunAside.
 void Drain(TIBControlService &service, QStringList *verboseLog);
 
 // Starts a configured backup or restore task between Database and File.
@@ -28,13 +37,18 @@ void Start(Service &service, quint32 options, const QString &database, const QSt
 }
 
 // Runs a configured backup or restore task between Database and File to its
-// end; with Log its output lines go there.
+// end, aside (RunAside); with Log its output lines go there.
 template <typename Service>
 void Run(Service &service, quint32 options, const QString &database, const QString &file, QStringList *log)
 {
-    Start(service, options, database, file, log != nullptr);
-    Drain(service, log);
-    service.Detach();
+    QStringList lines;
+    RunAside([&] {
+        Start(service, options, database, file, log != nullptr);
+        Drain(service, log ? &lines : nullptr);
+        service.Detach();
+    });
+    if (log)
+        log->append(lines);
 }
 
 // Adds the lines of a failure's message to the log (may be null).

@@ -164,16 +164,16 @@ IDatabaseMaintenance::TOutcome TEmbeddedMaintenance::Restore(const QString &file
             options |= TIBRestoreService::NoValidity;
     }
     try {
-        RestoreProven(fileName, run.Rt8k, options, run.Verify, nullptr);
-        return TOutcome::Done;
+        return RestoreProven(fileName, run.Rt8k, options, run.Verify, nullptr, run.Cancelled) ? TOutcome::Done
+                                                                                            : TOutcome::Cancelled;
     } catch (const Exception &e) {
         ServiceTasks::AppendMessage(e, log);
         return TOutcome::Failed;
     }
 }
 
-void TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, quint32 options, bool verify,
-                                         QStringList *verboseLog)
+bool TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, quint32 options, bool verify,
+                                         QStringList *verboseLog, const std::function<bool()> &cancelled)
 {
     const QString path = QFileInfo(FDb.GetDatabasePath()).absoluteFilePath();
     const QString sibling = NewSiblingName(path);
@@ -190,29 +190,44 @@ void TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
     service->SetPageSize(rt8k ? 8192 : 0);
     ServiceTasks::Run(*service, TIBRestoreService::CreateNewDB | options, sibling, fileName, verboseLog);
 
-    // Proven only when it opens and its structure checks out.
-    if (!RestoreCompleted(FDb, sibling))
+    // Proven only when it opens and its structure checks out; on a large
+    // database that takes a while as well.
+    bool completed = false;
+    ServiceTasks::RunAside([&] {
+        completed = RestoreCompleted(FDb, sibling);
+        if (!completed)
+            return;
+        TIBValidationService validation;
+        FDb.ConfigureService(validation);
+        validation.SetDatabaseName(sibling);
+        validation.Attach();
+        validation.ServiceStart();
+        ServiceTasks::Drain(validation, nullptr);
+        validation.Detach();
+    });
+    if (!completed)
         throw Exception(QStringLiteral("Die Rücksicherung wurde nicht vollständig abgeschlossen."));
-    TIBValidationService validation;
-    FDb.ConfigureService(validation);
-    validation.SetDatabaseName(sibling);
-    validation.Attach();
-    validation.ServiceStart();
-    ServiceTasks::Drain(validation, nullptr);
-    validation.Detach();
 
     if (verify)
-        return;
+        return true;
+    if (cancelled && cancelled())
+        return false;
     // On the disk before it takes the live database's place, and the new
-    // name on the disk with it, so that a power cut leaves one of the two.
-    if (const int error = SyncFileToDisk(sibling))
-        throw Exception(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, SysErrorText(error)));
-    if (std::rename(QFile::encodeName(sibling).constData(), QFile::encodeName(path).constData()) != 0)
-        throw Exception(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
-    removeSibling.dismiss();
-    // The database is replaced by now; a folder the system cannot sync
-    // keeps the name it writes in its own time.
-    SyncFolderToDisk(QFileInfo(path).absolutePath());
+    // name on the disk with it, so that a power cut leaves one of the two;
+    // on a busy disk that takes its time as well.
+    ServiceTasks::RunAside([&] {
+        if (const int error = SyncFileToDisk(sibling))
+            throw Exception(
+                QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, SysErrorText(error)));
+        if (std::rename(QFile::encodeName(sibling).constData(), QFile::encodeName(path).constData()) != 0)
+            throw Exception(
+                QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
+        removeSibling.dismiss();
+        // The database is replaced by now; a folder the system cannot sync
+        // keeps the name it writes in its own time.
+        SyncFolderToDisk(QFileInfo(path).absolutePath());
+    });
+    return true;
 }
 
 bool TEmbeddedMaintenance::SwitchMode(int action)

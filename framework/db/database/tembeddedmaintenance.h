@@ -33,8 +33,11 @@ public:
     // opens and validates that, then drops it (Verify) or renames it over
     // the database. Raises Exception on failure; the database is untouched
     // then. Options: restore flags (TIBRestoreService) besides "create";
-    // VerboseLog (may be null) receives the restore's output.
-    void RestoreProven(const QString &fileName, bool rt8k, quint32 options, bool verify, QStringList *verboseLog);
+    // VerboseLog (may be null) receives the restore's output. False, with
+    // the database untouched, when Cancelled (may be empty) answered true
+    // before the rename.
+    bool RestoreProven(const QString &fileName, bool rt8k, quint32 options, bool verify, QStringList *verboseLog,
+                       const std::function<bool()> &cancelled = {});
 
     // The start of the names of such new files beside the database at
     // DatabasePath.

@@ -114,21 +114,20 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
 {
     const TWaitCursor cursor;
     StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
-    if (QFileInfo::exists(FileName) || QFileInfo(FileName).isSymLink())
-        QFile::remove(FileName);
+    PrepareToolFile(FileName);
     bool ok = false;
-    switch (Maintenance()->Backup(FileName, Log)) {
-    case IDatabaseMaintenance::TOutcome::NotStarted:
+    const IDatabaseMaintenance::TOutcome outcome = Maintenance()->Backup(FileName, Log);
+    if (outcome == IDatabaseMaintenance::TOutcome::NotStarted) {
         ReportError(toolNotStarted, Log, false);
-        break;
-    case IDatabaseMaintenance::TOutcome::Failed:
+    } else if (outcome != IDatabaseMaintenance::TOutcome::Done) {
         ReportError(QStringLiteral("Die Datenbank konnte nicht gesichert werden."), Log, false);
-        break;
-    case IDatabaseMaintenance::TOutcome::Done:
+    } else if (BackupSteps::Cancelled(Status)) {
+        // Cancelled while the engine worked: no test restore, no packing.
+        ReportError(BackupSteps::PackCancelled(), Log, false);
+    } else {
         ok = QFileInfo::exists(FileName);
         if (!ok)
             ReportError(QStringLiteral("Die Datei IBBackup.tmp konnte nicht geöffnet werden."), Log, false);
-        break;
     }
     BackupSteps::FinishItem(Status, Step, ok);
     return ok;
@@ -139,8 +138,7 @@ bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringLis
 {
     const TWaitCursor cursor;
     StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
-    if (QFileInfo::exists(FileName) || QFileInfo(FileName).isSymLink())
-        QFile::remove(FileName);
+    PrepareToolFile(FileName);
     // The engine is let finish even when the sink fails.
     QString refused;
     const auto outcome = TEmbeddedMaintenance(*this).BackupFollowed(
@@ -150,9 +148,12 @@ bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringLis
                 refused = Sink.errorString();
         },
         Log);
-    const bool ok = outcome == IDatabaseMaintenance::TOutcome::Done && refused.isEmpty();
+    const bool cancelled = BackupSteps::Cancelled(Status);
+    const bool ok = outcome == IDatabaseMaintenance::TOutcome::Done && refused.isEmpty() && !cancelled;
     if (outcome != IDatabaseMaintenance::TOutcome::Done)
         ReportError(QStringLiteral("Die Datenbank konnte nicht gesichert werden."), Log, false);
+    else if (cancelled)
+        ReportError(BackupSteps::PackCancelled(), Log, false);
     BackupSteps::FinishItem(Status, Step, ok);
     if (!refused.isEmpty())
         throw Exception(refused);
@@ -181,6 +182,7 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
     run.ExtraOptions = ExtraOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     run.Verify = Verify;
     run.BackupServerType = header.GetServerType();
+    run.Cancelled = [Status] { return BackupSteps::Cancelled(Status); };
     const std::unique_ptr<IDatabaseMaintenance> maintenance = Maintenance();
     bool ok = false;
     const QString unknown = maintenance->UnsupportedOption(run.ExtraOptions);
@@ -195,6 +197,9 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
         case IDatabaseMaintenance::TOutcome::Failed:
             ReportError(QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte die Daten nicht zurücksichern."),
                         Log, Silent);
+            break;
+        case IDatabaseMaintenance::TOutcome::Cancelled:
+            ReportError(BackupSteps::UnpackCancelled(), Log, Silent);
             break;
         case IDatabaseMaintenance::TOutcome::Done:
             ok = true;

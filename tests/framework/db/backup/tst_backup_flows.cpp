@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,4 +118,40 @@ TEST(BackupFlows, AFailedRefreshLogsItsStepWithTheServicesOutput)
 
     // Without a log nothing is written, and the step log is not kept.
     EXPECT_FALSE(c.db.RefreshDatabase(false, nullptr, true));
+}
+
+// The backup of a real database, and the engine's file it is made from, are
+// for their owner only whatever the umask; a tool file that is there already,
+// readable by all and longer than the new one, is written over whole.
+TEST(BackupFlows, BackupAndToolFileAreForTheOwnerOnly)
+{
+    const mode_t saved = ::umask(0);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(saved); });
+    const QString path = DbTest::DatabaseWithRows(5);
+    DbTest::ClientConnection c(path);
+    c.db.Open();
+    const QString dir = TestEnv::NewDir(QStringLiteral("modus"));
+    const auto mode = [](const QString &name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0) << name.toStdString();
+        return st.st_mode & 07777;
+    };
+
+    const QString tool = dir + QStringLiteral("/werkzeug.fbk");
+    TestEnv::WriteFile(tool, QByteArray(4 * 1024 * 1024, 'x'));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QStringList log;
+    ASSERT_TRUE(c.db.GbakBackup(tool, &log, 0, nullptr)) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(mode(tool), mode_t(0600));
+    EXPECT_LT(QFileInfo(tool).size(), 4 * 1024 * 1024);
+    EXPECT_TRUE(c.db.GbakRestore(tool, rt_Default, 0, nullptr, QString(), true, true, &log))
+        << log.join(QLatin1Char('\n')).toStdString();
+
+    for (const bool validate : {false, true}) {
+        SCOPED_TRACE(validate ? "with the test restore" : "streamed");
+        const QString file = dir + (validate ? QStringLiteral("/geprueft.bak") : QStringLiteral("/direkt.bak"));
+        ASSERT_TRUE(c.db.Backup(file, TQORIbDb::bmAutomatic, 0, nullptr, validate, 2, &log, QString()))
+            << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(mode(file), mode_t(0600));
+    }
 }

@@ -11,11 +11,13 @@
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStorageInfo>
 
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace BackupTest;
 
@@ -100,6 +102,91 @@ TEST(BackupFilePack, ProtectionKeyIsTheRecordedDatabaseName)
     ASSERT_TRUE(DecryptText(database, protection));
     EXPECT_EQ(protection, QStringLiteral("Käse €"));
     EXPECT_EQ(packed.plain.mid(271), TestEnv::ReadFile(tool));
+}
+
+// The engine writes the database name into its file in the system's
+// character set: UTF-8 on Linux, code page 1252 from the Windows program.
+// The name reads as written; the protection text stays keyed by the name's
+// bytes in code page 1252, as every earlier backup was.
+TEST(BackupFilePack, TheRecordedNameReadsInTheCharacterSetItWasWrittenIn)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray recorded;
+        QString shown;
+    } cases[] = {
+        {"UTF-8 from Linux", QStringLiteral("/home/anna/Müller/DEMO.FB3").toUtf8(),
+         QStringLiteral("/home/anna/Müller/DEMO.FB3")},
+        {"code page 1252 from Windows", "C:\\Daten\\M\xfcller\\DEMO.FB3", QStringLiteral("C:\\Daten\\Müller\\DEMO.FB3")},
+        {"plain ASCII", "/daten/kvr/DEMO.FB3", QStringLiteral("/daten/kvr/DEMO.FB3")},
+    };
+    const QString password = QStringLiteral("Käse €");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestEnv::NewDir();
+        const QByteArray record = QByteArray(1, '\0') + QByteArray("\x02\x04", 2) + LittleBytes<qint32>(10) + '\x07'
+                                  + char(c.recorded.size()) + c.recorded + QByteArray(1, '\0');
+        const QByteArray toolBytes = record + RandomBytes(5000, 7);
+        TestEnv::WriteFile(dir + QStringLiteral("/tool"), toolBytes);
+        TTestDb db;
+        db.SetDatabaseName(c.shown);
+        db.SetCheckDBNameOnRestore(true);
+        const QString file = dir + QStringLiteral("/s.bak");
+        ASSERT_TRUE(db.PackBackup(dir + QStringLiteral("/tool"), file, 0, nullptr, 2, nullptr, password, 0));
+
+        const TPacked packed = ReadSingleVolume(file);
+        QString protection = Ansi::Decode(packed.plain.mid(15, quint8(packed.plain[14])));
+        ASSERT_TRUE(DecryptText(Ansi::Decode(c.recorded), protection));
+        EXPECT_EQ(protection, password);
+
+        QStringList lines;
+        db.GetBackupFileInfo(file, lines, 0, nullptr);
+        ASSERT_EQ(lines.size(), 9) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("DB-Name:  ") + c.shown);
+
+        ScriptedMsgDlg messages;
+        QStringList log;
+        ASSERT_TRUE(db.UnpackBackup(file, dir + QStringLiteral("/zurueck"), 0, nullptr, false, &log, password))
+            << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages.Messages().empty()) << "the backup is of this very database";
+        EXPECT_EQ(TestEnv::ReadFile(dir + QStringLiteral("/zurueck")), toolBytes);
+    }
+}
+
+// A backup holds the whole payroll database: its volumes, and the tool file
+// unpacked from it, are for their owner only, whatever the umask, also where
+// an earlier file of that name was readable by all.
+TEST(BackupFilePack, VolumesAndUnpackedFilesAreForTheOwnerOnly)
+{
+    const mode_t saved = ::umask(0);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(saved); });
+    const QByteArray toolBytes = RandomBytes(3 * 1024 * 1024, 5);
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        const QString dir = TestEnv::NewDir();
+        TestEnv::WriteFile(dir + QStringLiteral("/tool"), toolBytes);
+        TTestDb db;
+        const QString one = dir + QStringLiteral("/eins.bak");
+        TestEnv::WriteFile(one, "früher");
+        ASSERT_TRUE(QFile::setPermissions(one, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                   | QFile::ReadOther | QFile::WriteOther));
+        ASSERT_TRUE(db.PackBackup(dir + QStringLiteral("/tool"), one, 0, nullptr, 0, nullptr, QString(),
+                                  TQORIbDb::bmAutomatic));
+        const QString floppy = dir + QStringLiteral("/mehrere.bak");
+        ASSERT_TRUE(db.PackBackup(dir + QStringLiteral("/tool"), floppy, 0, nullptr, 0, nullptr, QString(),
+                                  TQORIbDb::bmFloppy));
+        ASSERT_TRUE(db.UnpackBackup(floppy, dir + QStringLiteral("/zurueck"), 0, nullptr, true, nullptr, QString()));
+        const QStringList files = {one, floppy, VolumeFileName(floppy, 2), VolumeFileName(floppy, 3),
+                                   dir + QStringLiteral("/zurueck")};
+        for (const QString &name : files) {
+            SCOPED_TRACE(name.toStdString());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+        }
+    }
 }
 
 TEST(BackupFilePack, CompressionLevels)
