@@ -521,25 +521,30 @@ QString TframeBewdat::PersonalNr() const
 
 void TframeBewdat::ReloadErfassungsmaske()
 {
-    FMain.LoadCurrentSelection();
-    FieldsEnabled = 0;
     // Without the client database (a failed restore) there are no options.
     if (!dmDaten || !dmDaten->dbMandant->Connected()) {
+        FMain.LoadCurrentSelection();
+        FieldsEnabled = 0;
         FreeEingabeControls();
         FGridColumns.clear();
         cxGridBewDat->SetColumns(FGridColumns);
         return;
     }
+    // A new or changed row or note is offered for saving before the client
+    // and month are read again, so that it is checked and stored for the
+    // ones whose rows are on show. One that cannot be saved stays as typed
+    // and nothing changes, the status bar included: status bar, columns and
+    // rows never belong to different clients or months.
+    if (!PostPending(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?")))
+        return;
+
+    FMain.LoadCurrentSelection();
+    FieldsEnabled = 0;
     {
         const std::unique_ptr<TIBValueList> store = dmDaten->SettingsReader();
         ColumnsClientID = KvrEinstellung::ReadId(*store, KvrEinstellung::Mandant);
         EditImported = KvrEinstellung::ReadString(*store, KvrEinstellung::DatenBewegdaten).toInt();
     }
-
-    // A new or changed row or note is offered for saving; one that cannot
-    // be saved stays as typed and nothing is rebuilt.
-    if (!PostPending(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?")))
-        return;
 
     if (ibdsBewegdaten->Transaction() && ibdsBewegdaten->Transaction()->InTransaction())
         ibdsBewegdaten->Transaction()->Commit();

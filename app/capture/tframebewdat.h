@@ -70,7 +70,7 @@ public:
 
     // --- ICaptureFrame
     void ReloadErfassungsmaske() override;
-    void PostBeforeReload() override;
+    bool PostBeforeReload() override;
     QString PersonalNr() const override;
     qint64 RememberedPersonalID() const override { return FPersonalID; }
     qint64 RememberedLohnartID() const override { return FLohnartID; }
@@ -116,7 +116,9 @@ public:
     void edtPersonalNrFind(bool &Gefunden);
     void edtPersonalNrButtonClick();
     void edtPersonalNrChange();
-    // Opens the rows and the note of a person; false only for an empty number.
+    // Opens the rows and the note of a person. False for an empty number,
+    // and for one that names no employee or (through SQL) several of them
+    // in the client and month: then no employee's rows are open.
     bool OpenBewegdaten(const QString &PersonalNr);
     bool ValidateBewegdaten();
     bool CheckPflichtfeld(const QString &FieldName, const QString &Text);
@@ -127,6 +129,9 @@ public:
     // month row.
     QString GetAbrMonatFirstDay();
     qint64 GetPersonalID(const QString &PersonalNr);
+    // The employees of the number in the current client and month: at most
+    // two, enough to tell one from several.
+    QList<qint64> PersonalIDs(const QString &PersonalNr);
     void AutoSpeichern();
     // False keeps the main window open.
     bool CanCloseFrame();
@@ -248,16 +253,22 @@ private:
     // A new or changed row (or note) waits to be saved.
     bool RowPending() const;
     bool NotePending() const;
-    // Posts a new or changed row and cancels an unchanged one, so that a
+    // Posts a new or changed row and cancels an unchanged edit, so that a
     // row the clerk only passed through is never written (an imported one
     // would lose its mark). False when the checks or the server refused.
     bool PostRow();
+    // For the questions before a row could be lost: posts a changed row and
+    // drops a new one nobody changed.
+    bool PostRowIfPending();
     // The same for the note; an empty new note is dropped, not inserted.
     bool PostNote();
     // Posts DataSet; false when it stays in edit. Errors the post-error
     // event did not report are shown here.
     static bool TryPost(TIBDataSet &dataSet);
     void DiscardPending();
+    // No employee's rows open: the name, rows and note emptied, the input
+    // panel closed; the grid keeps its columns.
+    void ShowNoPerson();
     void CommitWrite();
     void ClearLookupNames();
     // One option column (EINGEBEN, UEBERNAHME) of the current client's

@@ -140,35 +140,48 @@ bool WriteControls(TDataSet &dataSet)
 
 void TframeBewdat::edtPersonalNrChange()
 {
-    const bool person = !edtPersonalNr->text().isEmpty();
+    // Rows and input panel are open for input only while the edit names the
+    // employee whose rows are open: a number still being typed is nobody's.
+    const QString nummer = edtPersonalNr->text();
+    const bool person = !nummer.isEmpty() && nummer == FOpenPersonalNr;
     panelEingabe->setEnabled(person);
     cxGridBewDat->setEnabled(person);
+    UpdateActions();
 }
 
 void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
 {
     const QString nummer = edtPersonalNr->text();
     TfrmPersonal personal(FMain);
-    if (!personal.FindPersonalNr(nummer)) {
+    const bool found = personal.FindPersonalNr(nummer);
+    if (!found) {
         panelEingabe->setEnabled(false);
         cxGridBewDat->setEnabled(false);
         InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
+    } else if (nummer == FOpenPersonalNr && (ibdsBewegdaten->Editing() || ibdsMemo->Editing())) {
+        // His rows are on show already: a row or note being typed for him
+        // stays as it is, touched or not.
+        Gefunden = true;
         ShowLookupNames();
         return;
     }
-    Gefunden = true;
     if (RowPending() || NotePending()) {
         // While the typed row is asked for and checked, and when its save
         // fails, the employee it belongs to stays on show (a check moving
         // the focus away must find nothing changed here).
         edtPersonalNr->setText(FOpenPersonalNr);
-        if (!PostPending(QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?")))
+        if (!PostPending(QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"))) {
+            Gefunden = true;
             return;
+        }
         edtPersonalNr->setText(nummer);
     }
+    if (!found) {
+        ShowNoPerson();
+        return;
+    }
     edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
-    OpenBewegdaten(nummer);
-    cxGridBewDat->setEnabled(true);
+    Gefunden = OpenBewegdaten(nummer);
     ShowLookupNames();
 }
 
@@ -203,6 +216,17 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
 {
     if (PersonalNr.isEmpty())
         return false;
+    const QList<qint64> personal = PersonalIDs(PersonalNr);
+    if (personal.size() != 1) {
+        // Rows of a number that names two employees would be shown and
+        // stored for either of them.
+        if (personal.size() > 1)
+            ErrorDlg(QStringLiteral("Die Personalnummer %1 ist in diesem Mandanten und Abrechnungsmonat mehrfach "
+                                    "vergeben.")
+                         .arg(PersonalNr.trimmed()));
+        ShowNoPerson();
+        return false;
+    }
     // The frame's reads run in a read-committed transaction: ending it here
     // keeps it from living for the whole session.
     CommitFrameTransaction();
@@ -239,11 +263,28 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
                                         "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID");
     if (ibdsMemo->SelectSQL() != note)
         ibdsMemo->SetSelectSQL(note);
-    ibdsMemo->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(GetPersonalID(PersonalNr));
+    ibdsMemo->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(personal.first());
     ibdsMemo->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(FMain.AbrMonatID());
     ibdsMemo->Open();
-    UpdateActions();
+    edtPersonalNrChange();
     return true;
+}
+
+void TframeBewdat::ShowNoPerson()
+{
+    FOpenPersonalNr.clear();
+    FLohnTexts.clear();
+    edtPersonalName->clear();
+    ClearLookupNames();
+    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
+    if (!transaction->InTransaction())
+        transaction->StartTransaction();
+    ibdsBewegdaten->Close();
+    // Open and empty, so that the grid keeps its columns.
+    ibdsBewegdaten->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(QString());
+    ibdsBewegdaten->Open();
+    ibdsMemo->Close();
+    edtPersonalNrChange();
 }
 
 // --- checks
@@ -334,18 +375,26 @@ QDate TframeBewdat::AbrMonatFirstDate()
 
 qint64 TframeBewdat::GetPersonalID(const QString &PersonalNr)
 {
-    qint64 id = 0;
+    return PersonalIDs(PersonalNr).value(0);
+}
+
+QList<qint64> TframeBewdat::PersonalIDs(const QString &PersonalNr)
+{
+    QList<qint64> ids;
+    const QString nummer = PersonalNr.trimmed();
+    // A longer text is no personnel number (the engine would refuse it).
+    if (nummer.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
+        return ids;
     dmDaten->Read([&](TIBSQL &sql) {
         sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
-                                  ":MANDANTID AND ABRMONAT = :ABRMONAT"));
-        sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr.trimmed());
+                                  ":MANDANTID AND ABRMONAT = :ABRMONAT ROWS 2"));
+        sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(nummer);
         sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
         sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
-        sql.ExecQuery();
-        if (!sql.Eof())
-            id = sql.Field(0).AsInt64();
+        for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+            ids.append(sql.Field(0).AsInt64());
     });
-    return id;
+    return ids;
 }
 
 bool TframeBewdat::OptionSet(const QString &FieldName, const QString &Column)
@@ -378,8 +427,11 @@ void TframeBewdat::ReadFrameRow(const QString &Query, const std::function<void(T
 
 bool TframeBewdat::RowPending() const
 {
-    return ibdsBewegdaten->Active()
-           && (ibdsBewegdaten->State() == dsInsert || Changed(*ibdsBewegdaten, *dsBewegdaten));
+    // A new row counts only once the clerk changed it: the values it was
+    // created with (carry-over and defaults) are nobody's input, and the
+    // automatic next row would otherwise be asked about and stored as a
+    // row of nothing.
+    return ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten);
 }
 
 bool TframeBewdat::NotePending() const
@@ -406,11 +458,22 @@ bool TframeBewdat::PostRow()
         return true;
     if (!WriteControls(*ibdsBewegdaten))
         return false;
-    if (!RowPending()) {
+    // A new row is saved when the clerk asks for it, changed or not.
+    if (ibdsBewegdaten->State() != dsInsert && !RowPending()) {
         ibdsBewegdaten->Cancel();
         return true;
     }
     return TryPost(*ibdsBewegdaten);
+}
+
+bool TframeBewdat::PostRowIfPending()
+{
+    if (!RowPending()) {
+        if (ibdsBewegdaten->Active())
+            ibdsBewegdaten->Cancel();
+        return true;
+    }
+    return PostRow();
 }
 
 bool TframeBewdat::PostNote()
@@ -441,7 +504,7 @@ bool TframeBewdat::PostPending(const QString &question)
         CommitWrite();
         return true;
     }
-    if (!PostRow() || !PostNote())
+    if (!PostRowIfPending() || !PostNote())
         return false;
     CommitWrite();
     return true;
@@ -468,21 +531,26 @@ void TframeBewdat::ClearLookupNames()
         SetLookupName(QLatin1String(feld), QString());
 }
 
-void TframeBewdat::PostBeforeReload()
+bool TframeBewdat::PostBeforeReload()
 {
     // The reload closes the note as well: a note being typed is asked for
     // with the row.
-    PostPending(QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
+    return PostPending(QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
 }
 
 void TframeBewdat::AutoSpeichern()
 {
     if (!ibdsBewegdaten->Active())
         return;
-    if (!PostRow())
-        return;
-    if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
-        ibdsBewegdaten->Append();
+    // Passing through a new row nobody changed stores nothing: it stays
+    // open as it was made, just as the next row would be.
+    const bool untouchedNew = ibdsBewegdaten->State() == dsInsert && !RowPending();
+    if (!untouchedNew) {
+        if (!PostRow())
+            return;
+        if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
+            ibdsBewegdaten->Append();
+    }
     if (!PostNote())
         return;
     FocusEingabeFeld(FirstField);
@@ -490,12 +558,14 @@ void TframeBewdat::AutoSpeichern()
 
 bool TframeBewdat::CanCloseFrame()
 {
-    if (!RowPending() && !NotePending())
+    if (!RowPending() && !NotePending()) {
+        DiscardPending();
         return true;
+    }
     if (ConfirmDlg(QStringLiteral("Datensätze wurden noch nicht gespeichert. Sollen diese jetzt gespeichert werden?"),
                    false)
         == mrYes)
-        return PostRow() && PostNote();
+        return PostRowIfPending() && PostNote();
     DiscardPending();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
     if (transaction && transaction->InTransaction()) {
@@ -526,11 +596,13 @@ void TframeBewdat::UpdateActions()
     const bool saveCancel = imported ? noteEditing : rowsEditing || noteEditing;
     actSpeichern->setEnabled(idle && saveCancel);
     actVerwerfen->setEnabled(idle && saveCancel);
+    // New rows, editing and deleting are for the employee the edit names.
+    const bool named = !FOpenPersonalNr.isEmpty() && edtPersonalNr->text() == FOpenPersonalNr;
     const bool person = (hasRows && !ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNUMMER"))->IsNull())
                         || !edtPersonalName->text().isEmpty();
-    actAnlegen->setEnabled(idle && person);
-    actBearbeiten->setEnabled(idle && hasRows);
-    actLoeschen->setEnabled(idle && hasRows);
+    actAnlegen->setEnabled(idle && named && person);
+    actBearbeiten->setEnabled(idle && named && hasRows);
+    actLoeschen->setEnabled(idle && named && hasRows);
     actVorlage->setEnabled(idle && ibdsMemo->Active());
 }
 
@@ -538,7 +610,11 @@ void TframeBewdat::UpdateActions()
 
 void TframeBewdat::actSpeichernExecute()
 {
-    if (!PostRow() || !PostNote())
+    // The note is saved whatever the row's checks say: it does not depend
+    // on the row.
+    const bool rowSaved = PostRow();
+    const bool noteSaved = PostNote();
+    if (!rowSaved || !noteSaved)
         return;
     if (FieldsEnabled == 1)
         FocusEingabeFeld(FirstField);
@@ -583,6 +659,9 @@ void TframeBewdat::actLoeschenExecute()
 void TframeBewdat::actVorlageExecute()
 {
     if (!ibdsMemo->Active())
+        return;
+    // The template goes after what the memo shows, typed text included.
+    if (ibdsMemo->Editing() && !WriteControls(*ibdsMemo))
         return;
     TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
     const QString note = nachricht->AsString();

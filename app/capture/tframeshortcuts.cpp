@@ -45,7 +45,9 @@ bool TFrameShortcuts::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     QAction *action = ActionOf(*key);
-    if (!action)
+    // A disabled action's key goes on as if the frame had none for it: Alt+S
+    // opens "&Stammdaten" while there is nothing to save.
+    if (!action || !action->isEnabled())
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // Taken as a key of the focus widget: no shortcut of the window
@@ -53,7 +55,6 @@ bool TFrameShortcuts::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (action->isEnabled())
-        action->trigger();
+    action->trigger();
     return true;
 }

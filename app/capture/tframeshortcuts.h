@@ -4,8 +4,9 @@
 // a menu's mnemonic (Alt+S of "&Stammdaten" beside Alt+S of "Speichern")
 // would otherwise make the key ambiguous and Qt would fire neither, and an
 // edit would keep keys it handles itself. Each key press runs its action
-// once, when the action is enabled; a disabled action's key does nothing
-// else either. Outside the frame the keys are the window's.
+// once. Only an enabled action takes its key: a disabled one's goes on to the
+// window (its menu bar) as if the frame had none. Outside the frame the keys
+// are the window's.
 //
 // Watches the application's events for as long as it lives; the frame owns
 // it.

@@ -15,8 +15,10 @@ public:
     // Re-reads the current client and month and rebuilds columns and input
     // panel.
     virtual void ReloadErfassungsmaske() = 0;
-    // Saves or discards a row being edited, as the user answers.
-    virtual void PostBeforeReload() = 0;
+    // Saves or discards a row being edited, as the user answers; false when
+    // its save failed: the row stays as typed, and whatever would reload the
+    // frame (or change its client or month) must not happen.
+    virtual bool PostBeforeReload() = 0;
 
     virtual QString PersonalNr() const = 0;
     virtual qint64 RememberedPersonalID() const = 0;

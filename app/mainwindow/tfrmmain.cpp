@@ -616,10 +616,9 @@ void TfrmMain::ReloadErfassungsmaske()
         LoadCurrentSelection();
 }
 
-void TfrmMain::PostBeforeReload()
+bool TfrmMain::PostBeforeReload()
 {
-    if (FCaptureFrame)
-        FCaptureFrame->PostBeforeReload();
+    return !FCaptureFrame || FCaptureFrame->PostBeforeReload();
 }
 
 QString TfrmMain::FramePersonalNr() const
@@ -735,25 +734,32 @@ void TfrmMain::ReconnectAfterRestore()
     if (dmDaten && !dmDaten->dbMandant->Connected() && !dmDaten->ReopenDatabase())
         ErrorDlgDetails(QStringLiteral("Die Mandantendatenbank konnte nach der Rücksicherung nicht wieder geöffnet werden."),
                         dmDaten->LastError());
-    LoadCurrentSelection();
+    // The capture frame is rebuilt from the database as it is now: its
+    // columns, and the employee's rows when he still exists.
+    ReloadErfassungsmaske();
 }
 
-void TfrmMain::LoadCurrentSelection()
+TfrmMain::TSelectionTexts TfrmMain::ReadSelectionTexts() const
 {
-    // Both settings through one store: the status texts take the IDs just
-    // read instead of reading them again.
-    QString mandantText;
-    QString monatText;
+    // Both settings through one store.
+    TSelectionTexts texts;
     if (OpenDatabase()) {
         const std::unique_ptr<TIBValueList> store = dmDaten->SettingsReader();
         const auto read = [&store](KvrEinstellung::Key key) {
             return store->ReadString(KvrEinstellung::Section, KvrEinstellung::KeyName(key), QString());
         };
-        mandantText = read(KvrEinstellung::Mandant);
-        monatText = read(KvrEinstellung::Abrechnungsmonat);
+        texts.Mandant = read(KvrEinstellung::Mandant);
+        texts.Abrechnungsmonat = read(KvrEinstellung::Abrechnungsmonat);
     }
-    SetMandant(mandantText);
-    SetAbrechnungsmonat(monatText);
+    return texts;
+}
+
+void TfrmMain::LoadCurrentSelection()
+{
+    const TSelectionTexts texts = ReadSelectionTexts();
+    SetMandant(texts.Mandant);
+    SetAbrechnungsmonat(texts.Abrechnungsmonat);
+    // The status texts take the IDs just read instead of reading them again.
     const QString mandant = MandantCaption(FMandantID);
     labMandant->setText(mandant);
     labMandant->setToolTip(mandant);
@@ -762,11 +768,16 @@ void TfrmMain::LoadCurrentSelection()
 
 void TfrmMain::FollowCurrentSelection()
 {
-    const qint64 mandant = FMandantID;
-    const qint64 monat = FAbrMonatID;
-    LoadCurrentSelection();
-    if (FMandantID != mandant || FAbrMonatID != monat)
-        ReloadErfassungsmaske();
+    const TSelectionTexts texts = ReadSelectionTexts();
+    // The frame's reload takes the new ones over itself, after its pending
+    // row was saved for the old ones; a row it cannot save keeps the old
+    // ones current here as well.
+    if (FCaptureFrame
+        && (KvrEinstellung::IdFromText(texts.Mandant) != FMandantID
+            || KvrEinstellung::IdFromText(texts.Abrechnungsmonat) != FAbrMonatID))
+        FCaptureFrame->ReloadErfassungsmaske();
+    else
+        LoadCurrentSelection();
 }
 
 void TfrmMain::UpdateActions()
@@ -841,9 +852,10 @@ void TfrmMain::actBeendenExecute()
 void TfrmMain::actEinstellungExecute()
 {
     TfrmEinstellung frmEinstellung(*this);
-    if (frmEinstellung.exec() != mrOk)
+    // The options are written already; a row that cannot be saved keeps the
+    // frame as it is until the clerk mends it (the next reload asks again).
+    if (frmEinstellung.exec() != mrOk || !PostBeforeReload())
         return;
-    PostBeforeReload();
     ReloadErfassungsmaske();
 }
 

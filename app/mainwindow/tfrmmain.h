@@ -91,7 +91,8 @@ public:
     // read afresh. When another workstation has chosen others meanwhile
     // (they are settings of the database), the capture frame is reloaded
     // for them, so that status bar, capture columns and rows never belong
-    // to different clients or months.
+    // to different clients or months; while the frame keeps a row it could
+    // not save, the old ones stay current here too.
     void FollowCurrentSelection();
     // The status texts of the current settings, read afresh.
     QString GetMandantCaption() const;
@@ -103,7 +104,7 @@ public:
     // and remembered keys are empty. The frame clears itself before it goes.
     void SetCaptureFrame(ICaptureFrame *frame) { FCaptureFrame = frame; }
     void ReloadErfassungsmaske() override;
-    void PostBeforeReload();
+    bool PostBeforeReload();
     QString FramePersonalNr() const;
     qint64 FramePersonalID() const;
     qint64 FrameLohnartID() const;
@@ -134,9 +135,10 @@ public:
     // The backup file name offered on Day: "KVR_Datensicherung_2014-03-05.bak".
     static QString ProposedBackupFileName(const QDate &day);
 
-    // Reopens the client database after a restore left it closed. It never
-    // creates a database; a failure is shown with the server's message and
-    // leaves no client selected.
+    // Reopens the client database after a restore left it closed and
+    // rebuilds the capture frame from it. It never creates a database; a
+    // failure is shown with the server's message and leaves no client
+    // selected.
     void ReconnectAfterRestore();
 
     // The client and accounting-month dialogs, each run once and freed.
@@ -157,7 +159,8 @@ public:
     void actDokumentaionExecute();
     void actBeendenExecute();
     // The settings dialog; after "Übernehmen" the capture frame saves or
-    // discards its pending row and is rebuilt with the new options.
+    // discards its pending row and is rebuilt with the new options (not
+    // when the row could not be saved).
     void actEinstellungExecute();
     // The capture list of the current client, with the frame's person.
     void actErfassungslisteExecute();
@@ -252,6 +255,14 @@ private:
     void FormDestroy();
 
     QString ReadSetting(KvrEinstellung::Key key) const;
+    // "MANDANT" and "ABRECHNUNGSMONAT" as stored; empty when the database
+    // is not open.
+    struct TSelectionTexts
+    {
+        QString Mandant;
+        QString Abrechnungsmonat;
+    };
+    TSelectionTexts ReadSelectionTexts() const;
     // The current IDs from the settings' texts; true when the text is not empty.
     bool SetMandant(const QString &text);
     bool SetAbrechnungsmonat(const QString &text);

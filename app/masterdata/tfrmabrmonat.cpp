@@ -12,6 +12,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/ibx/tibxsqlvar.h"
+#include "platform/vcl/eabort.h"
 #include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tdatefield.h"
 #include "platform/vcl/tintegerfield.h"
@@ -231,6 +232,9 @@ void TfrmAbrMonat::DlgLoeschen()
 
 void TfrmAbrMonat::DlgUebernehmen()
 {
+    // As for a client: the pending row is saved for the month on show first.
+    if (!Main().PostBeforeReload())
+        Abort();
     TakeOverCurrentId(KvrEinstellung::Abrechnungsmonat);
     Main().ReloadErfassungsmaske();
 }

@@ -12,6 +12,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/ibx/tibxsqlvar.h"
+#include "platform/vcl/eabort.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tfield.h"
 
@@ -261,6 +262,11 @@ void TfrmMandant::DlgLoeschen()
 
 void TfrmMandant::DlgUebernehmen()
 {
+    // The capture frame's pending row belongs to the client on show: it is
+    // saved or dropped before another one becomes current, and one that
+    // cannot be saved keeps the list open and the client as it is.
+    if (!Main().PostBeforeReload())
+        Abort();
     TakeOverCurrentId(KvrEinstellung::Mandant);
     CommitWork();
     Main().ReloadErfassungsmaske();

@@ -590,9 +590,9 @@ void TfrmPersonal::DlgLoeschen()
     const QString personalNr = Query()->FieldByName(PERSONALNR)->AsString();
     const bool shownByFrame = !personalNr.isEmpty() && Main().FramePersonalNr() == personalNr;
     // The frame's pending row of this employee is saved or dropped before
-    // his movement rows go.
-    if (shownByFrame)
-        Main().PostBeforeReload();
+    // his movement rows go; one that cannot be saved keeps him.
+    if (shownByFrame && !Main().PostBeforeReload())
+        return;
     try {
         const std::unique_ptr<TIBSQL> sql = Statement(
             QStringLiteral("delete from KVR_BEWDAT where PERSONALNUMMER = :PERSONALNUMMER"));

@@ -463,8 +463,15 @@ void TFormQueryDialog::ToolButtonHilfeClick()
 
 void TFormQueryDialog::ToolButtonUebernehmenClick()
 {
-    if (FQuery->DlgUebernehmen)
-        FQuery->DlgUebernehmen(this);
+    if (FQuery->DlgUebernehmen) {
+        try {
+            FQuery->DlgUebernehmen(this);
+        } catch (const EAbort &) {
+            // The handler refused the take-over and told its user why: the
+            // list stays open.
+            return;
+        }
+    }
     const QString fieldName = FQuery->MultiField().trimmed();
     if (!fieldName.isEmpty()) {
         const TField *field = FQuery->FieldByName(fieldName);

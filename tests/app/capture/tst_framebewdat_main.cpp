@@ -14,6 +14,23 @@
 
 namespace {
 
+// "Einstellung..." closed with "Übernehmen".
+void TakeOverSettings(TfrmMain &main)
+{
+    msgtest::RunModal<TfrmEinstellung>(
+        [&main] {
+            main.actEinstellung->trigger();
+            return 0;
+        },
+        [](TfrmEinstellung *dialog) {
+            dialog->btnUebernehmen->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the settings stay open";
+                dialog->btnAbbrechen->click();
+            }
+        });
+}
+
 TEST_F(RowsTest, SettingsTakenOverOfferThePendingRowBeforeTheFrameIsRebuilt)
 {
     for (const int answer : {int(mrNo), int(mrYes)}) {
@@ -22,18 +39,7 @@ TEST_F(RowsTest, SettingsTakenOverOfferThePendingRowBeforeTheFrameIsRebuilt)
         NewFilledRow();
         messages.Clear();
         messages.Answer(answer);
-        msgtest::RunModal<TfrmEinstellung>(
-            [this] {
-                main->actEinstellung->trigger();
-                return 0;
-            },
-            [](TfrmEinstellung *dialog) {
-                dialog->btnUebernehmen->click();
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the settings stay open";
-                    dialog->btnAbbrechen->click();
-                }
-            });
+        TakeOverSettings(*main);
 
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Last().Text(),
@@ -42,6 +48,23 @@ TEST_F(RowsTest, SettingsTakenOverOfferThePendingRowBeforeTheFrameIsRebuilt)
         EXPECT_EQ(Rows()->State(), dsBrowse);
         EXPECT_NE(frame()->Editor(QStringLiteral("LOHNART")), nullptr) << "rebuilt";
     }
+}
+
+// One question; a row that fails its check keeps the frame as it is.
+TEST_F(RowsTest, SettingsTakenOverAskOnceAndAFailedSaveRebuildsNothing)
+{
+    NewFilledRow();
+    F("LOHNARTNUMMER")->Clear();
+    QWidget *const lohnart = frame()->Editor(QStringLiteral("LOHNART"));
+    messages.Clear();
+    messages.Answer(mrYes);
+    TakeOverSettings(*main);
+    EXPECT_EQ(Shown(), QStringList({QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"),
+                                  QStringLiteral("Lohnart muss angegeben werden.")}));
+    EXPECT_EQ(Rows()->State(), dsInsert);
+    EXPECT_EQ(F("ARBEITSSTUNDEN")->AsFloat(), 8.0);
+    EXPECT_EQ(frame()->Editor(QStringLiteral("LOHNART")), lohnart) << "nothing rebuilt";
+    EXPECT_EQ(StoredRows(), 0);
 }
 
 // The editor the frame puts the focus in holds its text selected, as one

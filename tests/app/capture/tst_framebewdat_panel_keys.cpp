@@ -157,7 +157,7 @@ TEST_F(PanelTypingTest, APickedCostCentreIsTakenWithItsNameAndOneWithoutANameIsN
     }
 }
 
-TEST_F(PanelTypingTest, EachShortcutOfTheFrameRunsItsActionOnceAndAltSOpensNoMenu)
+TEST_F(PanelTypingTest, EachEnabledShortcutOfTheFrameRunsItsActionOnceADisabledOneIsTheMenus)
 {
     TframeBewdat *f = frame();
     QAction *const actions[] = {f->actSpeichern, f->actVerwerfen, f->actAnlegen, f->actBearbeiten};
@@ -199,12 +199,17 @@ TEST_F(PanelTypingTest, EachShortcutOfTheFrameRunsItsActionOnceAndAltSOpensNoMen
         }
     }
 
-    // A disabled action's key does nothing, and opens no menu either.
+    // A disabled action's key goes on to the menu bar: Alt+S opens
+    // "&Stammdaten" and types nothing into the editor.
     f->actSpeichern->setEnabled(false);
     Enter("ANFANGSDATUM");
+    const QString text = static_cast<QLineEdit *>(Editor("ANFANGSDATUM"))->text();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), main->mnuStammdaten);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_EQ(static_cast<QLineEdit *>(Editor("ANFANGSDATUM"))->text(), text);
 }
 
 TEST_F(PanelTypingTest, WithTheSaveButtonTheLastEditorTabsToIt)

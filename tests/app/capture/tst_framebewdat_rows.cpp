@@ -86,26 +86,30 @@ TEST_F(RowsTest, RowAndNoteGoToTheEmployeeOnShowNotToANumberOnlyTyped)
     frame()->edtPersonalNr->setFocus();
     frame()->edtPersonalNr->selectAll();
     Type(QStringLiteral("1002"));
-    // Ctrl+N leaves the edit: its check asks for the typed note and the
-    // new row, whose save fails, so 1001 stays.
-    messages.Answer(mrYes);
+    // A number only typed is nobody's: Ctrl+N makes a row for neither.
     Press(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages().at(0).Text(),
-              QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"));
-    EXPECT_EQ(messages.Messages().at(1).Text(), QStringLiteral("Lohnart muss angegeben werden."));
-    EXPECT_EQ(frame()->edtPersonalNr->text(), QStringLiteral("1001"));
-    ASSERT_EQ(Rows()->State(), dsInsert);
-    EXPECT_EQ(F("PERSONALNR")->AsString(), QStringLiteral("1001"));
-
-    FillRow();
-    messages.Clear();
-    Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(StoredRows(QStringLiteral("PERSONALNUMMER = 101")), 1);
+    EXPECT_NE(Rows()->State(), dsInsert);
+
+    // Confirmed, it asks for the typed note, which goes to 1001.
+    messages.Answer(mrYes);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
                                    "NACHRICHT = 'Krank'")),
               1);
+    EXPECT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Beispiel, Erika"));
+
+    messages.Clear();
+    Press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(Rows()->State(), dsInsert);
+    EXPECT_EQ(F("PERSONALNR")->AsString(), QStringLiteral("1002"));
+    FillRow();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(StoredRows(QStringLiteral("PERSONALNUMMER = 102")), 1);
+    EXPECT_EQ(StoredRows(QStringLiteral("PERSONALNUMMER = 101")), 0);
 }
 
 struct TStoredRow

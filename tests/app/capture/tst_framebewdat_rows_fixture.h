@@ -78,6 +78,15 @@ protected:
 
     qint64 StoredNotes() const { return Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")); }
 
+    // The texts of the messages shown, in order.
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const auto &message : messages.Messages())
+            texts << message.Text();
+        return texts;
+    }
+
     // The focused control's name.
     static QString Focused()
     {

@@ -124,6 +124,7 @@ struct TTemplateCase
 {
     const char *Name;
     const char *Note;
+    bool Typed; // into the memo, not yet saved
     const char *Expected;
 };
 
@@ -133,16 +134,22 @@ class TemplateTest : public RowsTest, public ::testing::WithParamInterface<TTemp
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TemplateTest,
-    ::testing::Values(TTemplateCase{"EmptyNote", "", "Urlaub\r\n\r\nUrlaub Von:   Bis:"},
-                      TTemplateCase{"WrittenNote", "Erster Tag",
+    ::testing::Values(TTemplateCase{"EmptyNote", "", false, "Urlaub\r\n\r\nUrlaub Von:   Bis:"},
+                      TTemplateCase{"WrittenNote", "Erster Tag", false,
                                     "Erster Tag\r\n---------------------------------------\r\nUrlaub\r\n\r\nUrlaub "
-                                    "Von:   Bis:"}),
+                                    "Von:   Bis:"},
+                      TTemplateCase{"TypedNote", "Krank vom 10.02. bis 12.02.", true,
+                                    "Krank vom 10.02. bis 12.02.\r\n---------------------------------------\r\nUrlaub"
+                                    "\r\n\r\nUrlaub Von:   Bis:"}),
     [](const auto &param) { return std::string(param.param.Name); });
 
 TEST_P(TemplateTest, ATemplateIsAddedToTheNote)
 {
     ChoosePerson(QStringLiteral("1001"));
-    if (*GetParam().Note) {
+    if (GetParam().Typed) {
+        frame()->memoInfo->setFocus();
+        Type(QString::fromLatin1(GetParam().Note));
+    } else if (*GetParam().Note) {
         Note()->Edit();
         Note()->FieldByName(QStringLiteral("NACHRICHT"))->SetAsString(QString::fromLatin1(GetParam().Note));
     }

@@ -1,7 +1,8 @@
 // A clerk's morning by keyboard only: a wrong and a right personnel number,
 // a new row typed field by field and saved by leaving the last field, the
 // next row carried over, a correction with F2 and Ctrl+S, and closing with
-// a typed row.
+// a typed row; the next row dropped on the switch to another employee; Alt+S
+// for the menu or for saving.
 
 #include "tests/app/capture/tst_framebewdat_rows_fixture.h"
 
@@ -58,6 +59,58 @@ protected:
         Type(text);
     }
 
+    // Steps 1 to 4: a wrong and a right personnel number, the first row
+    // typed field by field and saved by leaving the last field, and the next
+    // row open with what it carries over.
+    void TypeTheFirstRow()
+    {
+        // 1. and 2.
+        EXPECT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
+        Type(QStringLiteral("9999"));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Personalnummer ist nicht vorhanden."));
+        EXPECT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
+        frame()->edtPersonalNr->selectAll();
+        Type(QStringLiteral("1001"));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Muster, Max"));
+        EXPECT_EQ(frame()->cxGridBewDat->EmptyText(), QStringLiteral("Keine Bewegdaten vorhanden..."));
+        messages.Clear();
+
+        // 3.
+        Key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(Rows()->State(), dsInsert);
+        EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
+        EXPECT_EQ(F("ANFANGSDATUM")->DisplayText(), QStringLiteral("01.02.2014"));
+        EXPECT_EQ(F("ENDDATUM")->DisplayText(), QStringLiteral("28.02.2014"));
+
+        // 4.
+        Next();
+        EXPECT_EQ(Focused(), QStringLiteral("edtENDDATUM"));
+        Next();
+        ASSERT_EQ(Focused(), QStringLiteral("edtKOSTENSTELLE"));
+        TypeNext(QStringLiteral("100"));
+        EXPECT_EQ(frame()->findChild<TQORLabel *>(QStringLiteral("lbldbKOSTENSTELLE"))->text(),
+                  QStringLiteral("Verwaltung"));
+        Next(); // cost unit
+        ASSERT_EQ(Focused(), QStringLiteral("edtLOHNART"));
+        TypeNext(QStringLiteral("1"));
+        Next(); // quantity
+        ASSERT_EQ(Focused(), QStringLiteral("edtARBEITSSTUNDEN"));
+        TypeNext(QStringLiteral("8"));
+        TypeNext(QStringLiteral("12,50"));
+        Next(); // overtime
+        ASSERT_EQ(Focused(), QStringLiteral("edtUEBERSTUNDENZUSCHLAG"));
+        Next();
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_EQ(StoredRows(QStringLiteral("ARBEITSSTUNDEN = 8 and VERGUETUNG = 12.5 and KOSTENSTELLE = 51")), 1);
+        ASSERT_EQ(Rows()->State(), dsInsert);
+        EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
+        EXPECT_EQ(F("ANFANGSDATUM")->DisplayText(), QStringLiteral("01.02.2014"));
+        EXPECT_EQ(F("KSTNUMMER")->AsString(), QStringLiteral("100"));
+        EXPECT_EQ(F("LOHNARTNUMMER")->AsString().trimmed(), QStringLiteral("1"));
+    }
+
     static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         Press(Qt::Key(key), modifiers);
@@ -66,51 +119,7 @@ protected:
 
 TEST_F(KeyboardTest, ARowIsCapturedCorrectedAndSavedOnClosingByKeysOnly)
 {
-    // 1. and 2.
-    EXPECT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
-    Type(QStringLiteral("9999"));
-    Press(Qt::Key_Return);
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Personalnummer ist nicht vorhanden."));
-    EXPECT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
-    frame()->edtPersonalNr->selectAll();
-    Type(QStringLiteral("1001"));
-    Press(Qt::Key_Return);
-    EXPECT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Muster, Max"));
-    EXPECT_EQ(frame()->cxGridBewDat->EmptyText(), QStringLiteral("Keine Bewegdaten vorhanden..."));
-    messages.Clear();
-
-    // 3.
-    Key(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_EQ(Rows()->State(), dsInsert);
-    EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
-    EXPECT_EQ(F("ANFANGSDATUM")->DisplayText(), QStringLiteral("01.02.2014"));
-    EXPECT_EQ(F("ENDDATUM")->DisplayText(), QStringLiteral("28.02.2014"));
-
-    // 4.
-    Next();
-    EXPECT_EQ(Focused(), QStringLiteral("edtENDDATUM"));
-    Next();
-    ASSERT_EQ(Focused(), QStringLiteral("edtKOSTENSTELLE"));
-    TypeNext(QStringLiteral("100"));
-    EXPECT_EQ(frame()->findChild<TQORLabel *>(QStringLiteral("lbldbKOSTENSTELLE"))->text(),
-              QStringLiteral("Verwaltung"));
-    Next(); // cost unit
-    ASSERT_EQ(Focused(), QStringLiteral("edtLOHNART"));
-    TypeNext(QStringLiteral("1"));
-    Next(); // quantity
-    ASSERT_EQ(Focused(), QStringLiteral("edtARBEITSSTUNDEN"));
-    TypeNext(QStringLiteral("8"));
-    TypeNext(QStringLiteral("12,50"));
-    Next(); // overtime
-    ASSERT_EQ(Focused(), QStringLiteral("edtUEBERSTUNDENZUSCHLAG"));
-    Next();
-    EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(StoredRows(QStringLiteral("ARBEITSSTUNDEN = 8 and VERGUETUNG = 12.5 and KOSTENSTELLE = 51")), 1);
-    ASSERT_EQ(Rows()->State(), dsInsert);
-    EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
-    EXPECT_EQ(F("ANFANGSDATUM")->DisplayText(), QStringLiteral("01.02.2014"));
-    EXPECT_EQ(F("KSTNUMMER")->AsString(), QStringLiteral("100"));
-    EXPECT_EQ(F("LOHNARTNUMMER")->AsString().trimmed(), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(TypeTheFirstRow());
 
     // 5.
     Key(Qt::Key_A, Qt::AltModifier);
@@ -135,6 +144,40 @@ TEST_F(KeyboardTest, ARowIsCapturedCorrectedAndSavedOnClosingByKeysOnly)
               QStringLiteral("Datensätze wurden noch nicht gespeichert. Sollen diese jetzt gespeichert werden?"));
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(StoredRows(), 2);
+}
+
+TEST_F(KeyboardTest, TheNextRowNobodyTypedIsDroppedSilentlyOnTheSwitchToTheNextEmployee)
+{
+    ASSERT_NO_FATAL_FAILURE(TypeTheFirstRow());
+    frame()->edtPersonalNr->setFocus(Qt::TabFocusReason);
+    frame()->edtPersonalNr->selectAll();
+    Type(QStringLiteral("1002"));
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Beispiel, Erika"));
+    EXPECT_EQ(StoredRows(), 1);
+    EXPECT_EQ(Rows()->RecordCount(), 0);
+}
+
+// With nothing to save, Alt+S is the menu's: "&Stammdaten" opens, and the
+// letter reaches no edit.
+TEST_F(KeyboardTest, AltSOpensStammdatenWhileThereIsNothingToSave)
+{
+    ASSERT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
+    ASSERT_FALSE(frame()->actSpeichern->isEnabled());
+    Key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), main->mnuStammdaten);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_EQ(frame()->edtPersonalNr->text(), QString());
+
+    // With a row to save, Alt+S saves it.
+    ChoosePerson(QStringLiteral("1001"));
+    frame()->actAnlegen->trigger();
+    FillRow();
+    Key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(StoredRows(), 1);
 }
 
 } // namespace

@@ -287,7 +287,11 @@ class FakeCaptureFrame : public ICaptureFrame
 {
 public:
     void ReloadErfassungsmaske() override { ++reloads; }
-    void PostBeforeReload() override { ++posts; }
+    bool PostBeforeReload() override
+    {
+        ++posts;
+        return true;
+    }
     QString PersonalNr() const override { return QStringLiteral("4711"); }
     qint64 RememberedPersonalID() const override { return Q_INT64_C(5000000001); }
     qint64 RememberedLohnartID() const override { return 2; }

@@ -16,11 +16,12 @@ public:
         if (onReload)
             onReload();
     }
-    void PostBeforeReload() override
+    bool PostBeforeReload() override
     {
         ++posts;
         if (onPost)
             onPost();
+        return true;
     }
     QString PersonalNr() const override { return personalNr; }
     qint64 RememberedPersonalID() const override { return personalID; }

@@ -40,7 +40,11 @@ class RecordingFrame : public ICaptureFrame
 {
 public:
     void ReloadErfassungsmaske() override { calls << QStringLiteral("reload"); }
-    void PostBeforeReload() override { calls << QStringLiteral("post"); }
+    bool PostBeforeReload() override
+    {
+        calls << QStringLiteral("post");
+        return true;
+    }
     QString PersonalNr() const override { return QString(); }
     qint64 RememberedPersonalID() const override { return 0; }
     qint64 RememberedLohnartID() const override { return 0; }
