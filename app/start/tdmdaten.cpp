@@ -12,6 +12,7 @@
 #include "framework/db/database/tembeddedmaintenance.h"
 #include "framework/db/database/tqoribconfigservice.h"
 #include "framework/db/settings/tibvaluelist.h"
+#include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
@@ -167,6 +168,34 @@ bool TdmDaten::ConnectDatabase()
 bool TdmDaten::ReopenDatabase()
 {
     return OpenDatabase(false);
+}
+
+bool TdmDaten::ConnectionWorks()
+{
+    try {
+        dbMandant->Ping();
+        return true;
+    } catch (const Exception &lost) {
+        FLastError = lost.Message();
+    }
+    return false;
+}
+
+bool TdmDaten::RenewLostConnection()
+{
+    TIBDatabase probe;
+    probe.SetDatabaseName(dbMandant->DatabaseName());
+    probe.SetParams(dbMandant->Params());
+    try {
+        probe.Open();
+        probe.Close();
+    } catch (const Exception &) {
+        // The server is not back yet: what the lost connection said is the
+        // news for the clerk.
+        return false;
+    }
+    dbMandant->ForceClose();
+    return ReopenDatabase();
 }
 
 bool TdmDaten::OpenDatabase(bool createMissing)

@@ -44,6 +44,17 @@ public:
     bool ReopenDatabase();
     QString LastError() const { return FLastError; }
 
+    // Whether the connection still reaches its server; every call on a
+    // connection whose server went away fails, also once the server is
+    // back. On False LastError tells what the lost connection reported.
+    bool ConnectionWorks();
+    // After ConnectionWorks said False: makes the connection anew. The lost
+    // one is let go (closing every dataset on it) only once the server
+    // answers a new one, so that on False with the server still away
+    // everything stays as it is and LastError keeps what the lost
+    // connection reported.
+    bool RenewLostConnection();
+
     // Short reads: the read-only transaction while it runs (it reads
     // committed data, so it sees what other workstations committed, and a
     // read in it costs no transaction of its own), else nullptr.
