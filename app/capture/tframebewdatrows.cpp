@@ -221,9 +221,9 @@ bool TframeBewdat::FindPersonalName(const QString &PersonalNr, QString &Name)
     if (PersonalNr.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
         return false;
     bool found = false;
-    dmDaten->Read([&](TIBSQL &sql) {
-        sql.SetSQL(QStringLiteral("SELECT NAME, VORNAME FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND "
-                                  "MANDANTID = :MANDANTID AND ABRMONAT = :ABRMONAT"));
+    dmDaten->Read(QStringLiteral("SELECT NAME, VORNAME FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND "
+                                 "MANDANTID = :MANDANTID AND ABRMONAT = :ABRMONAT"),
+                  [&](TIBSQL &sql) {
         sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
         sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
         sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
@@ -398,9 +398,9 @@ QDate TframeBewdat::AbrMonatFirstDate()
 qint64 TframeBewdat::GetPersonalID(const QString &PersonalNr)
 {
     qint64 id = 0;
-    dmDaten->Read([&](TIBSQL &sql) {
-        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
-                                  ":MANDANTID AND ABRMONAT = :ABRMONAT"));
+    dmDaten->Read(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
+                                 ":MANDANTID AND ABRMONAT = :ABRMONAT"),
+                  [&](TIBSQL &sql) {
         sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr.trimmed());
         sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
         sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());

@@ -343,6 +343,29 @@ void TdmDaten::Read(const std::function<void(TIBSQL &)> &work)
     work(sql);
 }
 
+void TdmDaten::Read(const QString &query, const std::function<void(TIBSQL &)> &work)
+{
+    TIBTransaction *transaction = RunningRead();
+    if (!transaction) {
+        RunInShortTransaction(dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
+            sql.SetSQL(query);
+            work(sql);
+        });
+        return;
+    }
+    std::unique_ptr<TIBSQL> &sql = FPrepared[query];
+    if (!sql) {
+        sql = std::make_unique<TIBSQL>();
+        sql->SetDatabase(dbMandant);
+        sql->SetTransaction(transaction);
+        sql->SetSQL(query);
+    }
+    // A cursor that a failed read left open goes first.
+    sql->Close();
+    work(*sql);
+    sql->Close();
+}
+
 std::unique_ptr<TIBValueList> TdmDaten::SettingsReader()
 {
     return std::make_unique<TIBValueList>(dbMandant, RunningRead());

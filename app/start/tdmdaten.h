@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class TIBSQL;
@@ -62,6 +63,11 @@ public:
     // Runs Work with a statement in the running read-only transaction, or in
     // a short read transaction of its own without it.
     void Read(const std::function<void(TIBSQL &)> &work);
+    // The same for one statement Query that runs again and again (the
+    // look-ups of an employee switch): in the running read-only transaction
+    // it is prepared once per connection and kept; Work sets its parameters,
+    // runs and reads it.
+    void Read(const QString &query, const std::function<void(TIBSQL &)> &work);
     // A settings store that reads in the running read-only transaction, or
     // in one of its own without it.
     std::unique_ptr<TIBValueList> SettingsReader();
@@ -81,6 +87,7 @@ private:
     bool CreateMissingDatabase(const QString &user, const QString &password);
 
     QString FLastError;
+    std::map<QString, std::unique_ptr<TIBSQL>> FPrepared;
 };
 
 // The data module of the running program; set by the program start.
