@@ -16,27 +16,18 @@ namespace {
 
 using MultiUser::Workstation;
 
-class OfficeNoteTest : public MultiUser::ServerTest
+class OfficeNoteTest : public MultiUser::TwoWorkstationsTest
 {
 protected:
     void SetUp() override
     {
-        MultiUser::ServerTest::SetUp();
+        MultiUser::TwoWorkstationsTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        anna = NewWorkstation(QStringLiteral("anna"));
-        bernd = NewWorkstation(QStringLiteral("bernd"));
         for (Workstation *workstation : {anna.get(), bernd.get()}) {
             const auto use = workstation->Use();
             ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
         }
-    }
-
-    void TearDown() override
-    {
-        anna.reset();
-        bernd.reset();
-        MultiUser::ServerTest::TearDown();
     }
 
     // Types a first note into the workstation's memo, as the clerk does.
@@ -67,8 +58,6 @@ protected:
     }
 
     ScriptedMsgDlg messages;
-    std::unique_ptr<Workstation> anna;
-    std::unique_ptr<Workstation> bernd;
 };
 
 TEST_F(OfficeNoteTest, TwoFirstNotesSavedOneAfterTheOtherAreOneNoteWithTheLaterText)
