@@ -344,17 +344,16 @@ void TframeBewdat::CreateDatasets()
     ibdsBewegdaten->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BEWDAT WHERE ID = :OLD_ID"));
     ibdsBewegdaten->SetRefreshSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE ID = :ID"));
     ibdsBewegdaten->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    // A saved row or delete is committed at once, and one whose commit fails
+    // stays as typed (or stays in the grid), to be saved again.
+    ibdsBewegdaten->SetAutoCommit(true);
     CreateBewegdatenFields();
 
     ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { ibdsBewegdatenNewRecord(); };
     ibdsBewegdaten->BeforePost = [this](TDataSet *) { ibdsBewegdatenBeforePost(); };
-    ibdsBewegdaten->AfterPost = [this](TDataSet *) { ibdsBewegdatenAfterPost(); };
     ibdsBewegdaten->OnCalcFields = [this](TDataSet *) { ibdsBewegdatenCalcFields(); };
     ibdsBewegdaten->OnPostError = [this](TDataSet *, const Exception &error, TDataAction &action) {
         ibdsBewegdatenPostError(error, action);
-    };
-    ibdsBewegdaten->AfterDelete = [](TDataSet *dataSet) {
-        static_cast<TIBDataSet *>(dataSet)->Transaction()->CommitRetaining();
     };
 
     dsBewegdaten = new TDataSource(this);
@@ -439,13 +438,13 @@ void TframeBewdat::CreateMemo()
     ibdsMemo->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :OLD_ID"));
     ibdsMemo->SetRefreshSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :ID"));
     ibdsMemo->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    ibdsMemo->SetAutoCommit(true);
     new TLargeintField(ibdsMemo, QStringLiteral("ID"));
     for (const char *name : {"PERSONALID", "ABRECHNUNGSMONATID"})
         (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);
     new TStringField(ibdsMemo, QStringLiteral("ART"), 20);
     new TStringField(ibdsMemo, QStringLiteral("NACHRICHT"), 1024);
     ibdsMemo->BeforePost = [this](TDataSet *) { ibdsMemoBeforePost(); };
-    ibdsMemo->AfterPost = [this](TDataSet *) { ibdsMemoAfterPost(); };
 
     dsMemo = new TDataSource(this);
     dsMemo->setObjectName(QStringLiteral("dsMemo"));

@@ -114,6 +114,10 @@ public:
 
     // --- person, rows, checks, saving and notes
     void edtPersonalNrFind(bool &Gefunden);
+    // The employee of a personnel number in the current client and month,
+    // as "Name, Vorname"; false when there is none. The employee dialog's own
+    // find stays for the dialog: building one costs more than the switch.
+    bool FindPersonalName(const QString &PersonalNr, QString &Name);
     void edtPersonalNrButtonClick();
     void edtPersonalNrChange();
     // Opens the rows and the note of a person. False for an empty number,
@@ -197,17 +201,15 @@ public:
     // Dataset and grid events.
     void ibdsBewegdatenNewRecord();
     void ibdsBewegdatenBeforePost();
-    void ibdsBewegdatenAfterPost();
     void ibdsBewegdatenCalcFields();
     void ibdsBewegdatenPostError(const Exception &error, TDataAction &action);
     void ibdsMemoBeforePost();
-    void ibdsMemoAfterPost();
     void cxGridBewDatdbTV1FocusedRecordChanged();
 
 private:
     // The frame's controls, datasets and actions.
-    // The delete of a row is committed (retaining) by AfterDelete of
-    // ibdsBewegdaten, wherever it comes from; the delete action need not.
+    // Every post and delete of a row or the note is committed (retaining)
+    // by the dataset itself, as part of it, wherever it comes from.
     // dsBewegdaten's and dsMemo's state and data changes run UpdateActions.
     void CreateComponents();
     void CreatePanel1();
@@ -264,7 +266,21 @@ private:
     bool PostNote();
     // Posts DataSet; false when it stays in edit. Errors the post-error
     // event did not report are shown here.
-    static bool TryPost(TIBDataSet &dataSet);
+    bool TryPost(TIBDataSet &dataSet);
+    // Before a save: a connection whose server went away and is back is
+    // made anew, and the rows and note are opened again with what was typed
+    // in the state it had. False when the server does not answer yet or the
+    // row being edited is gone (the clerk was told); nothing changes then.
+    bool RenewConnection();
+    // A first note while another workstation stored one for the employee
+    // and month meanwhile: the typed text goes into that note instead (the
+    // later save wins). The employee's row is locked in the write
+    // transaction up to the save's commit, so that two first notes cannot be
+    // stored side by side at the same moment either; such a save is refused
+    // with the server's message and keeps its text. False when refused.
+    bool JoinStoredNote();
+    // After a note's save failed: the lock of JoinStoredNote goes. False.
+    bool ReleaseNoteLock();
     void DiscardPending();
     // No employee's rows open: the name, rows and note emptied, the input
     // panel closed; the grid keeps its columns.

@@ -128,10 +128,10 @@ QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Ki
         if (Kind != QLatin1String(lookup.Kind))
             continue;
         QString name;
-        dmDaten->Read([&](TIBSQL &sql) {
-            // The table and column are the program's own, never input.
-            sql.SetSQL(QStringLiteral("SELECT BEZEICHNUNG FROM %1 WHERE %2 = :NUMMER AND MANDANTID = :MANDANTID")
-                           .arg(QString::fromLatin1(lookup.Table), QString::fromLatin1(lookup.Column)));
+        // The table and column are the program's own, never input.
+        const QString query = QStringLiteral("SELECT BEZEICHNUNG FROM %1 WHERE %2 = :NUMMER AND MANDANTID = :MANDANTID")
+                                  .arg(QString::fromLatin1(lookup.Table), QString::fromLatin1(lookup.Column));
+        dmDaten->Read(query, [&](TIBSQL &sql) {
             sql.ParamByName(QStringLiteral("NUMMER")).SetAsString(Number);
             sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
             sql.ExecQuery();

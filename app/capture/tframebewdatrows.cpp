@@ -134,6 +134,48 @@ bool WriteControls(TDataSet &dataSet)
     return true;
 }
 
+// What a row or note in edit or insert state holds, to be put back once its
+// dataset is opened again.
+struct TTypedRecord
+{
+    TDataSetState State = dsBrowse;
+    qint64 ID = 0;
+    std::vector<std::pair<TField *, TFieldValue>> Values;
+};
+
+TTypedRecord TakeTyped(const TDataSet &dataSet)
+{
+    TTypedRecord typed;
+    if (!dataSet.Active() || !dataSet.Editing())
+        return typed;
+    typed.State = dataSet.State();
+    typed.ID = dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    for (TField *field : dataSet.Fields()) {
+        if (!field->Calculated() && !field->ReadOnly())
+            typed.Values.emplace_back(field, dataSet.GetFieldValue(field));
+    }
+    return typed;
+}
+
+// False when the row being edited is gone meanwhile (the clerk was told).
+bool PutBack(TDataSet &dataSet, const TTypedRecord &typed)
+{
+    if (typed.State == dsBrowse)
+        return true;
+    if (typed.State == dsInsert) {
+        dataSet.Append();
+    } else {
+        if (!dataSet.Locate(QStringLiteral("ID"), typed.ID)) {
+            ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+            return false;
+        }
+        dataSet.Edit();
+    }
+    for (const auto &[field, value] : typed.Values)
+        dataSet.SetFieldValue(field, value);
+    return true;
+}
+
 } // namespace
 
 // --- person choice
@@ -152,8 +194,8 @@ void TframeBewdat::edtPersonalNrChange()
 void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
 {
     const QString nummer = edtPersonalNr->text();
-    TfrmPersonal personal(FMain);
-    const bool found = personal.FindPersonalNr(nummer);
+    QString name;
+    const bool found = FindPersonalName(nummer, name);
     if (!found) {
         panelEingabe->setEnabled(false);
         cxGridBewDat->setEnabled(false);
@@ -180,9 +222,30 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         ShowNoPerson();
         return;
     }
-    edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
+    edtPersonalName->setText(name);
     Gefunden = OpenBewegdaten(nummer);
     ShowLookupNames();
+}
+
+bool TframeBewdat::FindPersonalName(const QString &PersonalNr, QString &Name)
+{
+    // A longer text is no personnel number (the database would refuse the
+    // parameter instead of finding nothing).
+    if (PersonalNr.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
+        return false;
+    bool found = false;
+    dmDaten->Read(QStringLiteral("SELECT NAME, VORNAME FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND "
+                                 "MANDANTID = :MANDANTID AND ABRMONAT = :ABRMONAT"),
+                  [&](TIBSQL &sql) {
+        sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
+        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+        sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
+        sql.ExecQuery();
+        found = !sql.Eof();
+        if (found)
+            Name = sql.Field(0).AsString() + QStringLiteral(", ") + sql.Field(1).AsString();
+    });
+    return found;
 }
 
 void TframeBewdat::edtPersonalNrButtonClick()
@@ -385,9 +448,9 @@ QList<qint64> TframeBewdat::PersonalIDs(const QString &PersonalNr)
     // A longer text is no personnel number (the engine would refuse it).
     if (nummer.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
         return ids;
-    dmDaten->Read([&](TIBSQL &sql) {
-        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
-                                  ":MANDANTID AND ABRMONAT = :ABRMONAT ROWS 2"));
+    dmDaten->Read(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
+                                 ":MANDANTID AND ABRMONAT = :ABRMONAT ROWS 2"),
+                  [&](TIBSQL &sql) {
         sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(nummer);
         sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
         sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
@@ -463,7 +526,7 @@ bool TframeBewdat::PostRow()
         ibdsBewegdaten->Cancel();
         return true;
     }
-    return TryPost(*ibdsBewegdaten);
+    return RenewConnection() && TryPost(*ibdsBewegdaten);
 }
 
 bool TframeBewdat::PostRowIfPending()
@@ -490,7 +553,86 @@ bool TframeBewdat::PostNote()
         ibdsMemo->Cancel();
         return true;
     }
-    return TryPost(*ibdsMemo);
+    if (!RenewConnection() || !JoinStoredNote())
+        return false;
+    return TryPost(*ibdsMemo) || ReleaseNoteLock();
+}
+
+bool TframeBewdat::RenewConnection()
+{
+    if (dmDaten->ConnectionWorks())
+        return true;
+    for (TIBDataSet *dataSet : {ibdsBewegdaten, ibdsMemo}) {
+        if (dataSet->Active() && dataSet->Editing() && !WriteControls(*dataSet))
+            return false;
+    }
+    const TTypedRecord row = TakeTyped(*ibdsBewegdaten);
+    const TTypedRecord note = TakeTyped(*ibdsMemo);
+    if (!dmDaten->RenewLostConnection()) {
+        ErrorDlgDetails(FehlerAufgetreten, dmDaten->LastError());
+        return false;
+    }
+    // The new connection: rows and note as another workstation may have
+    // changed them meanwhile, with what was typed on top.
+    OpenBewegdaten(FOpenPersonalNr);
+    const bool back = PutBack(*ibdsBewegdaten, row) && PutBack(*ibdsMemo, note);
+    ShowLookupNames();
+    return back;
+}
+
+bool TframeBewdat::JoinStoredNote()
+{
+    if (ibdsMemo->State() != dsInsert)
+        return true;
+    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    qint64 stored = 0;
+    try {
+        TIBSQL sql;
+        sql.SetDatabase(ibdsMemo->Database());
+        sql.SetTransaction(ibdsMemo->Transaction());
+        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE ID = :ID WITH LOCK"));
+        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(personalID);
+        sql.ExecQuery();
+        sql.Close();
+        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
+                                  "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID ORDER BY ID ROWS 1"));
+        sql.ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(personalID);
+        sql.ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(FMain.AbrMonatID());
+        sql.ExecQuery();
+        if (!sql.Eof())
+            stored = sql.Field(0).AsInt64();
+        sql.Close();
+    } catch (const Exception &e) {
+        // Another workstation is saving this employee's note right now.
+        ErrorDlgDetails(FehlerAufgetreten, e.Message());
+        return false;
+    }
+    if (stored == 0)
+        return true;
+    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
+    const QString typed = nachricht->AsString();
+    ibdsMemo->Cancel();
+    ibdsMemo->Close();
+    ibdsMemo->Open();
+    if (ibdsMemo->Locate(QStringLiteral("ID"), stored))
+        ibdsMemo->Edit();
+    else
+        ibdsMemo->Append();
+    nachricht->SetAsString(typed);
+    return true;
+}
+
+bool TframeBewdat::ReleaseNoteLock()
+{
+    TIBTransaction *transaction = ibdsMemo->Transaction();
+    if (transaction->InTransaction()) {
+        try {
+            transaction->RollbackRetaining();
+        } catch (const Exception &) {
+            // The connection is lost, and the server lets go of its locks.
+        }
+    }
+    return false;
 }
 
 bool TframeBewdat::PostPending(const QString &question)
@@ -733,11 +875,6 @@ void TframeBewdat::ibdsBewegdatenBeforePost()
         importiert->SetAsInteger(0);
 }
 
-void TframeBewdat::ibdsBewegdatenAfterPost()
-{
-    CommitWrite();
-}
-
 void TframeBewdat::ibdsBewegdatenCalcFields()
 {
     TIBDataSet &rows = *ibdsBewegdaten;
@@ -771,11 +908,6 @@ void TframeBewdat::ibdsMemoBeforePost()
     ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(GetPersonalID(FOpenPersonalNr));
     ibdsMemo->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(FMain.AbrMonatID());
     ibdsMemo->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
-}
-
-void TframeBewdat::ibdsMemoAfterPost()
-{
-    CommitWrite();
 }
 
 // --- wage boxes

@@ -12,6 +12,7 @@
 #include "framework/db/database/tembeddedmaintenance.h"
 #include "framework/db/database/tqoribconfigservice.h"
 #include "framework/db/settings/tibvaluelist.h"
+#include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/exception.h"
@@ -169,6 +170,34 @@ bool TdmDaten::ReopenDatabase()
     return OpenDatabase(false);
 }
 
+bool TdmDaten::ConnectionWorks()
+{
+    try {
+        dbMandant->Ping();
+        return true;
+    } catch (const Exception &lost) {
+        FLastError = lost.Message();
+    }
+    return false;
+}
+
+bool TdmDaten::RenewLostConnection()
+{
+    TIBDatabase probe;
+    probe.SetDatabaseName(dbMandant->DatabaseName());
+    probe.SetParams(dbMandant->Params());
+    try {
+        probe.Open();
+        probe.Close();
+    } catch (const Exception &) {
+        // The server is not back yet: what the lost connection said is the
+        // news for the clerk.
+        return false;
+    }
+    dbMandant->ForceClose();
+    return ReopenDatabase();
+}
+
 bool TdmDaten::OpenDatabase(bool createMissing)
 {
     FLastError.clear();
@@ -312,6 +341,29 @@ void TdmDaten::Read(const std::function<void(TIBSQL &)> &work)
     sql.SetDatabase(dbMandant);
     sql.SetTransaction(transaction);
     work(sql);
+}
+
+void TdmDaten::Read(const QString &query, const std::function<void(TIBSQL &)> &work)
+{
+    TIBTransaction *transaction = RunningRead();
+    if (!transaction) {
+        RunInShortTransaction(dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
+            sql.SetSQL(query);
+            work(sql);
+        });
+        return;
+    }
+    std::unique_ptr<TIBSQL> &sql = FPrepared[query];
+    if (!sql) {
+        sql = std::make_unique<TIBSQL>();
+        sql->SetDatabase(dbMandant);
+        sql->SetTransaction(transaction);
+        sql->SetSQL(query);
+    }
+    // A cursor that a failed read left open goes first.
+    sql->Close();
+    work(*sql);
+    sql->Close();
 }
 
 std::unique_ptr<TIBValueList> TdmDaten::SettingsReader()

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class TIBSQL;
@@ -44,6 +45,17 @@ public:
     bool ReopenDatabase();
     QString LastError() const { return FLastError; }
 
+    // Whether the connection still reaches its server; every call on a
+    // connection whose server went away fails, also once the server is
+    // back. On False LastError tells what the lost connection reported.
+    bool ConnectionWorks();
+    // After ConnectionWorks said False: makes the connection anew. The lost
+    // one is let go (closing every dataset on it) only once the server
+    // answers a new one, so that on False with the server still away
+    // everything stays as it is and LastError keeps what the lost
+    // connection reported.
+    bool RenewLostConnection();
+
     // Short reads: the read-only transaction while it runs (it reads
     // committed data, so it sees what other workstations committed, and a
     // read in it costs no transaction of its own), else nullptr.
@@ -51,6 +63,11 @@ public:
     // Runs Work with a statement in the running read-only transaction, or in
     // a short read transaction of its own without it.
     void Read(const std::function<void(TIBSQL &)> &work);
+    // The same for one statement Query that runs again and again (the
+    // look-ups of an employee switch): in the running read-only transaction
+    // it is prepared once per connection and kept; Work sets its parameters,
+    // runs and reads it.
+    void Read(const QString &query, const std::function<void(TIBSQL &)> &work);
     // A settings store that reads in the running read-only transaction, or
     // in one of its own without it.
     std::unique_ptr<TIBValueList> SettingsReader();
@@ -70,6 +87,7 @@ private:
     bool CreateMissingDatabase(const QString &user, const QString &password);
 
     QString FLastError;
+    std::map<QString, std::unique_ptr<TIBSQL>> FPrepared;
 };
 
 // The data module of the running program; set by the program start.

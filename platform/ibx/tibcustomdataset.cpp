@@ -305,6 +305,7 @@ void TIBCustomDataSet::InternalPost()
         throw EIBClientError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
     if (!RefreshText().trimmed().isEmpty())
         RefreshCurrent();
+    CommitWork();
 }
 
 void TIBCustomDataSet::InternalDelete()
@@ -315,6 +316,27 @@ void TIBCustomDataSet::InternalDelete()
     SetParams(sql, true);
     sql.ExecQuery();
     sql.Close();
+    CommitWork();
+}
+
+void TIBCustomDataSet::CommitWork()
+{
+    if (!FAutoCommit)
+        return;
+    TIBTransaction *transaction = Transaction();
+    try {
+        transaction->CommitRetaining();
+    } catch (const Exception &) {
+        // What was written must not wait in the transaction for a later
+        // commit: the row is written again when it is posted again.
+        try {
+            transaction->RollbackRetaining();
+        } catch (const Exception &) {
+            // The connection is gone (the commit failed for that reason),
+            // and the server discards the work of a connection it lost.
+        }
+        throw;
+    }
 }
 
 void TIBCustomDataSet::RefreshCurrent()

@@ -19,8 +19,13 @@
 //
 // Transactions: the retaining forms keep the rows and the cursor; a hard
 // commit or rollback of the transaction closes the dataset (its cursor is
-// gone), discarding a pending edit. Nothing commits by itself. Destroying
-// an open dataset closes it without BeforeClose and AfterClose.
+// gone), discarding a pending edit. Nothing commits by itself unless
+// AutoCommit is set: then a post or delete ends with a commit (retaining) of
+// the transaction, and a commit that fails rolls the transaction's work back
+// and fails the post or delete like a refused statement, so the row stays in
+// edit or insert state with its values (or stays in the buffer) and posting
+// again writes it anew. Destroying an open dataset closes it without
+// BeforeClose and AfterClose.
 
 #include "platform/ibx/tibgeneratorfield.h"
 #include "platform/vcl/tdataset.h"
@@ -60,6 +65,10 @@ public:
     // exist; with only some of them, only those operations).
     bool CanModify() const override;
 
+    // See the header: every post and delete is committed as part of it.
+    bool AutoCommit() const { return FAutoCommit; }
+    void SetAutoCommit(bool autoCommit) { FAutoCommit = autoCommit; }
+
     // The next value of a generator in the dataset's transaction.
     qint64 GenID(const QString &generator, int increment);
 
@@ -93,10 +102,12 @@ private:
     void CheckText();
     void RefreshCurrent();
     void ApplyGenerator();
+    void CommitWork();
 
     QPointer<TIBDatabase> FDatabase;
     QPointer<TIBTransaction> FTransaction;
     TIBGeneratorField FGeneratorField;
+    bool FAutoCommit = false;
     std::unique_ptr<Impl> FImpl;
     QMetaObject::Connection FEndConnection;
 };

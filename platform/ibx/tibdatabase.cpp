@@ -245,6 +245,12 @@ void TIBDatabase::ForceClose()
     }
 }
 
+void TIBDatabase::Ping()
+{
+    CheckActive();
+    Call([&](Status &st) { FHandle->ping(&st); });
+}
+
 void TIBDatabase::RegisterTransaction(TIBTransaction *transaction)
 {
     if (!FTransactions.contains(transaction))

@@ -65,6 +65,10 @@ public:
     // server answers or not (it rolls back the work of a connection it
     // lost). Raises nothing; no disconnect events run.
     void ForceClose();
+    // Asks the server whether the connection still works; raises the
+    // engine's error when it does not (its server went away, the network
+    // is down). A lost connection stays lost: only a new one helps.
+    void Ping();
 
     // Creates the database file from the creation lines in Params and leaves
     // the new database attached.

@@ -107,6 +107,8 @@ void TIBTransaction::CloseCursors()
 void TIBTransaction::Finish(bool commit)
 {
     CheckInTransaction();
+    if (commit)
+        Q_EMIT Committing();
     Q_EMIT Ending();
     CloseCursors();
     Call([&](Status &st) {
@@ -132,6 +134,7 @@ void TIBTransaction::Rollback()
 void TIBTransaction::CommitRetaining()
 {
     CheckInTransaction();
+    Q_EMIT Committing();
     Call([&](Status &st) { FHandle->commitRetaining(&st); });
 }
 

@@ -54,6 +54,10 @@ public:
     void Abandon();
 
 Q_SIGNALS:
+    // Any commit, retaining or not, is about to reach the engine; lets an
+    // observer see (or, in a test, disturb) the moment between the writes
+    // and their commit.
+    void Committing();
     // Commit or rollback (not the retaining forms) is about to end the
     // transaction; datasets on it close, since their cursors go away.
     void Ending();

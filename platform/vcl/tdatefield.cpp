@@ -21,6 +21,15 @@ void TDateField::SetAsDate(const QDate &value)
         SetValue(TFieldValue::FromInt(value.toJulianDay()));
 }
 
+QString TDateField::GetText(bool displayText) const
+{
+    if (IsNull())
+        return QString();
+    if (displayText && !DisplayFormat().isEmpty())
+        return TDateTimeField::GetText(displayText);
+    return FieldFormat::FormatDate(AsDate());
+}
+
 QVariant TDateField::GetAsVariant() const
 {
     return IsNull() ? QVariant() : QVariant(AsDate());

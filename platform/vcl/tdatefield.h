@@ -16,6 +16,9 @@ public:
     bool ToStored(const QVariant &key, TFieldValue *out) const override;
 
 protected:
+    // The day alone: a moment in local time would ask the time zone
+    // database for every text (a grid's paint formats every date cell).
+    QString GetText(bool displayText) const override;
     bool Parse(const QString &text, QDateTime *value) const override;
     int DefaultDisplayWidth() const override { return 10; }
     TFieldValue Encode(const QDateTime &value) const override;

@@ -26,28 +26,17 @@ using MultiUser::Workstation;
 
 const QString FehlerAufgetreten = QStringLiteral("Es ist ein Fehler aufgetreten.");
 
-class OfficeConflictTest : public MultiUser::ServerTest
+class OfficeConflictTest : public MultiUser::TwoWorkstationsTest
 {
 protected:
     void SetUp() override
     {
-        MultiUser::ServerTest::SetUp();
+        MultiUser::TwoWorkstationsTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        anna = NewWorkstation(QStringLiteral("anna"));
-        bernd = NewWorkstation(QStringLiteral("bernd"));
-        ASSERT_TRUE(anna->Module()->dbMandant->Connected());
-        ASSERT_TRUE(bernd->Module()->dbMandant->Connected());
         bernd->Main().show();
         bernd->Main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&bernd->Main()));
-    }
-
-    void TearDown() override
-    {
-        anna.reset();
-        bernd.reset();
-        MultiUser::ServerTest::TearDown();
     }
 
     // A committed February row of employee Person with 8 hours at 12.50.
@@ -115,8 +104,6 @@ protected:
     }
 
     ScriptedMsgDlg messages;
-    std::unique_ptr<Workstation> anna;
-    std::unique_ptr<Workstation> bernd;
 };
 
 TEST_F(OfficeConflictTest, TheSecondSaveOfARowIsRefusedKeepsWhatWasTypedAndARetrySavesItLater)

@@ -412,4 +412,31 @@ protected:
     QString savedPrefix;
 };
 
+// Two clerks' workstations, Anna's and Bernd's, on the suite's server, both
+// connected.
+class TwoWorkstationsTest : public ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        anna = NewWorkstation(QStringLiteral("anna"));
+        bernd = NewWorkstation(QStringLiteral("bernd"));
+        ASSERT_TRUE(anna->Module()->dbMandant->Connected());
+        ASSERT_TRUE(bernd->Module()->dbMandant->Connected());
+    }
+
+    void TearDown() override
+    {
+        anna.reset();
+        bernd.reset();
+        ServerTest::TearDown();
+    }
+
+    std::unique_ptr<Workstation> anna;
+    std::unique_ptr<Workstation> bernd;
+};
+
 } // namespace MultiUser

@@ -409,3 +409,56 @@ TEST(IbDataSet, ATextLongerThanItsColumnIsRefusedNotCut)
     p.ds.Post();
     EXPECT_EQ(p.Text(QStringLiteral("SELECT NAME FROM PERSON WHERE ID = 1")), QString(40, QLatin1Char('Y')));
 }
+
+TEST(IbDataSet, WithAutoCommitAPostOrDeleteWhoseCommitFailsKeepsItsRowAndWritesItOnceLater)
+{
+    struct Case
+    {
+        const char *name;
+        char step; // 'i' insert, 'e' edit, 'd' delete
+    };
+    const Case cases[] = {{"insert", 'i'}, {"edit", 'e'}, {"delete", 'd'}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Persons p;
+        // The engine refuses every commit while a row is named "Gesperrt"
+        // or person 2 is gone.
+        p.Exec(QStringLiteral("CREATE EXCEPTION E_KEIN_COMMIT 'Kein Commit'"));
+        p.tr.CommitRetaining();
+        p.Exec(QStringLiteral("CREATE TRIGGER T_KEIN_COMMIT ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 "
+                              "FROM PERSON WHERE NAME = 'Gesperrt') OR NOT EXISTS (SELECT 1 FROM PERSON WHERE ID = "
+                              "2)) THEN EXCEPTION E_KEIN_COMMIT; END"));
+        p.tr.CommitRetaining();
+        p.ds.SetAutoCommit(true);
+        p.ds.Open();
+        p.ds.FetchAll();
+        if (c.step == 'd') {
+            ASSERT_TRUE(p.ds.Locate(QStringLiteral("ID"), 2));
+            EXPECT_THROW(p.ds.Delete(), Exception);
+            EXPECT_EQ(p.ds.RecordCount(), 3);
+            EXPECT_EQ(p.F("ID")->AsInteger(), 2);
+            EXPECT_EQ(p.Int64(QStringLiteral("SELECT COUNT(*) FROM PERSON WHERE ID = 2")), 1);
+            continue;
+        }
+        if (c.step == 'i')
+            p.ds.Append();
+        else
+            p.ds.Edit();
+        const TDataSetState typed = p.ds.State();
+        p.F("NAME")->SetAsString(QStringLiteral("Gesperrt"));
+        EXPECT_THROW(p.ds.Post(), Exception);
+        EXPECT_EQ(p.ds.State(), typed);
+        EXPECT_EQ(p.F("NAME")->AsString(), QStringLiteral("Gesperrt"));
+        EXPECT_EQ(p.Int64(QStringLiteral("SELECT COUNT(*) FROM PERSON WHERE NAME = 'Gesperrt'")), 0);
+
+        p.F("NAME")->SetAsString(QStringLiteral("Frei"));
+        p.ds.Post();
+        EXPECT_EQ(p.ds.State(), dsBrowse);
+        // Committed: another connection sees it, once.
+        DbTest::Session other(p.db.DatabaseName());
+        other.Exec(QStringLiteral("SELECT COUNT(*) FROM PERSON WHERE NAME = 'Frei'"));
+        EXPECT_EQ(other.sql.Field(0).AsInt64(), 1);
+        other.sql.Close();
+        EXPECT_EQ(p.Int64(QStringLiteral("SELECT COUNT(*) FROM PERSON")), c.step == 'i' ? 6 : 5);
+    }
+}

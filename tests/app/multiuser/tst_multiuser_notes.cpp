@@ -1,0 +1,123 @@
+// Two workstations write the first note of one employee and month, each in
+// the frame of its own main window on its own connection: the employee has
+// one note then, with the text saved last. A save at the very moment the
+// other's is under way is refused with the server's message and keeps its
+// text; saving it again puts that text into the one note.
+
+#include "framework/edits/tdbmemo.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "tests/app/multiuser/tst_multiuser_fixture.h"
+#include "tests/support/scriptedmsgdlg.h"
+
+#include <QTest>
+
+namespace {
+
+using MultiUser::Workstation;
+
+class OfficeNoteTest : public MultiUser::TwoWorkstationsTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiUser::TwoWorkstationsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        for (Workstation *workstation : {anna.get(), bernd.get()}) {
+            const auto use = workstation->Use();
+            ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+        }
+    }
+
+    // Types a first note into the workstation's memo, as the clerk does.
+    static void TypeNote(Workstation &workstation, const QString &text)
+    {
+        const auto use = workstation.Use();
+        workstation.Frame().memoInfo->setFocus();
+        QTest::keyClicks(workstation.Frame().memoInfo, text);
+        ASSERT_EQ(workstation.Frame().ibdsMemo->State(), dsInsert);
+    }
+
+    static void Save(Workstation &workstation)
+    {
+        const auto use = workstation.Use();
+        Workstation::Press(workstation.Frame().actSpeichern);
+    }
+
+    QString StoredNotes() const
+    {
+        DbTest::Session session(database, 3, server->ConnectParams());
+        TIBSQL &sql = session.sql;
+        sql.SetSQL(QStringLiteral("select NACHRICHT from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
+                                  "ABRECHNUNGSMONATID = 72 order by ID"));
+        QStringList notes;
+        for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+            notes << sql.Field(0).AsString();
+        return notes.join(QLatin1Char('|'));
+    }
+
+    ScriptedMsgDlg messages;
+};
+
+TEST_F(OfficeNoteTest, TwoFirstNotesSavedOneAfterTheOtherAreOneNoteWithTheLaterText)
+{
+    TypeNote(*bernd, QStringLiteral("Notiz von B"));
+    TypeNote(*anna, QStringLiteral("Notiz von A"));
+    Save(*bernd);
+    Save(*anna);
+    for (const auto &message : messages.Messages())
+        ADD_FAILURE() << message.Text().toStdString() << " | " << message.Details().toStdString();
+    EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von A"));
+    EXPECT_EQ(anna->Frame().ibdsMemo->State(), dsBrowse);
+
+    // Both work on that one note from now on: Bernd's next save changes it.
+    {
+        const auto use = bernd->Use();
+        ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1002")));
+        ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1001")));
+        EXPECT_EQ(bernd->Frame().memoInfo->toPlainText(), QStringLiteral("Notiz von A"));
+    }
+    {
+        const auto use = bernd->Use();
+        TDBMemo *memo = bernd->Frame().memoInfo;
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, QStringLiteral(", gelesen"));
+    }
+    Save(*bernd);
+    EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von A, gelesen"));
+}
+
+TEST_F(OfficeNoteTest, AFirstNoteSavedWhileTheOtherIsUnderWayIsRefusedKeepsItsTextAndIsSavedIntoTheOneNote)
+{
+    TypeNote(*bernd, QStringLiteral("Notiz von B"));
+    TypeNote(*anna, QStringLiteral("Notiz von A"));
+    // Anna saves when Bernd's save has written his note and is about to
+    // commit it.
+    bool annaSaved = false;
+    const QMetaObject::Connection during =
+        QObject::connect(bernd->Module()->ibtrWrite, &TIBTransaction::Committing, [this, &annaSaved] {
+            if (annaSaved)
+                return;
+            annaSaved = true;
+            const auto use = anna->Use();
+            anna->Frame().actSpeichern->trigger();
+        });
+    Save(*bernd);
+    QObject::disconnect(during);
+    ASSERT_TRUE(annaSaved);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
+    EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("concurrent update"))) << messages.Last().Details().toStdString();
+    EXPECT_EQ(anna->Frame().ibdsMemo->State(), dsInsert);
+    EXPECT_EQ(anna->Frame().memoInfo->toPlainText(), QStringLiteral("Notiz von A"));
+    EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von B"));
+
+    messages.Clear();
+    Save(*anna);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von A"));
+}
+
+} // namespace
