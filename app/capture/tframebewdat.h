@@ -26,6 +26,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLineEdit;
 class QTableView;
@@ -136,6 +138,10 @@ public:
     // The employees of the number in the current client and month: at most
     // two, enough to tell one from several.
     QList<qint64> PersonalIDs(const QString &PersonalNr);
+    // Runs Select (a statement with the parameters PERSONALNR, MANDANTID and
+    // ABRMONAT) for the number in the current client and month; Row gets
+    // each row found.
+    void ReadPersonal(const QString &Select, const QString &PersonalNr, const std::function<void(TIBSQL &)> &Row);
     void AutoSpeichern();
     // False keeps the main window open.
     bool CanCloseFrame();

@@ -229,23 +229,30 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
 
 bool TframeBewdat::FindPersonalName(const QString &PersonalNr, QString &Name)
 {
-    // A longer text is no personnel number (the database would refuse the
+    bool found = false;
+    ReadPersonal(QStringLiteral("SELECT NAME, VORNAME FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND "
+                                "MANDANTID = :MANDANTID AND ABRMONAT = :ABRMONAT ROWS 1"),
+                 PersonalNr, [&](TIBSQL &sql) {
+                     found = true;
+                     Name = sql.Field(0).AsString() + QStringLiteral(", ") + sql.Field(1).AsString();
+                 });
+    return found;
+}
+
+void TframeBewdat::ReadPersonal(const QString &Select, const QString &PersonalNr,
+                                const std::function<void(TIBSQL &)> &Row)
+{
+    // A longer text is no personnel number (the engine would refuse the
     // parameter instead of finding nothing).
     if (PersonalNr.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
-        return false;
-    bool found = false;
-    dmDaten->Read(QStringLiteral("SELECT NAME, VORNAME FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND "
-                                 "MANDANTID = :MANDANTID AND ABRMONAT = :ABRMONAT"),
-                  [&](TIBSQL &sql) {
+        return;
+    dmDaten->Read(Select, [&](TIBSQL &sql) {
         sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
         sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
         sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
-        sql.ExecQuery();
-        found = !sql.Eof();
-        if (found)
-            Name = sql.Field(0).AsString() + QStringLiteral(", ") + sql.Field(1).AsString();
+        for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+            Row(sql);
     });
-    return found;
 }
 
 void TframeBewdat::edtPersonalNrButtonClick()
@@ -444,19 +451,9 @@ qint64 TframeBewdat::GetPersonalID(const QString &PersonalNr)
 QList<qint64> TframeBewdat::PersonalIDs(const QString &PersonalNr)
 {
     QList<qint64> ids;
-    const QString nummer = PersonalNr.trimmed();
-    // A longer text is no personnel number (the engine would refuse it).
-    if (nummer.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
-        return ids;
-    dmDaten->Read(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
-                                 ":MANDANTID AND ABRMONAT = :ABRMONAT ROWS 2"),
-                  [&](TIBSQL &sql) {
-        sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(nummer);
-        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-        sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
-        for (sql.ExecQuery(); !sql.Eof(); sql.Next())
-            ids.append(sql.Field(0).AsInt64());
-    });
+    ReadPersonal(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
+                                ":MANDANTID AND ABRMONAT = :ABRMONAT ROWS 2"),
+                 PersonalNr.trimmed(), [&](TIBSQL &sql) { ids.append(sql.Field(0).AsInt64()); });
     return ids;
 }
 
