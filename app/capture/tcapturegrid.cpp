@@ -1,6 +1,7 @@
 #include "app/capture/tcapturegrid.h"
 
 #include "app/capture/tcapturecellstyle.h"
+#include "app/capture/tcapturegridheader.h"
 #include "platform/vcl/tdataset.h"
 #include "platform/vcl/tdatasettablemodel.h"
 #include "platform/vcl/tdatasource.h"
@@ -33,9 +34,13 @@ TCaptureGrid::TCaptureGrid(QWidget *parent)
     , FWageStyle(new TCaptureCellStyle(palette().color(QPalette::Button), this))
 {
     FView->setObjectName(QStringLiteral("cxGridBewDatDBTV1"));
+    FView->setHorizontalHeader(new TCaptureGridHeader(FView));
     FView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FView->setSelectionMode(QAbstractItemView::SingleSelection);
     FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are chosen whole: Tab and Shift+Tab pass the grid like any
+    // control instead of walking its cells.
+    FView->setTabKeyNavigation(false);
     FView->verticalHeader()->setVisible(false);
     FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FView->horizontalHeader()->setSectionsMovable(false);
@@ -240,12 +245,14 @@ void TCaptureGrid::Navigate(int kind)
     TDataSet *dataSet = DataSet();
     if (!dataSet || !dataSet->Active())
         return;
+    // Steps count from the row shown as current, through the model, which
+    // finds the row again when leaving the current one drops it.
     switch (kind) {
-    case navFirst: dataSet->First(); break;
-    case navPriorPage: dataSet->MoveBy(-PageRows()); break;
-    case navPrior: dataSet->Prior(); break;
-    case navNext: dataSet->Next(); break;
-    case navNextPage: dataSet->MoveBy(PageRows()); break;
+    case navFirst: FModel->SetCurrentRow(0); break;
+    case navPriorPage: FModel->MoveCurrentRow(-PageRows()); break;
+    case navPrior: FModel->MoveCurrentRow(-1); break;
+    case navNext: FModel->MoveCurrentRow(1); break;
+    case navNextPage: FModel->MoveCurrentRow(PageRows()); break;
     default: dataSet->Last(); break;
     }
     UpdateNavigator();

@@ -720,7 +720,7 @@ QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool last)
         edit->SetDataSource(dsBewegdaten);
         edit->SetDataField(field);
         if (savesOnExit)
-            edit->OnExit = [this] { AutoSpeichern(); };
+            edit->OnExit = [this](Qt::FocusReason reason) { AutoSpeichern(reason); };
         return edit;
     };
     if (FieldName == QLatin1String("ANFANGSDATUM") || FieldName == QLatin1String("ENDDATUM")) {

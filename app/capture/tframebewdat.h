@@ -142,7 +142,11 @@ public:
     // ABRMONAT) for the number in the current client and month; Row gets
     // each row found.
     void ReadPersonal(const QString &Select, const QString &PersonalNr, const std::function<void(TIBSQL &)> &Row);
-    void AutoSpeichern();
+    // Leaving the last editor: by Tab or Enter the clerk confirms the row,
+    // which is saved even when nobody changed it (every value carried over);
+    // a new row nobody changed and left otherwise (a click, Shift+Tab) waits
+    // as it is.
+    void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason);
     // False keeps the main window open.
     bool CanCloseFrame();
     // The imported-row rule: editors and the save and cancel actions.

@@ -677,19 +677,17 @@ bool TframeBewdat::PostBeforeReload()
     return PostPending(QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
 }
 
-void TframeBewdat::AutoSpeichern()
+void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
 {
     if (!ibdsBewegdaten->Active())
         return;
-    // Passing through a new row nobody changed stores nothing: it stays
-    // open as it was made, just as the next row would be.
-    const bool untouchedNew = ibdsBewegdaten->State() == dsInsert && !RowPending();
-    if (!untouchedNew) {
-        if (!PostRow())
-            return;
-        if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
-            ibdsBewegdaten->Append();
-    }
+    const bool confirmed = reason == Qt::TabFocusReason;
+    if (ibdsBewegdaten->State() == dsInsert && !RowPending() && !confirmed)
+        return;
+    if (!PostRow())
+        return;
+    if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
+        ibdsBewegdaten->Append();
     if (!PostNote())
         return;
     FocusEingabeFeld(FirstField);
@@ -858,8 +856,9 @@ void TframeBewdat::ibdsBewegdatenNewRecord()
             break;
         }
     }
-    ClearLookupNames();
     field("MANDANTID")->SetAsLargeInt(FMain.MandantID());
+    // Carried-over numbers show their names at once, empty ones none.
+    ShowLookupNames();
 }
 
 void TframeBewdat::ibdsBewegdatenBeforePost()

@@ -599,6 +599,13 @@ TBookmark TDataSet::GetBookmark() const
     return RowAt(FCursor).Id();
 }
 
+TBookmark TDataSet::BookmarkAt(int row) const
+{
+    if (!Active() || row < 0 || row >= BufferedCount() || (FState == dsInsert && row == FCursor))
+        return 0;
+    return RowAt(row).Id();
+}
+
 bool TDataSet::BookmarkValid(TBookmark bookmark) const
 {
     if (!Active() || bookmark == 0)

@@ -102,6 +102,9 @@ public:
 
     // --- bookmarks
     TBookmark GetBookmark() const;
+    // The bookmark of the visible row Row (0-based) without moving there; 0
+    // for a row not fetched yet and for the new row of insert state.
+    TBookmark BookmarkAt(int row) const;
     bool BookmarkValid(TBookmark bookmark) const;
     // Throws EDatabaseError when the row is gone.
     void GotoBookmark(TBookmark bookmark);

@@ -101,9 +101,52 @@ void TDataSetTableModel::SetCurrentRow(int row)
     TDataSet *ds = FLink->DataSet();
     if (!FLink->Active() || !ds || row < 0 || row == CurrentRow())
         return;
-    FMovingCursor = true;
-    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FMovingCursor};
-    ds->MoveBy(row - CurrentRow());
+    {
+        FMovingCursor = true;
+        struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FMovingCursor};
+        // Leaving the current row may drop it (a new row nobody changed is
+        // cancelled), and every row below it moves up: the chosen row is
+        // found again by its bookmark, never by a distance counted before.
+        if (const TBookmark chosen = ds->BookmarkAt(row)) {
+            ds->GotoBookmark(chosen);
+        } else {
+            const int from = CurrentRow();
+            const int rows = ds->BufferedCount();
+            ds->CheckBrowseMode();
+            if (ds->BufferedCount() < rows && from < row)
+                --row;
+            ds->SetRecNo(row + 1);
+        }
+    }
+    // Where the move ended elsewhere than the view's choice, the view
+    // follows; otherwise it keeps its selection (several rows may be chosen).
+    if (FView && FView->currentIndex().row() != CurrentRow())
+        ShowCursorRow();
+}
+
+void TDataSetTableModel::MoveCurrentRow(int distance)
+{
+    const int row = CurrentRow();
+    if (row >= 0 && distance != 0)
+        SetCurrentRow(qMax(0, row + distance));
+}
+
+void TDataSetTableModel::ShowCursorRow()
+{
+    FCurrent = -2;
+    CursorMoved();
+    // A mouse press selects the row under the mouse after it made that row
+    // current: once it is done, the cursor's row is the selected one again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FView && CurrentRow() >= 0 && CurrentRow() < FRows
+                && !FView->selectionModel()->isRowSelected(CurrentRow(), QModelIndex())) {
+                FCurrent = -2;
+                CursorMoved();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TDataSetTableModel::ResetColumns()
@@ -192,8 +235,7 @@ void TDataSetTableModel::ViewCurrentChanged(const QModelIndex &current)
     try {
         SetCurrentRow(current.row());
     } catch (const Exception &error) {
-        FCurrent = -2;
-        CursorMoved();
+        ShowCursorRow();
         Fail(error);
     }
 }

@@ -38,8 +38,12 @@ public:
     int FieldColumn(const TField *field) const;
     // The cursor's row (0-based), -1 when inactive or empty.
     int CurrentRow() const;
-    // Moves the cursor to Row.
+    // Moves the cursor to the row shown as Row, also when leaving the current
+    // row drops it (an untouched new row); the view then shows the row the
+    // cursor is on, which is another one when leaving the current row failed.
     void SetCurrentRow(int row);
+    // Moves the cursor Distance shown rows up or down (as far as there are).
+    void MoveCurrentRow(int distance);
     void BindView(QAbstractItemView *view);
     // Rows asked from the dataset per fetchMore (default 256).
     int FetchBatch() const { return FFetchBatch; }
@@ -69,6 +73,8 @@ private:
     void SyncRows(bool valuesChanged);
     void RowsReset();
     void CursorMoved();
+    // Puts the view's current and selected row on the cursor's row.
+    void ShowCursorRow();
     // Runs a row insert or removal of the dataset's own.
     void ChangeRows(const std::function<void()> &change);
     void Fail(const Exception &error);

@@ -185,6 +185,8 @@ void TQORDBGrid::SetReadOnly(bool value)
 void TQORDBGrid::SetRowSelect(bool value)
 {
     setSelectionBehavior(value ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    // Whole rows have no cells to walk: Tab and Shift+Tab pass the grid.
+    setTabKeyNavigation(!value);
 }
 
 std::unique_ptr<TQORFilterDBColumn> TQORDBGrid::CreateColumn(TField *field)

@@ -295,7 +295,7 @@ TEST_F(PanelTest, OnlyTheLastEditorSavesOnExitAndAPlainOneOnlyWithoutTheSaveButt
             if (!editor || !editor->objectName().startsWith(QLatin1String("edt")))
                 continue;
             SCOPED_TRACE(editor->objectName().toStdString());
-            std::function<void()> *exit = ExitOf(editor);
+            std::function<void(Qt::FocusReason)> *exit = ExitOf(editor);
             ASSERT_NE(exit, nullptr);
             const bool last = editor->objectName() == QStringLiteral("edt") + QString::fromLatin1(c.lastField);
             EXPECT_EQ(bool(*exit), last && c.saves);

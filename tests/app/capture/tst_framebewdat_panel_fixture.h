@@ -102,7 +102,7 @@ protected:
 };
 
 // The exit handler of a capture editor, whatever its kind.
-inline std::function<void()> *ExitOf(QWidget *editor)
+inline std::function<void(Qt::FocusReason)> *ExitOf(QWidget *editor)
 {
     if (auto *plain = dynamic_cast<TExitEdit<TQORDBEdit> *>(editor))
         return &plain->OnExit;

@@ -229,10 +229,10 @@ TEST_F(PanelTypingTest, WithTheSaveButtonTheLastEditorTabsToIt)
 TEST_F(PanelTypingTest, AnExitIsAMoveOfTheFocusNotALostActivation)
 {
     Enter("UEBERSTUNDENZUSCHLAG");
-    std::function<void()> *exit = ExitOf(Editor("UEBERSTUNDENZUSCHLAG"));
+    std::function<void(Qt::FocusReason)> *exit = ExitOf(Editor("UEBERSTUNDENZUSCHLAG"));
     ASSERT_TRUE(exit && *exit);
     int exits = 0;
-    *exit = [&exits] { ++exits; };
+    *exit = [&exits](Qt::FocusReason) { ++exits; };
     Type(QStringLiteral("3"));
 
     // Another window takes the activation: the text waits in the edit.

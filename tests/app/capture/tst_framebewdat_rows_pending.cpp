@@ -5,6 +5,11 @@
 #include "tests/app/capture/tst_framebewdat_rows_fixture.h"
 
 #include "framework/edits/tdbmemo.h"
+#include "tests/support/clerkinput.h"
+
+#include <QLabel>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +32,11 @@ public:
     }
 
     void OtherPerson() { ChoosePerson(QStringLiteral("1002")); }
+    void ClickNote()
+    {
+        QTest::mouseClick(frame()->memoInfo->viewport(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     void Reload() { main->ReloadErfassungsmaske(); }
     void Close() { main->close(); }
 
@@ -78,17 +88,74 @@ TEST_P(AutoRowTest, TheNextRowTheClerkChangedIsAskedAboutAndStoredOnYes)
     EXPECT_EQ(StoredRows(QStringLiteral("ARBEITSSTUNDEN = 2 and LOHNART = 81")), 1);
 }
 
-// Passing through the untouched next row to its last field stores nothing
-// either: it stays open as it was made.
-TEST_F(AutoRowTest, LeavingTheLastFieldOfTheUntouchedNextRowStoresNothing)
+// The last field left by Enter or Tab confirms the row, also the untouched
+// next row; left by Shift+Tab or a click, that row waits as it was made and
+// the focus goes where the clerk sent it.
+TEST_F(AutoRowTest, TheUntouchedNextRowIsStoredWhenItsLastFieldIsLeftByEnterOrTabOnly)
 {
-    SaveByLeavingTheLastField();
-    frame()->FocusEditor(QStringLiteral("UEBERSTUNDENZUSCHLAG"));
-    Press(Qt::Key_Return);
-    EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(StoredRows(), 1);
-    EXPECT_EQ(Rows()->State(), dsInsert);
+    const struct
+    {
+        const char *Name;
+        std::function<void(AutoRowTest &)> Leave;
+        qint64 Stored;
+        const char *Focus;
+    } cases[] = {
+        {"Enter", [](AutoRowTest &) { clerk::Key(Qt::Key_Return); }, 2, "edtANFANGSDATUM"},
+        {"Tab", [](AutoRowTest &) { clerk::Key(Qt::Key_Tab); }, 2, "edtANFANGSDATUM"},
+        {"Shift+Tab", [](AutoRowTest &) { clerk::Key(Qt::Key_Backtab); }, 1, "edtUEBERSTUNDEN"},
+        {"click on the note", [](AutoRowTest &t) { t.ClickNote(); }, 1, "memoInfo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Exec({QStringLiteral("delete from KVR_BEWDAT")});
+        main->ReloadErfassungsmaske();
+        SaveByLeavingTheLastField();
+        clerk::KeyUntil(Qt::Key_Tab, Qt::NoModifier, 12, [] { return Focused() == QLatin1String("edtUEBERSTUNDENZUSCHLAG"); });
+        ASSERT_EQ(Focused(), QStringLiteral("edtUEBERSTUNDENZUSCHLAG"));
+        c.Leave(*this);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.Messages().empty()) << Shown().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(StoredRows(), c.Stored);
+        EXPECT_EQ(Rows()->State(), dsInsert);
+        EXPECT_EQ(Focused(), QLatin1String(c.Focus));
+    }
+}
+
+// Every column carried over: the row the clerk confirms field by field with
+// Enter is stored once, and the carried numbers show their names throughout.
+TEST_F(RowsTest, ARowOfCarriedValuesConfirmedByEnterIsStoredOnceAndShowsItsNames)
+{
+    Exec({QStringLiteral("update KVR_BEWOPT set UEBERNAHME = 1 where MANDANTID = 5")});
+    WriteEinstellung(QStringLiteral("BEWDAT_AUTODATENSATZ"), QStringLiteral("1"));
+    frame()->ReloadErfassungsmaske();
+    StoreRow(900, 51);
+    frame()->edtPersonalNr->setFocus(Qt::OtherFocusReason);
+    clerk::Type(QStringLiteral("1001"), main.get());
+    clerk::Key(Qt::Key_Return);
+    ASSERT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Muster, Max"));
+    const auto name = [this](const char *feld) {
+        return frame()->findChild<QLabel *>(QStringLiteral("lbldb") + QLatin1String(feld))->text();
+    };
+
+    clerk::Key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(Rows()->State(), dsInsert);
+    EXPECT_EQ(F("KSTNUMMER")->AsString(), QStringLiteral("100"));
+    EXPECT_EQ(name("KOSTENSTELLE"), QStringLiteral("Verwaltung"));
+    EXPECT_EQ(name("LOHNART"), QStringLiteral("Stundenlohn"));
+    EXPECT_EQ(name("KOSTENTRAEGER"), QString());
+
+    clerk::Key(Qt::Key_Return);
+    clerk::KeyUntil(Qt::Key_Return, Qt::NoModifier, 20, [] { return Focused() == QLatin1String("edtANFANGSDATUM"); });
+    EXPECT_TRUE(messages.Messages().empty()) << Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(StoredRows(), 2);
+    EXPECT_EQ(StoredRows(QStringLiteral("ID <> 900 and KOSTENSTELLE = 51 and LOHNART = 81 and ARBEITSSTUNDEN = 8 "
+                                        "and VERGUETUNG = 12.5 and ANFANGSDATUM = '2014-02-01'")),
+              1);
     EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
+    // The next row after the save, carried over again, names its numbers.
+    ASSERT_EQ(Rows()->State(), dsInsert);
+    EXPECT_EQ(name("KOSTENSTELLE"), QStringLiteral("Verwaltung"));
+    EXPECT_EQ(name("LOHNART"), QStringLiteral("Stundenlohn"));
 }
 
 TEST_F(RowsTest, SaveStoresTheNoteWhenTheRowFailsItsCheck)

@@ -192,3 +192,41 @@ TEST(DatasetTableModel, FilterAndDisabledControls)
     EXPECT_EQ(g.model.rowCount(), 20);
     EXPECT_EQ(g.Text(1, 1), QStringLiteral("Name2"));
 }
+
+// Leaving a new row nobody changed drops it and moves the rows below it up:
+// the row chosen in the view is still the row the cursor lands on, and the
+// view shows it, wherever the new row stood.
+TEST(DatasetTableModel, TheRowChosenBesideAnUntouchedNewRowIsTheRowTheCursorGoesTo)
+{
+    const struct
+    {
+        const char *Name;
+        bool Append;   // else inserted before row 3 (index 2)
+        int Chosen;    // in the view, new row included
+        int Id;        // the ID then current
+    } cases[] = {
+        {"appended, a row above", true, 2, 3},  {"appended, the first row", true, 0, 1},
+        {"inserted, a row above", false, 1, 2}, {"inserted, a row below", false, 4, 4},
+        {"inserted, the last row", false, 5, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Grid g(5);
+        g.view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        g.ds.FetchAll();
+        if (c.Append) {
+            g.ds.Append();
+        } else {
+            g.ds.SetRecNo(3);
+            g.ds.Insert();
+        }
+        ASSERT_EQ(g.model.rowCount(), 6);
+        g.view.setCurrentIndex(g.model.index(c.Chosen, 1));
+        QApplication::processEvents();
+        EXPECT_EQ(g.ds.State(), dsBrowse);
+        EXPECT_EQ(g.model.rowCount(), 5);
+        EXPECT_EQ(g.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), c.Id);
+        EXPECT_EQ(g.view.currentIndex().row(), g.ds.RecNo() - 1);
+        EXPECT_TRUE(g.view.selectionModel()->isRowSelected(g.ds.RecNo() - 1, QModelIndex()));
+    }
+}
