@@ -94,7 +94,7 @@ protected:
 };
 
 // How the row before the choice was left open.
-enum TOpen { opUntouchedNew, opChangedNew, opEdited };
+enum TOpen { opUntouchedNew, opAutoNext, opChangedNew, opEdited };
 enum TWay { wayClick, wayKey, wayNavigator };
 
 struct TChoice
@@ -118,6 +118,8 @@ const TChoice Choices[] = {
     {"PriorFromUntouchedNew", opUntouchedNew, wayNavigator, -1, Qt::Key_unknown, {}, "btnPrior", 4},
     {"PriorPageFromUntouchedNew", opUntouchedNew, wayNavigator, -1, Qt::Key_unknown, {}, "btnPriorPage", 0},
     {"FirstFromUntouchedNew", opUntouchedNew, wayNavigator, -1, Qt::Key_unknown, {}, "btnFirst", 0},
+    {"ClickRow2FromAutomaticNext", opAutoNext, wayClick, 1, Qt::Key_unknown, {}, nullptr, 1},
+    {"UpFromAutomaticNext", opAutoNext, wayKey, -1, Qt::Key_Up, {}, nullptr, 4},
     {"ClickRow3FromChangedNew", opChangedNew, wayClick, 2, Qt::Key_unknown, {}, nullptr, 2},
     {"UpFromChangedNew", opChangedNew, wayKey, -1, Qt::Key_Up, {}, nullptr, 4},
     {"PriorFromChangedNew", opChangedNew, wayNavigator, -1, Qt::Key_unknown, {}, "btnPrior", 4},
@@ -146,6 +148,14 @@ TEST_P(RowChoiceTest, TheRowChosenIsTheRowShownEditedAndDeleted)
     case opUntouchedNew:
         clerk::ClickRow(View(), 1);
         clerk::Key(Qt::Key_N, Qt::ControlModifier);
+        break;
+    case opAutoNext:
+        // F2 on the first row and Enter through its fields: the automatic
+        // next row opens.
+        WriteEinstellung(QStringLiteral("BEWDAT_AUTODATENSATZ"), QStringLiteral("1"));
+        clerk::ClickRow(View(), 0);
+        clerk::Key(Qt::Key_F2);
+        clerk::KeyUntil(Qt::Key_Return, Qt::NoModifier, 20, [this] { return Rows()->State() == dsInsert; });
         break;
     case opChangedNew:
         clerk::Key(Qt::Key_N, Qt::ControlModifier);
