@@ -458,7 +458,7 @@ TEST_F(LohnartTest, TheAmountsTakeTheirColumnsLimitAndRefuseOnePastIt)
         {"10000000000000", nullptr},
         {"-10000000000000", nullptr},
         {"99999999999999", nullptr},
-        {"-999999999999,99", "-999999999999.99"},
+        {"-9999999999999", "-9999999999999.00"},
         {"9999999999999,9", "9999999999999.90"},
     };
     for (const char *column : {"FAKTOR", "VS"}) {
@@ -485,6 +485,8 @@ TEST_F(LohnartTest, TheAmountsTakeTheirColumnsLimitAndRefuseOnePastIt)
                         return;
                     }
                     EXPECT_TRUE(messages.Messages().empty());
+                    // Its booking kind "XX" is none of the list's.
+                    Choose(form->cbBuchart, "G: Gehalt");
                     Press(Qt::Key_F10);
                 });
                 Key(Grid(window), Qt::Key_Escape);
