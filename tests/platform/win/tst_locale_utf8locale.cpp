@@ -37,8 +37,8 @@ QString GermanLocales()
     return dir;
 }
 
-// What the locale tool says in Environment: each category (and LANG, LC_ALL)
-// with its value, quotes taken off, and the character set as "charmap".
+// What the lines of LocaleLines say: each category (and LANG, LC_ALL) with
+// its value, quotes taken off, and the character set as "charmap".
 QMap<QString, QString> Categories(const QString &output)
 {
     QMap<QString, QString> categories;
@@ -59,7 +59,8 @@ QMap<QString, QString> Categories(const QString &output)
     return categories;
 }
 
-// The locale tool's lines, each behind "@locale ".
+// What the locale tool run in Environment shows, the categories and then
+// the character set, each line behind "@locale ".
 QString LocaleLines(const QProcessEnvironment &environment)
 {
     QString lines;
