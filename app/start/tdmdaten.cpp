@@ -121,7 +121,7 @@ TdmDaten::TdmDaten(QObject *owner)
     dbMandant->SetAllowStreamedConnected(true);
     dbMandant->SetDatabaseNumber(3);
     dbMandant->SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
-    dbMandant->SetDatabaseVersion(4);
+    dbMandant->SetDatabaseVersion(5);
     dbMandant->SetSqlScript(ScriptLines(QStringLiteral(":/sql/mandant_sql.sql")));
     dbMandant->SetUpdateScript(ScriptLines(QStringLiteral(":/sql/mandant_update.sql")));
     dbMandant->SetProcScript(ScriptLines(QStringLiteral(":/sql/mandant_proc.sql")));

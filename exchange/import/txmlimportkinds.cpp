@@ -13,10 +13,12 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/exception.h"
+#include "platform/vcl/fieldformat.h"
 
 #include <QStringList>
 
 #include <iterator>
+#include <limits>
 
 using namespace ExchangeFormat;
 
@@ -24,8 +26,10 @@ namespace {
 
 // Wage-type codes are stored right-aligned in this width.
 constexpr int LohnartWidth = 10;
-// NUMERIC(15,2).
+// NUMERIC(15,2): the engine keeps it in 64 bits and takes more digits than
+// it declares, which its sums then cannot add up.
 constexpr int AmountScale = 2;
+constexpr int AmountDigits = 15;
 
 // The capture-column names; a column's position is its order FOLGE.
 const QStringList BewoptFeldnamen = {
@@ -121,9 +125,24 @@ auto Converted(const TExchangeRecord &record, const char *field, TConvert conver
     }
 }
 
+// A number its column cannot hold, refused with the column's bounds.
+EFieldError OutOfRange(const QString &field, const QString &value, const QString &lowest, const QString &highest)
+{
+    return EFieldError(field, QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs (%2 bis %3).")
+                                  .arg(value, lowest, highest));
+}
+
 TNumeric Amount(const TExchangeRecord &record, const char *field)
 {
-    return Converted(record, field, [](const QString &text) { return ParseDecimal(text, AmountScale); });
+    const TNumeric amount =
+        Converted(record, field, [](const QString &text) { return ParseDecimal(text, AmountScale); });
+    if (!FieldFormat::FitsDigits(amount.Value, AmountDigits)) {
+        const qint64 largest = FieldFormat::Pow10(AmountDigits) - 1;
+        throw OutOfRange(QString::fromLatin1(field), FieldFormat::FormatDecimal(amount.Value, AmountScale, QString()),
+                         FieldFormat::FormatDecimal(-largest, AmountScale, QString()),
+                         FieldFormat::FormatDecimal(largest, AmountScale, QString()));
+    }
+    return amount;
 }
 
 bool Flag(const TExchangeRecord &record, const char *field)
@@ -134,6 +153,18 @@ bool Flag(const TExchangeRecord &record, const char *field)
 qint32 Integer(const TExchangeRecord &record, const char *field)
 {
     return Converted(record, field, ParseInteger);
+}
+
+// A number of a SMALLINT column.
+qint16 SmallInteger(const TExchangeRecord &record, const char *field)
+{
+    const qint32 value = Integer(record, field);
+    constexpr qint32 lowest = std::numeric_limits<qint16>::min();
+    constexpr qint32 highest = std::numeric_limits<qint16>::max();
+    if (value < lowest || value > highest)
+        throw OutOfRange(QString::fromLatin1(field), QString::number(value), QString::number(lowest),
+                         QString::number(highest));
+    return qint16(value);
 }
 
 QDate Date(const TExchangeRecord &record, const char *field)
@@ -413,7 +444,7 @@ void TXMLImport::ImportLohnarten()
             param("LOHNSATZ").SetAsInteger(Integer(record, "Lohnsatz"));
             SetText(param("VERSTEUERUNG"), record, "LohnartSteuerpflichtigNach");
             SetFlag(param("PAUSCHALSTAN"), Flag(record, "ANTraegtPauschalsteuer"));
-            param("PAUSCHALSATZ").SetAsInteger(Integer(record, "PauschalSteuersatz"));
+            param("PAUSCHALSATZ").SetAsInteger(SmallInteger(record, "PauschalSteuersatz"));
             SetFlag(param("SVPFL"), Flag(record, "SVPflichtig"));
             SetFlag(param("EINMALZAHL"), Flag(record, "Einmalzahlung"));
             const QString kostenstelle = field("Kostenstelle");
@@ -448,7 +479,7 @@ void TXMLImport::ImportBewegdatenoptionen()
                       SetFlag(sql.ParamByName(QStringLiteral("EINGEBEN")), Flag(record, "Eingabepflicht"));
                       SetFlag(sql.ParamByName(QStringLiteral("EINTRAG")), Flag(record, "Erfassen"));
                       SetFlag(sql.ParamByName(QStringLiteral("UEBERNAHME")), Flag(record, "AutoUebernahme"));
-                      sql.ParamByName(QStringLiteral("BREITE")).SetAsInteger(Integer(record, "Breite"));
+                      sql.ParamByName(QStringLiteral("BREITE")).SetAsInteger(SmallInteger(record, "Breite"));
                       if (id == 0) {
                           sql.ParamByName(QStringLiteral("FELDNAME")).SetAsString(feldName);
                           Forget(stFindBewopt, feldName);

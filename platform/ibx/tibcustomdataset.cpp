@@ -9,6 +9,8 @@
 #include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tfield.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr int CharSetUnicodeFss = 3;
@@ -125,6 +127,9 @@ struct TIBCustomDataSet::Impl
     std::unique_ptr<TIBSQL> Delete;
     std::unique_ptr<TIBSQL> Refresh;
     std::unique_ptr<TIBSQL> Generator;
+    std::unique_ptr<TIBSQL> Precision;
+    // Digits of the exact decimal columns looked up, by table and column.
+    QHash<QString, int> Precisions;
     std::vector<int> Columns; // select column of each data field
     TIBRowDecoder Decoder;
 };
@@ -219,14 +224,41 @@ void TIBCustomDataSet::InternalOpen()
     TIBSQL &sql = Statement(FImpl->Select, SelectText());
     sql.ExecQuery();
     QList<TFieldDef> defs;
-    for (int i = 0; i < sql.FieldCount(); ++i)
-        defs.append(ColumnDef(sql.Field(i)));
+    for (int i = 0; i < sql.FieldCount(); ++i) {
+        TFieldDef def = ColumnDef(sql.Field(i));
+        if (def.DataType == ftBCD)
+            def.Precision = ColumnPrecision(sql.Field(i));
+        defs.append(def);
+    }
     InitFields(defs);
     FImpl->Columns.clear();
     for (TField *field : DataFields())
         FImpl->Columns.push_back(field->FieldNo() - 1);
     FImpl->Decoder.Bind(sql, DataFields(), FImpl->Columns);
     FEndConnection = connect(Transaction(), &TIBTransaction::Ending, this, [this] { Close(); });
+}
+
+int TIBCustomDataSet::ColumnPrecision(const TIBXSQLVAR &column)
+{
+    if (column.Relation().isEmpty() || column.Origin().isEmpty())
+        return 0;
+    // The statement's description gives the storage of a NUMERIC (64 bits
+    // for 15 digits as for 18), the catalogue its declared digits.
+    const QString key = column.Relation() + QLatin1Char('.') + column.Origin();
+    const auto known = FImpl->Precisions.constFind(key);
+    if (known != FImpl->Precisions.constEnd())
+        return *known;
+    TIBSQL &sql = Statement(FImpl->Precision,
+                            QStringLiteral("select F.RDB$FIELD_PRECISION from RDB$RELATION_FIELDS R "
+                                           "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                           "where R.RDB$RELATION_NAME = :RELATION and R.RDB$FIELD_NAME = :FIELD"));
+    sql.ParamByName(QStringLiteral("RELATION")).SetAsString(column.Relation());
+    sql.ParamByName(QStringLiteral("FIELD")).SetAsString(column.Origin());
+    sql.ExecQuery();
+    const int digits = sql.Eof() || sql.Field(0).IsNull() ? 0 : sql.Field(0).AsInteger();
+    sql.Close();
+    FImpl->Precisions.insert(key, digits);
+    return digits;
 }
 
 void TIBCustomDataSet::InternalClose()

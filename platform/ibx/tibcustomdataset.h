@@ -97,6 +97,9 @@ protected:
 private:
     struct Impl;
     TIBSQL &Statement(std::unique_ptr<TIBSQL> &slot, const QString &text);
+    // The digits the catalogue declares for the exact decimal Column of the
+    // select; 0 for a computed one.
+    int ColumnPrecision(const TIBXSQLVAR &column);
     TField *ParamSource(const TIBXSQLVAR &param, bool oldValues, TFieldValue *value) const;
     void SetParams(TIBSQL &sql, bool oldValues);
     void CheckText();

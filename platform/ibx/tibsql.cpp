@@ -238,6 +238,10 @@ void TIBSQL::Prepare()
                                      int(impl->OutMeta->getType(&st, i) & ~1u), impl->OutMeta->getSubType(&st, i),
                                      impl->OutMeta->getScale(&st, i), int(impl->OutMeta->getLength(&st, i)),
                                      int(impl->OutMeta->getCharSet(&st, i)), impl->OutMeta->isNullable(&st, i)));
+            const char *relation = impl->OutMeta->getRelation(&st, i);
+            const char *origin = impl->OutMeta->getField(&st, i);
+            fields.last().SetSource(DecodeText(relation, int(std::strlen(relation)), CharSetUtf8),
+                                    DecodeText(origin, int(std::strlen(origin)), CharSetUtf8));
             impl->NullOffsets.append(impl->OutMeta->getNullOffset(&st, i));
             impl->Offsets.append(impl->OutMeta->getOffset(&st, i));
             if (fields.last().SQLType() == SQL_BLOB)

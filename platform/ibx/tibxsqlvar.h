@@ -43,6 +43,15 @@ public:
     int CharSet() const { return FCharSet; }
     // Whether the column may hold NULL (false for a NOT NULL table column).
     bool Nullable() const { return FNullable; }
+    // Where a result column comes from: the table or view and its column;
+    // empty for a computed one and for parameters.
+    QString Relation() const { return FRelation; }
+    QString Origin() const { return FOrigin; }
+    void SetSource(const QString &relation, const QString &origin)
+    {
+        FRelation = relation;
+        FOrigin = origin;
+    }
     // How many characters a text of the engine's CHAR and VARCHAR kinds
     // holds (its column's length); 0 for every other kind.
     qsizetype MaxTextLength() const;
@@ -86,5 +95,7 @@ private:
     int FSize = 0;
     int FCharSet = 0;
     bool FNullable = true;
+    QString FRelation;
+    QString FOrigin;
     QVariant FValue;
 };

@@ -18,6 +18,12 @@ qint64 Pow10(int n)
     return p;
 }
 
+bool FitsDigits(qint64 value, int digits)
+{
+    const qint64 bound = Pow10(digits);
+    return value > -bound && value < bound;
+}
+
 qint64 Rescale(qint64 value, int fromScale, int toScale)
 {
     if (toScale >= fromScale)

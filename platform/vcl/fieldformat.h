@@ -61,6 +61,10 @@ void SetTodayFunction(std::function<QDate()> today);
 // 10^N for N from 0 to 18.
 qint64 Pow10(int n);
 
+// Whether the scaled Value has at most Digits digits (1 to 18), as a
+// NUMERIC of that precision holds them whatever its scale.
+bool FitsDigits(qint64 value, int digits);
+
 // Whether V holds one of the integer types (of any width and sign).
 bool IsIntegerVariant(const QVariant &v);
 

@@ -18,6 +18,14 @@ qint64 TBCDField::AsScaled() const
 
 void TBCDField::SetAsScaled(qint64 value)
 {
+    if (FPrecision > 0 && !FieldFormat::FitsDigits(value, FPrecision)) {
+        const qint64 largest = FieldFormat::Pow10(FPrecision) - 1;
+        throw EDatabaseError(
+            QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des Feldes \"%2\" (%3 bis %4).")
+                .arg(FieldFormat::FormatDecimal(value, Size(), QString()), DisplayName(),
+                     FieldFormat::FormatDecimal(-largest, Size(), QString()),
+                     FieldFormat::FormatDecimal(largest, Size(), QString())));
+    }
     SetValue(TFieldValue::FromInt(value));
 }
 

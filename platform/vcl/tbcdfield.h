@@ -4,6 +4,9 @@
 // 0.30 and 9999999999999.99 stays intact. AsFloat gives a double; a double
 // or text assigned is rounded half away from zero to the scale. As every
 // number field, AsString writes and reads the FieldFormat separators ("0,3").
+// A value with more digits than the column's Precision is refused, naming
+// the field: the engine keeps a NUMERIC(15,2) in 64 bits and would store
+// 17 digits, which its sums then cannot add up.
 
 #include "platform/vcl/tnumericfield.h"
 
@@ -15,6 +18,9 @@ public:
     // The exact value: AsScaled() / 10^Size().
     qint64 AsScaled() const;
     void SetAsScaled(qint64 value);
+    // Digits in all (15 for NUMERIC(15,2)); 0 sets no bound but 64 bits.
+    int Precision() const { return FPrecision; }
+    void SetPrecision(int digits) { FPrecision = digits; }
 
     QString GetAsString() const override;
     void SetAsString(const QString &value) override;
@@ -31,4 +37,7 @@ public:
 protected:
     QString FormatNumber(const QString &pattern) const override;
     int DefaultDisplayWidth() const override { return 17; }
+
+private:
+    int FPrecision = 0;
 };

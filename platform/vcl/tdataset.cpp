@@ -278,6 +278,8 @@ void TDataSet::InitFields(const QList<TFieldDef> &defs)
             std::unique_ptr<TField> field = CreateField(def);
             field->FFieldName = def.Name;
             field->SetSize(def.Size);
+            if (def.DataType == ftBCD)
+                static_cast<TBCDField *>(field.get())->SetPrecision(def.Precision);
             field->FRequired = def.Required;
             field->FDefaultField = true;
             field->FDataSet = this;
@@ -302,11 +304,14 @@ void TDataSet::InitFields(const QList<TFieldDef> &defs)
         }
         if (column < 0)
             throw EDatabaseError(FieldNotFound(objectName(), field->FieldName()));
-        // The column is the truth about length and decimals: a persistent
-        // field never cuts or rounds what the column holds.
+        // The column is the truth about length, decimals and digits: a
+        // persistent field never cuts or rounds what the column holds, nor
+        // takes what it cannot.
         const TFieldDef &def = defs.at(column);
         if (def.DataType == field->DataType() && (def.DataType == ftString || def.DataType == ftBCD))
             field->SetSize(def.Size);
+        if (def.DataType == ftBCD && field->DataType() == ftBCD)
+            static_cast<TBCDField *>(field)->SetPrecision(def.Precision);
         field->FRequired = field->FRequired || def.Required;
         field->FFieldNo = column + 1;
         field->FSlot = int(FDataFields.size());

@@ -11,4 +11,5 @@ struct TFieldDef
     TFieldType DataType = ftUnknown;
     int Size = 0;          // characters of a string, decimals of an exact decimal
     bool Required = false; // NOT NULL
+    int Precision = 0;     // digits in all of an exact decimal; 0 when not known
 };

@@ -689,3 +689,8 @@ INSERT INTO STAATEN (SCHLUESSEL, STAATSANGE, STAAT, KENNZEICHEN, GEAENDERT) VALU
 INSERT INTO STAATEN (SCHLUESSEL, STAATSANGE, STAAT, KENNZEICHEN, GEAENDERT) VALUES ('997', '', 'staatenlos', '', '2011-04-05 16:02:24')!
 INSERT INTO STAATEN (SCHLUESSEL, STAATSANGE, STAAT, KENNZEICHEN, GEAENDERT) VALUES ('998', '', 'ungeklärt', '', '2011-04-05 16:02:24')!
 INSERT INTO STAATEN (SCHLUESSEL, STAATSANGE, STAAT, KENNZEICHEN, GEAENDERT) VALUES ('999', 'ohne Angabe', 'ohne Angabe', 'OFW', '2011-04-05 16:02:24')!
+
+// Version 5 has no data of its own: its update runs the structure script on
+// databases made before the look-up indexes of cost units, cost centres and
+// wage types, which it adds there.
+5!

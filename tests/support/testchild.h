@@ -14,10 +14,10 @@ namespace TestChild {
 
 // Starts the test Test of this program with Variable set to Value and the
 // variables Removed taken out of its environment; its output is merged and
-// kept for failure messages. With Input the child reads what the test writes
-// to it, else its input is empty.
-inline std::unique_ptr<QProcess> Start(const char *test, const char *variable, const QString &value,
-                                       bool input = false, std::initializer_list<const char *> removed = {})
+// kept for failure messages. The child reads InputFile (a terminal, for
+// one); with an empty name it reads what the test writes to it.
+inline std::unique_ptr<QProcess> StartReading(const char *test, const char *variable, const QString &value,
+                                              const QString &inputFile, std::initializer_list<const char *> removed = {})
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -26,10 +26,18 @@ inline std::unique_ptr<QProcess> Start(const char *test, const char *variable, c
         env.remove(QLatin1String(name));
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::MergedChannels);
-    if (!input)
-        child->setStandardInputFile(QProcess::nullDevice());
+    if (!inputFile.isEmpty())
+        child->setStandardInputFile(inputFile);
     child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
     return child;
+}
+
+// The same; with Input the child reads what the test writes to it, else its
+// input is empty.
+inline std::unique_ptr<QProcess> Start(const char *test, const char *variable, const QString &value,
+                                       bool input = false, std::initializer_list<const char *> removed = {})
+{
+    return StartReading(test, variable, value, input ? QString() : QProcess::nullDevice(), removed);
 }
 
 // Whether the child ended by SIGKILL, as a kill leaves it.

@@ -50,6 +50,14 @@ QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QStrin
     return QFile::decodeName(pattern);
 }
 
+QString CreateUniqueFolder(const QString &Dir, const QString &Prefix)
+{
+    QByteArray pattern = QFile::encodeName(Dir + Prefix) + QByteArray::number(qint64(getpid())) + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return QString();
+    return QFile::decodeName(pattern);
+}
+
 void PrepareToolFile(const QString &FileName)
 {
     const QByteArray name = QFile::encodeName(FileName);
@@ -64,11 +72,18 @@ void PrepareToolFile(const QString &FileName)
     ::close(fd);
 }
 
-QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const QString &Suffix)
+namespace {
+
+// The entries of Dir (ending with "/") of the kind Filter that a process
+// which no longer runs named with Prefix and Suffix, and which belong to this
+// user and are of the file type Type (S_IFREG, S_IFDIR); links never count.
+QStringList LeftoverEntries(const QString &Dir, const QString &Prefix, const QString &Suffix, QDir::Filters filter,
+                            mode_t type)
 {
     static const QRegularExpression middle(QStringLiteral("^([0-9]+)-[^/]{6}$"));
-    QStringList removed;
-    const QStringList names = QDir(Dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    QStringList found;
+    const QStringList names = QDir(Dir).entryList(filter | QDir::Hidden | QDir::System | QDir::NoSymLinks
+                                                  | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (!name.startsWith(Prefix) || !name.endsWith(Suffix) || name.size() < Prefix.size() + Suffix.size())
             continue;
@@ -82,9 +97,38 @@ QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const
             continue;
         const QString path = Dir + name;
         struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || (st.st_mode & S_IFMT) != type
+            || st.st_uid != geteuid())
             continue;
+        found.append(path);
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const QString &Suffix)
+{
+    QStringList removed;
+    for (const QString &path : LeftoverEntries(Dir, Prefix, Suffix, QDir::Files, S_IFREG)) {
         if (QFile::remove(path))
+            removed.append(path);
+    }
+    return removed;
+}
+
+QStringList RemoveLeftoverFolders(const QString &Dir, const QString &Prefix)
+{
+    QStringList removed;
+    for (const QString &path : LeftoverEntries(Dir, Prefix, QString(), QDir::Dirs, S_IFDIR)) {
+        const QString folder = path + QLatin1Char('/');
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode)
+                && QFile::remove(folder + name))
+                removed.append(folder + name);
+        }
+        if (QDir().rmdir(path))
             removed.append(path);
     }
     return removed;

@@ -24,6 +24,10 @@ QString CreateTempFileName();
 // names, so that two programs of the same user never work on one file and a
 // later start can tell whose a file left behind was.
 QString CreateUniqueFile(const QString &Dir, const QString &Prefix, const QString &Suffix);
+// The same for a new, empty folder of mode 0700 (whatever the umask), for
+// work that others must not reach while it is written. Empty when it could
+// not be made.
+QString CreateUniqueFolder(const QString &Dir, const QString &Prefix);
 // Makes FileName an empty file of mode 0600 for a backup tool to write
 // into: the tool keeps the mode of a file it finds, and would make a new one
 // readable by all under the usual umask. A symbolic link in its place is
@@ -34,6 +38,9 @@ void PrepareToolFile(const QString &FileName);
 // with Prefix and Suffix for a process that no longer runs, when they belong
 // to this user; links and anything but plain files stay. The paths removed.
 QStringList RemoveLeftoverFiles(const QString &Dir, const QString &Prefix, const QString &Suffix);
+// The same for the folders CreateUniqueFolder named with Prefix: a folder is
+// removed with the plain files in it, and stays when anything else is in it.
+QStringList RemoveLeftoverFolders(const QString &Dir, const QString &Prefix);
 
 // Judges the message file a backup tool run wrote. True means failure:
 // - the file holds "gbak: ERROR:": its lines are appended to Log (when given)

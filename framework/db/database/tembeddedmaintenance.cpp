@@ -14,6 +14,7 @@
 #include "platform/win/durablefiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <exception>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,7 +51,26 @@ QString TEmbeddedMaintenance::NewSiblingName(const QString &path)
     return name;
 }
 
+QString TEmbeddedMaintenance::NewSiblingFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = CreateUniqueFolder(info.absolutePath() + QLatin1Char('/'), SiblingPrefixOf(path));
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("Im Verzeichnis %1 kann keine Datei angelegt werden: %2")
+                            .arg(info.absolutePath(), LastErrorText()));
+    return name;
+}
+
 namespace {
+
+// The permission bits of the file at Path; -1 when there is none.
+int FileMode(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
 
 // Whether the restored database opens with the connection's settings and
 // came through to its very last step: the restore brings its database
@@ -176,8 +198,14 @@ bool TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
                                          QStringList *verboseLog, const std::function<bool()> &cancelled)
 {
     const QString path = QFileInfo(FDb.GetDatabasePath()).absoluteFilePath();
-    const QString sibling = NewSiblingName(path);
-    auto removeSibling = qScopeGuard([&] { QFile::remove(sibling); });
+    // The engine makes its new file readable by the group whatever the
+    // umask, so it is written in a folder only the owner can enter.
+    const QString folder = NewSiblingFolder(path);
+    const QString sibling = folder + QLatin1Char('/') + QFileInfo(path).fileName();
+    auto removeSibling = qScopeGuard([&] {
+        QFile::remove(sibling);
+        QDir().rmdir(folder);
+    });
 
     TFirebirdBackupHeader header;
     header.ReadFromFile(fileName);
@@ -215,7 +243,12 @@ bool TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
     // On the disk before it takes the live database's place, and the new
     // name on the disk with it, so that a power cut leaves one of the two;
     // on a busy disk that takes its time as well.
+    const int mode = FileMode(path);
     ServiceTasks::RunAside([&] {
+        // The restored database is seen by whom the live one was.
+        if (mode >= 0 && ::chmod(QFile::encodeName(sibling).constData(), mode_t(mode)) != 0)
+            throw Exception(
+                QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
         if (const int error = SyncFileToDisk(sibling))
             throw Exception(
                 QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, SysErrorText(error)));
@@ -223,6 +256,7 @@ bool TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
             throw Exception(
                 QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden: %2").arg(path, LastErrorText()));
         removeSibling.dismiss();
+        QDir().rmdir(folder);
         // The database is replaced by now; a folder the system cannot sync
         // keeps the name it writes in its own time.
         SyncFolderToDisk(QFileInfo(path).absolutePath());

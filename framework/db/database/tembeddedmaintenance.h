@@ -29,9 +29,9 @@ public:
     TOutcome Restore(const QString &fileName, const TRestoreRun &run, QStringList *log) override;
     bool SwitchMode(int action) override;
 
-    // Restores the tool file FileName into a new file beside the database,
-    // opens and validates that, then drops it (Verify) or renames it over
-    // the database. Raises Exception on failure; the database is untouched
+    // Restores the tool file FileName into a new file in a private folder
+    // beside the database, opens and validates that, then drops it (Verify)
+    // or gives it the database's mode and renames it over the database. Raises Exception on failure; the database is untouched
     // then. Options: restore flags (TIBRestoreService) besides "create";
     // VerboseLog (may be null) receives the restore's output. False, with
     // the database untouched, when Cancelled (may be empty) answered true
@@ -46,6 +46,8 @@ public:
     // database that the engine is to create there; raises when the folder
     // takes no new file.
     static QString NewSiblingName(const QString &databasePath);
+    // A new folder of that kind, for the owner only.
+    static QString NewSiblingFolder(const QString &databasePath);
 
 private:
     TQORIbDb &FDb;

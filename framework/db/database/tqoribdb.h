@@ -164,7 +164,8 @@ public:
     // Runs the holders' scripts over their ranges, with the progress window
     // and the log. False stops the caller.
     bool RunUpdates(const QList<TPendingUpdate> &list);
-    // The log of the failing statements, in LogDir; nothing when empty.
+    // The log of the failing statements and of the objects an older
+    // database had to get, in LogDir; nothing when empty.
     void WriteUpdateLog(const QStringList &log);
     // The name a database carries that is built under a work name and
     // renamed when it is complete: the update's window and log show the

@@ -72,7 +72,8 @@ QStringList TQORIbDb::RemoveLeftovers() const
     if (!IsServerDatabase() && !GetDatabasePath().isEmpty()) {
         const QFileInfo database(QFileInfo(GetDatabasePath()).absoluteFilePath());
         const QString prefix = TEmbeddedMaintenance::SiblingPrefix(database.filePath());
-        removed << RemoveLeftoverFiles(database.absolutePath() + QLatin1Char('/'), prefix, QString());
+        const QString folder = database.absolutePath() + QLatin1Char('/');
+        removed << RemoveLeftoverFiles(folder, prefix, QString()) << RemoveLeftoverFolders(folder, prefix);
     }
     if (!FTempDir.isEmpty()) {
         removed << RemoveLeftoverFiles(FTempDir, QStringLiteral("IBBackup"), QStringLiteral(".tmp"))

@@ -163,6 +163,8 @@ private:
     void RunProcScript();
     void AnalyseSqlLine(const QString &analysed, const QString &statement, int lineNumber);
     void FlushPendingCreateTable(int lineNumber);
+    // Logs a statement that created what the database was missing.
+    void NoteAdded(const QString &label, const QString &statement);
     // Runs one statement; Label heads its log entry. Data statements join
     // the open batch; any other statement commits the batch first and is
     // committed on its own. A positive NoteLine is recorded with the commit
@@ -436,6 +438,8 @@ void TScriptRunner::AnalyseSqlLine(const QString &analysed, const QString &state
         // a later drop of the same object is skipped.
         if (condition == WhenExists)
             FCatalogue.Remove(key);
+        if (condition == WhenMissing)
+            NoteAdded(label, analysed);
     } else {
         FLog << label << message << analysed << QString();
     }
@@ -450,8 +454,18 @@ void TScriptRunner::FlushPendingCreateTable(int lineNumber)
     FPendingText.clear();
     const QString label = QStringLiteral("SQLScript: %1").arg(lineNumber);
     QString message;
-    if (!Execute(statement, label, message))
+    if (Execute(statement, label, message))
+        NoteAdded(label, statement);
+    else
         FLog << label << message << statement << QString();
+}
+
+void TScriptRunner::NoteAdded(const QString &label, const QString &statement)
+{
+    // A new database gets everything; in one that had a schema before, what
+    // the structure script had to add is worth knowing.
+    if (FFrom > 0)
+        FLog << label << QStringLiteral("In der Datenbank nicht vorhanden, angelegt.") << statement << QString();
 }
 
 void TScriptRunner::RunUpdateScript()

@@ -13,10 +13,12 @@
 //
 // Every statement runs in the database's default transaction; a failing
 // one is undone, logged and passed over, so one bad statement never stops
-// an update. Statements that only change rows share one transaction until
-// a statement of another kind or the end of their section (the engine's
-// statement savepoint undoes a failing one alone); every other statement is
-// committed on its own. Each commit of the update script notes, in the
+// an update. In a database that had a schema before (From above 0) the
+// structure statements that added a missing object are logged as well.
+// Statements that only change rows share one transaction until a statement
+// of another kind or the end of their section (the engine's statement
+// savepoint undoes a failing one alone); every other statement is committed
+// on its own. Each commit of the update script notes, in the
 // description of the version generator, how far it got, so that an update
 // killed before its version was stored adds no row twice when it runs
 // again. The progress window is updated at most once per the database's
@@ -30,7 +32,8 @@ class TQORDBUpdate;
 class TQORIbDb;
 
 // Runs the holder's scripts over the version range; each processed line
-// steps the first bar of Progress (when given) by one. Failures are added to Log, headed by
+// steps the first bar of Progress (when given) by one. Failures, and the
+// objects added to an older database, are added to Log, headed by
 // "Update (<generator>) von Version <From> nach <To>".
 void ExecuteUpdateScripts(TQORDBUpdate &update, TQORIbDb &database, TQORProgressStatus *progress, qint64 to,
                           qint64 from, QStringList &log);

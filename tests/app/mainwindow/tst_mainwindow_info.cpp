@@ -68,7 +68,7 @@ TEST_F(MainWindowInfoTest, InfoOpensTheAboutBoxAndItsDetailsByKeyboard)
         QTreeWidgetItem *client = dlg->vstDatenbank->FindNode(nullptr, QStringLiteral("Mandantendatenbank"));
         ASSERT_NE(client, nullptr);
         EXPECT_EQ(dlg->vstDatenbank->FindNode(client, QStringLiteral("Datenbank"))->text(1), dbPath);
-        EXPECT_EQ(dlg->vstDatenbank->FindNode(client, QStringLiteral("DB-Version"))->text(1), QStringLiteral("4"));
+        EXPECT_EQ(dlg->vstDatenbank->FindNode(client, QStringLiteral("DB-Version"))->text(1), QStringLiteral("5"));
         QTreeWidgetItem *users = dlg->vstDatenbank->FindNode(client, QStringLiteral("Benutzeranzahl"));
         ASSERT_NE(users, nullptr);
         EXPECT_EQ(users->text(1), QStringLiteral("1"));

@@ -445,6 +445,59 @@ TEST_F(LohnartTest, ANewWageTypeHasItsDefaultsAndSurvivesALaterCancelledEdit)
               1);
 }
 
+// Factor and proposed remuneration are NUMERIC(15,2): thirteen digits
+// before the decimals are stored, one more is refused in German, naming the
+// field, and the focus stays to mend it.
+TEST_F(LohnartTest, TheAmountsTakeTheirColumnsLimitAndRefuseOnePastIt)
+{
+    const struct
+    {
+        const char *typed;
+        const char *stored; // null: refused
+    } numbers[] = {
+        {"10000000000000", nullptr},
+        {"-10000000000000", nullptr},
+        {"99999999999999", nullptr},
+        {"-9999999999999", "-9999999999999.00"},
+        {"9999999999999,9", "9999999999999.90"},
+    };
+    for (const char *column : {"FAKTOR", "VS"}) {
+        SCOPED_TRACE(column);
+        for (const auto &number : numbers) {
+            SCOPED_TRACE(number.typed);
+            messages.Clear();
+            RunLohnart([&](TFormQueryDialog *window) {
+                EditRow(window, 72, [&](TfrmLohnart *form) {
+                    Activate(form);
+                    TQORDBEdit *edit = qstrcmp(column, "FAKTOR") == 0 ? form->edtFaktor : form->edtVS;
+                    edit->setFocus(Qt::TabFocusReason);
+                    Type(QString::fromLatin1(number.typed));
+                    Press(Qt::Key_Tab);
+                    QCoreApplication::processEvents();
+                    if (!number.stored) {
+                        ASSERT_EQ(messages.Messages().size(), 1u);
+                        EXPECT_EQ(messages.Last().Text(),
+                                  QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des Feldes \"%2\" "
+                                                 "(-9999999999999,99 bis 9999999999999,99).")
+                                      .arg(QString::fromLatin1(number.typed), edit->Field()->DisplayName()));
+                        EXPECT_EQ(QApplication::focusWidget(), edit);
+                        form->btnAbbrechen->click();
+                        return;
+                    }
+                    EXPECT_TRUE(messages.Messages().empty());
+                    // Its booking kind "XX" is none of the list's.
+                    Choose(form->cbBuchart, "G: Gehalt");
+                    Press(Qt::Key_F10);
+                });
+                Key(Grid(window), Qt::Key_Escape);
+            });
+            const QString stored = number.stored ? QString::fromLatin1(number.stored) : QStringLiteral("0");
+            EXPECT_EQ(Count(QStringLiteral("ID = 72 and coalesce(%1, 0) = %2").arg(QLatin1String(column), stored)), 1);
+            Exec({QStringLiteral("update KVR_LOHNART set %1 = 0 where ID = 72").arg(QLatin1String(column))});
+        }
+    }
+}
+
 TEST_F(LohnartTest, AnImportedWageTypeIsSavedOnlyWithItsFlag)
 {
     const struct

@@ -25,7 +25,14 @@ const char *const CaptureVariable = "KVR_TEST_CAPTURE";
 
 constexpr int Workstations = 5;
 constexpr int EmployeesEach = 4;
+// Under the sanitizers every step costs several times as much: the
+// workstations capture fewer rows there, so that the test stays within its
+// time beside the other tests run in parallel.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int RowsEach = 100;
+#else
 constexpr int RowsEach = 500;
+#endif
 
 class OfficeCaptureTest : public MultiUser::ServerTest
 {

@@ -97,7 +97,7 @@ TEST_F(OfficeInstancesTest, AnEmptyDatabaseMadeOnTheServerGetsTheClientSchemaAtT
     const auto value = [&empty](const char *query) {
         return DbTest::Value(empty, QString::fromLatin1(query), server->ConnectParams());
     };
-    EXPECT_EQ(value("select gen_id(KVR_VERSION, 0) from RDB$DATABASE"), 4);
+    EXPECT_EQ(value("select gen_id(KVR_VERSION, 0) from RDB$DATABASE"), 5);
     EXPECT_EQ(value("select gen_id(DATABASE_NUMBER, 0) from RDB$DATABASE"), 3);
     EXPECT_GT(value("select count(*) from VALUELIST where SECTION = 'KVREINSTELLUNG'"), 0);
     EXPECT_EQ(value("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'VW_KVR_BEWDAT'"), 1);

@@ -93,7 +93,7 @@ TEST(BackupClient, BackupOfTheOpenDatabaseRestoresIntoANewPlaceWithEveryRow)
     EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("KVR_DATEN.FB3")});
 
     EXPECT_EQ(Contents(target), original);
-    EXPECT_EQ(DbTest::Value(target, QStringLiteral("select gen_id(KVR_VERSION, 0) from RDB$DATABASE")), 4);
+    EXPECT_EQ(DbTest::Value(target, QStringLiteral("select gen_id(KVR_VERSION, 0) from RDB$DATABASE")), 5);
     restored.db.Open(); // the kind check passes
     EXPECT_TRUE(restored.db.Connected());
     for (const auto &m : messages.Messages())
@@ -201,10 +201,15 @@ TEST(BackupClient, InterruptedRestoreKeepsTheOldDatabase)
         ::kill(pid_t(childPid), SIGSTOP);
         while (!stopped())
             QThread::msleep(1);
+        // It is written in a folder of its own that only its owner enters.
         bool grown = false;
-        for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("KVR_DATEN.FB3.qor*")}, QDir::Files)) {
-            if (f.size() > 4 * 1024 * 1024)
+        for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("KVR_DATEN.FB3.qor*")}, QDir::Dirs)) {
+            if (QFileInfo(f.filePath() + QStringLiteral("/KVR_DATEN.FB3")).size() > 4 * 1024 * 1024) {
                 grown = true;
+                const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+                EXPECT_EQ(f.permissions() & others, QFile::Permissions());
+            }
         }
         caught = grown && !QDir(GetPrivateWorkDir()).entryList({workFile}, QDir::Files).isEmpty();
         if (!caught) {
@@ -220,7 +225,7 @@ TEST(BackupClient, InterruptedRestoreKeepsTheOldDatabase)
     // What the killed restore left: its new database beside the old one and
     // its work files, each named after its process.
     const auto leftovers = [&] {
-        return QDir(dir).entryList({QStringLiteral("KVR_DATEN.FB3.qor*")}, QDir::Files)
+        return QDir(dir).entryList({QStringLiteral("KVR_DATEN.FB3.qor*")}, QDir::Files | QDir::Dirs)
                + QDir(GetPrivateWorkDir()).entryList({QStringLiteral("*%1-*").arg(pid)}, QDir::Files);
     };
     const QStringList left = leftovers();

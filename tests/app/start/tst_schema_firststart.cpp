@@ -122,7 +122,7 @@ TEST(FirstStartKilled, TheNextStartEndsComplete)
     ASSERT_TRUE(FirstStart(cleanDir, &messages));
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     const QStringList clean = Contents(DatabaseOf(cleanDir));
-    ASSERT_TRUE(clean.contains(QStringLiteral("KVR_VERSION=4")));
+    ASSERT_TRUE(clean.contains(QStringLiteral("KVR_VERSION=5")));
     ASSERT_TRUE(clean.contains(QStringLiteral("== STAATEN: 203 Zeilen")));
 
     // A child that runs to its end gives the span in which the kills fall:

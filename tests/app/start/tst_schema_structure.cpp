@@ -223,10 +223,10 @@ protected:
     QString path;
 };
 
-TEST_F(SchemaStructureTest, NewDatabaseIsAtVersionFourAndStampedAsClientDatabase)
+TEST_F(SchemaStructureTest, NewDatabaseIsAtVersionFiveAndStampedAsClientDatabase)
 {
     DbTest::Session session(path);
-    EXPECT_EQ(session.Int64(QStringLiteral("select gen_id(KVR_VERSION, 0) from RDB$DATABASE")), 4);
+    EXPECT_EQ(session.Int64(QStringLiteral("select gen_id(KVR_VERSION, 0) from RDB$DATABASE")), 5);
     EXPECT_EQ(session.Int64(QStringLiteral("select gen_id(DATABASE_NUMBER, 0) from RDB$DATABASE")), 3);
     EXPECT_EQ(Sorted(Rows(session, QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS"
                                                   " where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))),
@@ -309,8 +309,9 @@ TEST_F(SchemaStructureTest, TextColumnsHoldWhatTheCharacterSetCan)
               QStringList(QStringLiteral("Größe|Fürst Weißrußland Cote d´Ivoire")));
 }
 
-// Opens a database the way the program does, which brings it up to date.
-void Connect(const QString &path)
+// Opens a database the way the program does, which brings it up to date;
+// the lines of the update log it wrote.
+QStringList Connect(const QString &path)
 {
     ScriptedMsgDlg messages;
     TQORIbDb probe;
@@ -331,7 +332,70 @@ void Connect(const QString &path)
     }
     qputenv("XDG_DATA_HOME", oldDataHome);
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_FALSE(QFileInfo::exists(logFile)) << TestEnv::ReadFile(logFile).toStdString();
+    if (!QFileInfo::exists(logFile))
+        return {};
+    return QString::fromLatin1(TestEnv::ReadFile(logFile)).split(QStringLiteral("\r\n"));
+}
+
+// The entries of an update log: each its label line, the database's
+// message and the statement, joined by "|".
+QStringList LogEntries(const QStringList &log)
+{
+    QStringList entries;
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        if (log[i].startsWith(QLatin1String("SQLScript: ")) || log[i].startsWith(QLatin1String("UpdateScript: "))
+            || log[i].startsWith(QLatin1String("ProcScript: ")))
+            entries << QStringList{log[i], log.value(i + 1), log.value(i + 2)}.join(QLatin1Char('|'));
+    }
+    return entries;
+}
+
+// A client database of the release before the look-up indexes: at version
+// 4, without them. Opened by the program it gets them, says so in its
+// update log, and the look-ups of the import and the dialogs use them.
+TEST_F(SchemaStructureTest, AVersionFourDatabaseGetsTheLookUpIndexes)
+{
+    const struct
+    {
+        const char *index;
+        const char *lookUp;
+    } indexes[] = {
+        // In the order of the structure script.
+        {"I_KVR_KST_MANDANT_KOSTENSTELLE",
+         "select ID from KVR_KST where KOSTENSTELLE = :KOSTENSTELLE and MANDANTID = :MANDANTID"},
+        {"I_KVR_KTR_MANDANT_KOSTENTRAEGER",
+         "select ID from KVR_KTR where KOSTENTRAEGER = :KOSTENTRAEGER and MANDANTID = :MANDANTID"},
+        {"I_KVR_LOHNART_MANDANT_LOHNART",
+         "select ID from KVR_LOHNART where LOHNART = :LOHNART and MANDANTID = :MANDANTID"},
+    };
+    {
+        DbTest::Session session(path);
+        for (const auto &index : indexes)
+            session.Exec(QStringLiteral("drop index %1").arg(QLatin1String(index.index)));
+        session.Exec(QStringLiteral("set generator KVR_VERSION to 4"));
+        session.tr.Commit();
+    }
+    const QStringList log = Connect(path);
+    const QStringList entries = LogEntries(log);
+    EXPECT_EQ(log.value(4), QStringLiteral("Update (KVR_VERSION) von Version 4 nach 5"));
+    ASSERT_EQ(entries.size(), 3) << log.join(QLatin1Char('\n')).toStdString();
+
+    DbTest::Session session(path);
+    EXPECT_EQ(session.Int64(QStringLiteral("select gen_id(KVR_VERSION, 0) from RDB$DATABASE")), 5);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString index = QLatin1String(indexes[i].index);
+        SCOPED_TRACE(index.toStdString());
+        EXPECT_TRUE(entries[i].contains(QStringLiteral("|In der Datenbank nicht vorhanden, angelegt.|CREATE INDEX %1 ON ")
+                                            .arg(index)))
+            << entries[i].toStdString();
+        EXPECT_EQ(session.Int64(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = '%1'"
+                                               " and coalesce(RDB$INDEX_INACTIVE, 0) = 0")
+                                    .arg(index)),
+                  1);
+        session.sql.SetSQL(QLatin1String(indexes[i].lookUp));
+        const QString plan = session.sql.Plan();
+        EXPECT_TRUE(plan.contains(QStringLiteral("INDEX (%1)").arg(index))) << plan.toStdString();
+    }
 }
 
 TEST_F(SchemaStructureTest, AnUpdateRebuildsTheViewsAndAddsMissingColumnsOnly)
@@ -343,10 +407,18 @@ TEST_F(SchemaStructureTest, AnUpdateRebuildsTheViewsAndAddsMissingColumnsOnly)
         session.Exec(QStringLiteral("set generator KVR_VERSION to 3"));
         session.tr.Commit();
     }
-    Connect(path);
+    const QStringList log = Connect(path);
+    // The column it had to get, and nothing that failed.
+    const QStringList entries = LogEntries(log);
+    ASSERT_EQ(entries.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(entries[0].startsWith(QLatin1String("SQLScript: "))) << entries[0].toStdString();
+    EXPECT_TRUE(entries[0].endsWith(QLatin1String("|In der Datenbank nicht vorhanden, angelegt.|"
+                                                  "ALTER TABLE kvr_mandanten ADD EMAIL          D_VC_50")))
+        << entries[0].toStdString();
+    EXPECT_EQ(log.value(4), QStringLiteral("Update (KVR_VERSION) von Version 3 nach 5"));
 
     DbTest::Session session(path);
-    EXPECT_EQ(session.Int64(QStringLiteral("select gen_id(KVR_VERSION, 0) from RDB$DATABASE")), 4);
+    EXPECT_EQ(session.Int64(QStringLiteral("select gen_id(KVR_VERSION, 0) from RDB$DATABASE")), 5);
     EXPECT_EQ(Columns(session, QStringLiteral("KVR_MANDANTEN"), true), QLatin1String(Tables[8].columns));
     EXPECT_EQ(Rows(session, QStringLiteral("select NAME, EMAIL from KVR_MANDANTEN")),
               QStringList(QStringLiteral("Alt|<null>")));

@@ -2,6 +2,7 @@
 // factory a descendant overrides, persistent fields, fetching on demand and
 // the values each kind of column reads back.
 
+#include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibquery.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tbcdfield.h"
@@ -224,4 +225,72 @@ TEST(IbDataSetFields, OpenFailuresLeaveTheQueryClosed)
     f.tr.Commit();
     query.SetSQL(QStringLiteral("SELECT * FROM PERSON"));
     EXPECT_THROW(query.Open(), EDatabaseError); // transaction not active
+}
+
+// The engine keeps a NUMERIC(15,2) in 64 bits and would take 17 digits: an
+// exact decimal field takes the digits its column declares, from a table, a
+// view or a domain, also as a persistent field, and refuses one more in
+// German; a computed column is bound by 64 bits only.
+TEST(IbDataSetFields, ExactDecimalsHoldTheDigitsTheirColumnsDeclare)
+{
+    IbFixture f;
+    for (const char *statement :
+         {"CREATE DOMAIN D_BETRAG AS NUMERIC(9,2)",
+          "CREATE TABLE KONTO (ID INTEGER NOT NULL PRIMARY KEY, SALDO NUMERIC(15,2), GROSS NUMERIC(18,2), "
+          "KLEIN D_BETRAG)",
+          "CREATE VIEW VW_KONTO (ID, SALDO) AS SELECT ID, SALDO FROM KONTO", "INSERT INTO KONTO VALUES (1, 0, 0, 0)"}) {
+        f.Exec(QLatin1String(statement));
+        f.tr.CommitRetaining();
+    }
+    const struct
+    {
+        const char *select;
+        const char *field;
+        int precision;
+        const char *largest; // taken; its next higher number is refused
+        const char *tooLarge;
+    } cases[] = {
+        {"SELECT * FROM KONTO", "SALDO", 15, "9999999999999,99", "10000000000000"},
+        {"SELECT * FROM KONTO", "GROSS", 18, "9999999999999999,99", "10000000000000000"},
+        {"SELECT * FROM KONTO", "KLEIN", 9, "9999999,99", "10000000"},
+        {"SELECT * FROM VW_KONTO", "SALDO", 15, "-9999999999999,99", "-10000000000000"},
+        {"SELECT ID, SALDO * 1 AS SUMME FROM KONTO", "SUMME", 0, "92233720368547758,07", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.select);
+        for (const bool persistent : {false, true}) {
+            SCOPED_TRACE(persistent ? "persistent" : "default");
+            TIBDataSet query;
+            TBCDField *declared = persistent ? new TBCDField(&query, QLatin1String(c.field), 2) : nullptr;
+            if (persistent)
+                new TIntegerField(&query, QStringLiteral("ID"));
+            query.SetDatabase(&f.db);
+            query.SetTransaction(&f.tr);
+            query.SetSelectSQL(QLatin1String(c.select));
+            // Never posted: only what the field takes is looked at.
+            query.SetModifySQL(QStringLiteral("UPDATE KONTO SET ID = ID WHERE ID = :OLD_ID"));
+            query.Open();
+            auto *field = dynamic_cast<TBCDField *>(query.FieldByName(QLatin1String(c.field)));
+            ASSERT_NE(field, nullptr);
+            if (persistent)
+                EXPECT_EQ(field, declared);
+            EXPECT_EQ(field->Precision(), c.precision);
+            query.Edit();
+            field->SetAsString(QLatin1String(c.largest));
+            EXPECT_EQ(field->AsString(), QLatin1String(c.largest));
+            if (c.tooLarge) {
+                try {
+                    field->SetAsString(QLatin1String(c.tooLarge));
+                    ADD_FAILURE() << "taken";
+                } catch (const EDatabaseError &e) {
+                    const QString largest = QString::fromLatin1(c.largest).remove(QLatin1Char('-'));
+                    EXPECT_EQ(e.Message(), QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des "
+                                                          "Feldes \"%2\" (-%3 bis %3).")
+                                               .arg(QLatin1String(c.tooLarge), QLatin1String(c.field), largest));
+                }
+                EXPECT_EQ(field->AsString(), QLatin1String(c.largest));
+            }
+            query.Cancel();
+        }
+    }
 }

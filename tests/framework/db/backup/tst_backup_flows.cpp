@@ -4,6 +4,7 @@
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
 #include "tests/support/scriptedmsgdlg.h"
+#include "tests/support/testchild.h"
 #include "tests/support/testconnection.h"
 
 #include <QDir>
@@ -13,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +30,52 @@ qint64 Count(const QString &path)
 
 const QString Question = QStringLiteral(
     "Während der Überprüfung ist ein Fehler aufgetreten, soll die Rücksicherung dennoch durchgeführt werden?");
+
+// The permission bits of the file Name.
+mode_t Mode(const QString &name)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0) << name.toStdString();
+    return st.st_mode & 07777;
+}
+
+// "DATABASE|BACKUP": the restore a child runs.
+const char *const CutRestoreVariable = "KVR_TEST_CUT_RESTORE";
+
+// A backup of the database of Db in Dir whose container is sound while
+// the engine's data in it end half way.
+QString CutBackup(TQORIbDb &db, const QString &dir)
+{
+    const QString tool = dir + QStringLiteral("/tool.fbk");
+    EXPECT_TRUE(db.GbakBackup(tool, nullptr, 0, nullptr));
+    const QByteArray whole = TestEnv::ReadFile(tool);
+    TestEnv::WriteFile(tool, whole.left(whole.size() / 2));
+    const QString file = dir + QStringLiteral("/d.bak");
+    QStringList log;
+    EXPECT_TRUE(db.PackBackup(tool, file, 0, nullptr, 1, &log, QString(), TQORIbDb::bmAutomatic))
+        << log.join(QLatin1Char('\n')).toStdString();
+    return file;
+}
+
+// A pseudo-terminal nobody types into; the child reads its other end.
+struct TPseudoTerminal
+{
+    TPseudoTerminal()
+    {
+        Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        char name[256] = {};
+        if (Master >= 0 && ::grantpt(Master) == 0 && ::unlockpt(Master) == 0
+            && ::ptsname_r(Master, name, sizeof name) == 0)
+            Slave = QString::fromLocal8Bit(name);
+    }
+    ~TPseudoTerminal()
+    {
+        if (Master >= 0)
+            ::close(Master);
+    }
+    int Master = -1;
+    QString Slave;
+};
 
 } // namespace
 
@@ -54,15 +106,8 @@ TEST(BackupFlows, AFailedTestBeforeTheRestoreAsksOnlyWhenValidityChecksAreSkippe
     c.db.Open();
     // A tool file cut short: the container around it is sound, the restore
     // of its content is not.
-    const QString dir = TestEnv::NewDir(QStringLiteral("cut"));
-    const QString tool = dir + QStringLiteral("/tool.fbk");
-    ASSERT_TRUE(c.db.GbakBackup(tool, nullptr, 0, nullptr));
-    const QByteArray whole = TestEnv::ReadFile(tool);
-    TestEnv::WriteFile(tool, whole.left(whole.size() / 2));
-    const QString file = dir + QStringLiteral("/d.bak");
+    const QString file = CutBackup(c.db, TestEnv::NewDir(QStringLiteral("cut")));
     QStringList log;
-    ASSERT_TRUE(c.db.PackBackup(tool, file, 0, nullptr, 1, &log, QString(), TQORIbDb::bmAutomatic))
-        << log.join(QLatin1Char('\n')).toStdString();
     c.db.Close();
 
     struct Case
@@ -93,6 +138,64 @@ TEST(BackupFlows, AFailedTestBeforeTheRestoreAsksOnlyWhenValidityChecksAreSkippe
         EXPECT_EQ(log.count(failed), k.answer == mrYes ? 2 : 1);
         EXPECT_EQ(Count(path), 6);
     }
+}
+
+// The engine asks for the next volume when its data end early, on the
+// standard input of the process: the program started from a terminal, from
+// a pipe that stays open or with no input at all ends the restore at once
+// with its own message and leaves the database as it was.
+TEST(BackupFlows, ARestoreWhoseEngineDataEndEarlyNeverWaitsOnTheInput)
+{
+    const QString path = DbTest::DatabaseWithRows(6);
+    QString file;
+    {
+        DbTest::ClientConnection c(path);
+        c.db.Open();
+        file = CutBackup(c.db, TestEnv::NewDir(QStringLiteral("cut")));
+        c.db.Close();
+    }
+    const QByteArray bytes = TestEnv::ReadFile(path);
+    TPseudoTerminal terminal;
+    ASSERT_FALSE(terminal.Slave.isEmpty());
+    const struct
+    {
+        const char *name;
+        QString input;
+    } inputs[] = {
+        {"a terminal", terminal.Slave},
+        {"an open pipe", QString()},
+        {"/dev/null", QProcess::nullDevice()},
+    };
+    for (const auto &input : inputs) {
+        SCOPED_TRACE(input.name);
+        auto child = TestChild::StartReading("CutRestoreChild.RestoresTheBackup", CutRestoreVariable,
+                                             path + QLatin1Char('|') + file, input.input);
+        const bool ended = child->waitForFinished(60000);
+        if (!ended)
+            child->kill();
+        child->waitForFinished();
+        const QString output = QString::fromLocal8Bit(child->readAll());
+        ASSERT_TRUE(ended) << "the restore waits on its input\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("@restored 0\n"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("@log Die Rücksicherung wurde nicht vollständig abgeschlossen.\n")))
+            << output.toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(path), bytes);
+    }
+}
+
+// The restore of one child of the test above; skipped in an ordinary run.
+TEST(CutRestoreChild, RestoresTheBackup)
+{
+    const QStringList job = qEnvironmentVariable(CutRestoreVariable).split(QLatin1Char('|'));
+    if (job.size() != 2)
+        GTEST_SKIP() << "runs only as the child of ARestoreWhoseEngineDataEndEarlyNeverWaitsOnTheInput";
+    DbTest::ClientConnection c(job[0]);
+    QStringList log;
+    const bool restored = c.db.Restore(job[1], rt_Default, 0, nullptr, QString(), true, 0, &log, QString());
+    for (const QString &line : std::as_const(log))
+        std::printf("@log %s\n", qPrintable(line));
+    std::printf("@restored %d\n", restored ? 1 : 0);
+    std::fflush(stdout);
 }
 
 TEST(BackupFlows, AFailedRefreshLogsItsStepWithTheServicesOutput)
@@ -131,18 +234,13 @@ TEST(BackupFlows, BackupAndToolFileAreForTheOwnerOnly)
     DbTest::ClientConnection c(path);
     c.db.Open();
     const QString dir = TestEnv::NewDir(QStringLiteral("modus"));
-    const auto mode = [](const QString &name) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0) << name.toStdString();
-        return st.st_mode & 07777;
-    };
 
     const QString tool = dir + QStringLiteral("/werkzeug.fbk");
     TestEnv::WriteFile(tool, QByteArray(4 * 1024 * 1024, 'x'));
     ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QStringList log;
     ASSERT_TRUE(c.db.GbakBackup(tool, &log, 0, nullptr)) << log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(mode(tool), mode_t(0600));
+    EXPECT_EQ(Mode(tool), mode_t(0600));
     EXPECT_LT(QFileInfo(tool).size(), 4 * 1024 * 1024);
     EXPECT_TRUE(c.db.GbakRestore(tool, rt_Default, 0, nullptr, QString(), true, true, &log))
         << log.join(QLatin1Char('\n')).toStdString();
@@ -152,6 +250,42 @@ TEST(BackupFlows, BackupAndToolFileAreForTheOwnerOnly)
         const QString file = dir + (validate ? QStringLiteral("/geprueft.bak") : QStringLiteral("/direkt.bak"));
         ASSERT_TRUE(c.db.Backup(file, TQORIbDb::bmAutomatic, 0, nullptr, validate, 2, &log, QString()))
             << log.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(mode(file), mode_t(0600));
+        EXPECT_EQ(Mode(file), mode_t(0600));
+    }
+}
+
+// The engine makes a new database readable by the group whatever the umask:
+// a restored database is seen by whom the live one was.
+TEST(BackupFlows, ARestoredDatabaseTakesTheLiveFilesMode)
+{
+    const mode_t saved = ::umask(022);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(saved); });
+    const QString path = DbTest::DatabaseWithRows(4);
+    DbTest::ClientConnection c(path);
+    c.db.Open();
+    const QString file = TestEnv::NewDir(QStringLiteral("modus")) + QStringLiteral("/d.bak");
+    QStringList log;
+    ASSERT_TRUE(c.db.Backup(file, TQORIbDb::bmAutomatic, 0, nullptr, false, 1, &log, QString()))
+        << log.join(QLatin1Char('\n')).toStdString();
+    c.db.Close();
+    for (const mode_t live : {mode_t(0600), mode_t(0644)}) {
+        for (const mode_t mask : {mode_t(000), mode_t(022), mode_t(077)}) {
+            SCOPED_TRACE(QStringLiteral("live %1, umask %2")
+                             .arg(live, 4, 8, QLatin1Char('0'))
+                             .arg(mask, 3, 8, QLatin1Char('0'))
+                             .toStdString());
+            DbTest::Exec(path, QStringLiteral("insert into T (ID) values (99)"));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), live), 0);
+            ::umask(mask);
+            log.clear();
+            ASSERT_TRUE(c.db.Restore(file, rt_Default, 0, nullptr, QString(), true, 0, &log, QString()))
+                << log.join(QLatin1Char('\n')).toStdString();
+            ::umask(022);
+            EXPECT_EQ(Count(path), 4) << "restored";
+            EXPECT_EQ(Mode(path), live);
+            const QString workNames = QFileInfo(path).fileName() + QStringLiteral(".qor*");
+            EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({workNames}, QDir::Files | QDir::Dirs),
+                      QStringList());
+        }
     }
 }

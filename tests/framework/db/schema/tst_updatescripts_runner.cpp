@@ -123,19 +123,25 @@ TEST(UpdateScripts, FailuresAreLoggedWithTheirLineAndTheRunGoesOn)
     QStringList log;
     ExecuteUpdateScripts(update, c.db, nullptr, 4, 3, log);
 
-    ASSERT_GE(log.size(), 2 + 4 + 4);
+    ASSERT_GE(log.size(), 2 + 4 + 4 + 4 + 4);
     EXPECT_EQ(log[0], QStringLiteral("Update (TEST_VERSION) von Version 3 nach 4"));
     EXPECT_EQ(log[1], QString());
+    // A database that had a schema before (version 3) is told what it got.
+    const QString added = QStringLiteral("In der Datenbank nicht vorhanden, angelegt.");
+    EXPECT_EQ(log.mid(2, 4), (QStringList{QStringLiteral("SQLScript: 1"), added,
+                                          QStringLiteral("CREATE DOMAIN D_VC_30 AS VARCHAR(30)"), QString()}));
     // The table whose first column holds parentheses fails when the next
     // line makes it run.
-    EXPECT_EQ(log[2], QStringLiteral("SQLScript: 3"));
-    EXPECT_EQ(log[4], QStringLiteral("CREATE TABLE KLAMMER (NAME VARCHAR(30)"));
-    EXPECT_EQ(log[5], QString());
     EXPECT_EQ(log[6], QStringLiteral("SQLScript: 3"));
-    EXPECT_TRUE(log[7].contains(QStringLiteral("GIBT_ES_NICHT")));
-    EXPECT_EQ(log[8], QStringLiteral("DROP TABLE GIBT_ES_NICHT"));
+    EXPECT_EQ(log[8], QStringLiteral("CREATE TABLE KLAMMER (NAME VARCHAR(30)"));
     EXPECT_EQ(log[9], QString());
-    EXPECT_EQ(log.size(), 10);
+    EXPECT_EQ(log[10], QStringLiteral("SQLScript: 3"));
+    EXPECT_TRUE(log[11].contains(QStringLiteral("GIBT_ES_NICHT")));
+    EXPECT_EQ(log[12], QStringLiteral("DROP TABLE GIBT_ES_NICHT"));
+    EXPECT_EQ(log[13], QString());
+    // The last table runs at the end of the script.
+    EXPECT_EQ(log.mid(14), (QStringList{QStringLiteral("SQLScript: 5"), added,
+                                        QStringLiteral("CREATE TABLE DANACH (NAME D_VC_30)"), QString()}));
     EXPECT_TRUE(Exists(path, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("DANACH")));
 }
 
