@@ -130,36 +130,38 @@ TEST_F(DemoMonthPrintTest, TheChosenPagesArePrinted)
 
 // Page setup: wider margins left and right, so that the list shrinks to
 // fit. What the preview draws, printed through its own printer into a PDF
-// file, holds the texts of the PDF the program saves.
+// file, holds the texts of the PDF the program saves: the same lines, no
+// word cut elsewhere.
 TEST_F(DemoMonthPrintTest, AfterAShrinkingPageSetupThePreviewShowsThePrintedTexts)
 {
-    const QString saved = dir + QStringLiteral("/gespeichert.pdf");
-    const QString shown = dir + QStringLiteral("/vorschau.pdf");
-    ShowList([&](TfrmReportPreview *preview) {
-        const double fontBefore = preview->Printed().Pages[0][0].Font.SizePt;
-        bool driven = false;
-        msgtest::DriveNextModal<QPageSetupDialog>(
-            [](QPageSetupDialog *dialog) {
-                for (const char *name : {"leftMargin", "rightMargin"})
-                    dialog->findChild<QDoubleSpinBox *>(QLatin1String(name))->setValue(27.0);
-                dialog->accept();
-            },
-            &driven);
-        preview->findChild<QAction *>(QStringLiteral("actSeiteEinrichten"))->trigger();
-        ASSERT_TRUE(driven);
-        ASSERT_LT(preview->Printed().Pages[0][0].Font.SizePt, fontBefore) << "the pages did not shrink";
-        backuptest::FakeFileDialogs files(saved);
-        preview->findChild<QAction *>(QStringLiteral("actPdfSpeichern"))->trigger();
-        QPrinter *screen = preview->PreviewPrinter();
-        screen->setOutputFormat(QPrinter::PdfFormat);
-        screen->setOutputFileName(shown);
-        preview->Preview()->print();
-    });
-    const QStringList printed = PdfTexts(TestEnv::ReadFile(saved));
-    const QStringList previewed = PdfTexts(TestEnv::ReadFile(shown));
-    ASSERT_FALSE(printed.isEmpty());
-    EXPECT_TRUE(printed.join(u'\n').contains(QStringLiteral("01.02.2014")));
-    EXPECT_EQ(previewed, printed);
+    for (const double margin : {12.0, 17.0, 21.0, 27.0}) {
+        SCOPED_TRACE(margin);
+        const QString saved = dir + QStringLiteral("/gespeichert-%1.pdf").arg(margin);
+        const QString shown = dir + QStringLiteral("/vorschau-%1.pdf").arg(margin);
+        ShowList([&](TfrmReportPreview *preview) {
+            const double fontBefore = preview->Printed().Pages[0][0].Font.SizePt;
+            bool driven = false;
+            msgtest::DriveNextModal<QPageSetupDialog>(
+                [margin](QPageSetupDialog *dialog) {
+                    for (const char *name : {"leftMargin", "rightMargin"})
+                        dialog->findChild<QDoubleSpinBox *>(QLatin1String(name))->setValue(margin);
+                    dialog->accept();
+                },
+                &driven);
+            preview->findChild<QAction *>(QStringLiteral("actSeiteEinrichten"))->trigger();
+            ASSERT_TRUE(driven);
+            ASSERT_LT(preview->Printed().Pages[0][0].Font.SizePt, fontBefore) << "the pages did not shrink";
+            backuptest::FakeFileDialogs files(saved);
+            preview->findChild<QAction *>(QStringLiteral("actPdfSpeichern"))->trigger();
+            QPrinter *screen = preview->PreviewPrinter();
+            screen->setOutputFileName(shown);
+            preview->Preview()->print();
+        });
+        const QStringList printed = PdfTexts(TestEnv::ReadFile(saved));
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_TRUE(printed.join(u'\n').contains(QStringLiteral("01.02.2014")));
+        EXPECT_EQ(PdfTexts(TestEnv::ReadFile(shown)), printed);
+    }
     EXPECT_TRUE(messages.Messages().empty());
 }
 
