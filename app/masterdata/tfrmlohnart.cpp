@@ -158,6 +158,8 @@ void TfrmLohnart::CreateFields()
     TField *lohnart = AddStringField(Lohnart, NummerLength, QStringLiteral("Lohnart"));
     lohnart->OnGetText = ibdsLohnartLOHNARTGetText;
     lohnart->OnSetText = ibdsLohnartLOHNARTSetText;
+    lohnart->SetTag(TQORIBQueryDialog::NumberTextTag);
+    Query()->SetOrderBy(Lohnart);
     AddStringField(Bezeichnung, 30, QStringLiteral("Bezeichnung"));
     AddStringField(QStringLiteral("BEZUGSART"), 10, QStringLiteral("Bezugsart"));
     TField *verarbKZ = AddStringField(VerarbKZ, 5, QStringLiteral("Verab.-KZ"));

@@ -84,6 +84,7 @@ TfrmMandant::TfrmMandant(TfrmMain &main)
 void TfrmMandant::CreateFields()
 {
     AddIntegerField(QStringLiteral("NUMMER"), QStringLiteral("Nummer"))->SetRequired(true);
+    Query()->SetOrderBy(QStringLiteral("NUMMER"));
     AddStringField(QStringLiteral("NAME"), 40, QStringLiteral("Name"));
     AddStringField(QStringLiteral("STRASSE"), 40);
     AddStringField(QStringLiteral("HAUSNUMMER"), 10);

@@ -37,6 +37,7 @@ TfrmOrte::TfrmOrte(TfrmMain &main)
 void TfrmOrte::CreateFields()
 {
     AddStringField(PLZ, 10, QStringLiteral("PLZ"))->SetRequired(true);
+    Query()->SetOrderBy(PLZ);
     AddStringField(Ortsname, 50, QStringLiteral("Ortsname"))->SetRequired(true);
     AddStringField(Ortsteil, 50, QStringLiteral("Ortsteil"));
     AddStringField(QStringLiteral("VORWAHL"), 20, QStringLiteral("Vorwahl"));

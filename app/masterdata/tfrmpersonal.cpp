@@ -103,9 +103,11 @@ void TfrmPersonal::CreateLookUpLists()
     ibdsNamenszusatz = NewLookUpList("ibdsNamenszusatz", QStringLiteral("NAMENSZUSAETZE"),
                                      QStringLiteral("Namenszusatz auswählen"), QStringLiteral("NZUSATZ"));
     AddColumn(ibdsNamenszusatz, "NZUSATZ", 20, "Namenszusatz");
+    ibdsNamenszusatz->SetOrderBy(QStringLiteral("NZUSATZ"));
     ibdsVorsatzwort = NewLookUpList("ibdsVorsatzwort", QStringLiteral("VORSATZWORTE"),
                                     QStringLiteral("Vorsatzwort auswählen"), QStringLiteral("NVORSATZ"));
     AddColumn(ibdsVorsatzwort, "NVORSATZ", 20, "Vorsatzwort");
+    ibdsVorsatzwort->SetOrderBy(QStringLiteral("NVORSATZ"));
     // Both lists of the states carry the same title; one returns the key
     // of the nationality, the other the state's name.
     ibdsNationalitaet = NewLookUpList("ibdsNationalitaet", QStringLiteral("STAATEN"),
@@ -117,6 +119,9 @@ void TfrmPersonal::CreateLookUpLists()
         AddColumn(staaten, "STAATSANGE", 40, "Staatsangehörigkeit");
         AddColumn(staaten, "STAAT", 70, "Staat");
     }
+    // Each list of the states opens sorted by the column it returns.
+    ibdsNationalitaet->SetOrderBy(QStringLiteral("SCHLUESSEL"));
+    ibdsLand->SetOrderBy(QStringLiteral("STAAT"));
 }
 
 TQORIBQueryDialog *TfrmPersonal::NewLookUpList(const char *objectName, const QString &table, const QString &title,
@@ -136,7 +141,8 @@ TQORIBQueryDialog *TfrmPersonal::NewLookUpList(const char *objectName, const QSt
 
 void TfrmPersonal::CreateFields()
 {
-    AddStringField(PERSONALNR, 10, QStringLiteral("PersonalNr."));
+    AddStringField(PERSONALNR, 10, QStringLiteral("PersonalNr."))->SetTag(TQORIBQueryDialog::NumberTextTag);
+    Query()->SetOrderBy(PERSONALNR);
     AddStringField(NAME, 30, QStringLiteral("Name"));
     AddStringField(VORNAME, 30, QStringLiteral("Vorname"));
     AddStringField(QStringLiteral("ORT"), 40, QStringLiteral("Ort"));
@@ -149,6 +155,12 @@ void TfrmPersonal::CreateFields()
                                      {"ZUSATZ", 40}, {"TELEFON", 30}, {"GEBORT", 40}, {"GEBNAME", 30},
                                      {"VERSICHERUNGSNUMMER", 12}, {"STEUERID", 11}})
         AddStringField(QString::fromLatin1(name), size);
+    // Hidden in the list, but a pick that does not fit names the field as
+    // the form labels it.
+    for (const auto &[name, label] : {std::pair{"NZUSATZ", "Namenszusatz"}, {"NVORSATZ", "Vorsatzwort"},
+                                      {"NATIONALITAET", "Staatsangh."}, {"LAND", "Land"}, {"PLZ", "PLZ"},
+                                      {"ORTSTEIL", "Ortsteil"}, {"GEBORT", "Geburtsort"}})
+        Query()->FieldByName(QString::fromLatin1(name))->SetDisplayLabel(QString::fromLatin1(label));
     AddStringField(GESCHLECHT, 10)->OnGetText = ibdsPersonalGESCHLECHTGetText;
     for (const QString &name : {GEBDATUM, QStringLiteral("EINTRITT")})
         (new TDateField(Query(), name))->SetVisible(false);

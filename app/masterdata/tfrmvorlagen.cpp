@@ -38,6 +38,7 @@ TfrmVorlagen::TfrmVorlagen(TfrmMain &main)
 void TfrmVorlagen::CreateFields()
 {
     AddStringField(Bezeichnung, 30, QStringLiteral("Bezeichnung"))->SetRequired(true);
+    Query()->SetOrderBy(Bezeichnung);
     TField *formatted =
         AddStringField(QStringLiteral("VORLAGE_FORMATIERT"), MaxVorlageText, QStringLiteral("Vorlagetext"));
     formatted->SetFieldKind(fkCalculated);

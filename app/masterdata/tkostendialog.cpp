@@ -43,7 +43,9 @@ TKostenDialog::TKostenDialog(TfrmMain &main, const TKind &kind)
 
 void TKostenDialog::CreateFields()
 {
-    AddStringField(QString::fromLatin1(FKind.NumberColumn), 10, QString::fromUtf8(FKind.NumberLabel));
+    AddStringField(QString::fromLatin1(FKind.NumberColumn), 10, QString::fromUtf8(FKind.NumberLabel))
+        ->SetTag(TQORIBQueryDialog::NumberTextTag);
+    Query()->SetOrderBy(QString::fromLatin1(FKind.NumberColumn));
     AddStringField(Bezeichnung, 20, QStringLiteral("Bezeichnung"));
     AddAktivField(QStringLiteral("Aktiv"));
     AddLargeIntField(ID);

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFrame>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,10 +28,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Each step of "Vergrößern" and "Verkleinern" changes the zoom by a quarter.
 constexpr qreal ZoomStep = 1.25;
+// Pixels between an area brought into view and the edge of the view.
+constexpr int AreaMargin = 10;
 
 const QString ReportFilter = QStringLiteral("Gespeicherte Reports (*.kvrr);;Alle Dateien (*)");
 const QString ReportSuffix = QStringLiteral("kvrr");
@@ -46,7 +52,10 @@ TfrmReportPreview::TfrmReportPreview(const TPreparedReport &pages, const QString
 {
     setObjectName(QStringLiteral("frmReportPreview"));
     resize(900, 700);
-    FPreview = new QPrintPreviewWidget(this);
+    // The pages are drawn for the screen as for paper, at print resolution.
+    FPreviewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    FPreviewPrinter->setOutputFormat(QPrinter::PdfFormat);
+    FPreview = new QPrintPreviewWidget(FPreviewPrinter.get(), this);
     FPreview->setObjectName(QStringLiteral("Preview"));
     FPreview->setZoomFactor(1.0);
     connect(FPreview, &QPrintPreviewWidget::paintRequested, this, &TfrmReportPreview::PreviewPaintRequested);
@@ -69,6 +78,12 @@ TfrmReportPreview::TfrmReportPreview(const TPreparedReport &pages, const QString
         named.Title = title;
     SetReport(named);
     FormCreate();
+}
+
+// The preview widget goes before the printer it draws on.
+TfrmReportPreview::~TfrmReportPreview()
+{
+    delete FPreview;
 }
 
 int TfrmReportPreview::PageCount() const
@@ -203,10 +218,8 @@ void TfrmReportPreview::SetReport(const TPreparedReport &pages)
 void TfrmReportPreview::FillOutline()
 {
     FOutline->clear();
-    for (const TPreparedReport::TOutlineEntry &entry : std::as_const(FPages.Outline)) {
-        auto *item = new QTreeWidgetItem(FOutline, {entry.Text});
-        item->setData(0, Qt::UserRole, int(entry.Page + 1));
-    }
+    for (const TPreparedReport::TOutlineEntry &entry : std::as_const(FPages.Outline))
+        new QTreeWidgetItem(FOutline, {entry.Text});
     FOutline->setVisible(!FPages.Outline.isEmpty());
     FOutlineAction->setEnabled(!FPages.Outline.isEmpty());
     FOutlineAction->setChecked(!FPages.Outline.isEmpty());
@@ -214,8 +227,14 @@ void TfrmReportPreview::FillOutline()
 
 void TfrmReportPreview::OutlineItemChosen(QTreeWidgetItem *item)
 {
-    if (item)
-        GoToPage(item->data(0, Qt::UserRole).toInt());
+    const qsizetype index = item ? FOutline->indexOfTopLevelItem(item) : -1;
+    if (index < 0 || index >= FPrinted.Outline.size())
+        return;
+    // From the entry's line down, as much of the page as the view holds.
+    const TPreparedReport::TOutlineEntry &entry = FPrinted.Outline[index];
+    const TReportPage &paper = FPrinted.Paper;
+    ShowArea(int(entry.Page) + 1, QRectF(paper.LeftMarginMm / 10.0, entry.TopCm, paper.PrintableWidthCm(),
+                                         paper.PaperHeightMm() / 10.0 - entry.TopCm));
 }
 
 void TfrmReportPreview::actGliederungExecute()
@@ -239,7 +258,47 @@ void TfrmReportPreview::Mark(const TPreparedReport::THit &hit)
         FShown.Pages[hit.Page][hit.Object].FillColor = HitFill;
     const int page = CurrentPage();
     FPreview->updatePreview();
-    GoToPage(hit.IsValid() ? int(hit.Page) + 1 : page);
+    if (!hit.IsValid()) {
+        GoToPage(page);
+        return;
+    }
+    const TPreparedObject &memo = FShown.Pages[hit.Page][hit.Object];
+    ShowArea(int(hit.Page) + 1, QRectF(memo.LeftCm, memo.TopCm, memo.WidthCm, memo.HeightCm));
+}
+
+void TfrmReportPreview::ShowArea(int page, const QRectF &areaCm)
+{
+    GoToPage(page);
+    auto *view = FPreview->findChild<QGraphicsView *>();
+    QGraphicsItem *paper = view ? PaperItem(*view, page) : nullptr;
+    if (!paper)
+        return;
+    const double dotsPerCm = FPreviewPrinter->resolution() / 2.54;
+    QRectF area = paper->mapRectToScene(QRectF(areaCm.topLeft() * dotsPerCm, areaCm.size() * dotsPerCm));
+    // What the view cannot hold whole shows from its top left corner,
+    // where its text begins.
+    const double scale = view->transform().m11();
+    const QSize room = view->viewport()->size() - QSize(2 * AreaMargin, 2 * AreaMargin);
+    if (scale > 0.0 && !room.isEmpty()) {
+        area.setWidth(qMin(area.width(), room.width() / scale));
+        area.setHeight(qMin(area.height(), room.height() / scale));
+    }
+    view->ensureVisible(area, AreaMargin, AreaMargin);
+    UpdatePageBox();
+}
+
+QGraphicsItem *TfrmReportPreview::PaperItem(const QGraphicsView &view, int page)
+{
+    // The preview's scene holds one item per page, laid out in page order
+    // from the top left.
+    QList<QGraphicsItem *> papers;
+    for (QGraphicsItem *item : view.scene()->items())
+        if (!item->parentItem())
+            papers << item;
+    std::sort(papers.begin(), papers.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->pos().y() != b->pos().y() ? a->pos().y() < b->pos().y() : a->pos().x() < b->pos().x();
+    });
+    return page >= 1 && page <= papers.size() ? papers[page - 1] : nullptr;
 }
 
 void TfrmReportPreview::PreviewPaintRequested(QPrinter *printer)
@@ -299,18 +358,23 @@ void TfrmReportPreview::actLetzteSeiteExecute()
     GoToPage(PageCount());
 }
 
-bool TfrmReportPreview::AskForSearchText()
+void TfrmReportPreview::AskForSearchText()
 {
-    if (focusWidget() == FSearchEdit && !FSearchEdit->text().isEmpty())
-        return false;
     FSearchEdit->setFocus(Qt::ShortcutFocusReason);
     FSearchEdit->selectAll();
-    return true;
 }
 
 void TfrmReportPreview::actSuchenExecute()
 {
-    if (!AskForSearchText())
+    AskForSearchText();
+}
+
+void TfrmReportPreview::SearchFromField()
+{
+    // The text of the hit shown once more: on to its next hit.
+    if (FHit.IsValid() && FSearchEdit->text() == FHitText)
+        Search(FHit, false, QStringLiteral("Der Text \"%1\" wurde nicht weiter gefunden."));
+    else
         Search({}, false, QStringLiteral("Der Text \"%1\" wurde nicht gefunden."));
 }
 
@@ -337,6 +401,7 @@ void TfrmReportPreview::Search(const TPreparedReport::THit &from, bool backwards
         InfoDlg(notFound.arg(FSearchEdit->text()));
         return;
     }
+    FHitText = FSearchEdit->text();
     Mark(hit);
 }
 
@@ -347,14 +412,14 @@ void TfrmReportPreview::actDruckenExecute()
         ErrorDlg(QStringLiteral("Es ist kein Drucker eingerichtet."));
         return;
     }
-    QPagedPaintDevice *device = setup(true);
+    QPagedPaintDevice *device = setup(true, {PageCount(), CurrentPage()});
     if (!device)
         return;
     if (auto *pdf = dynamic_cast<QPdfWriter *>(device))
         pdf->setTitle(FPrinted.Title);
     else if (auto *printer = dynamic_cast<QPrinter *>(device))
         printer->setDocName(FPrinted.Title);
-    if (!TReportRenderer::Render(FPrinted, *device))
+    if (!TReportRenderer::Render(FPrinted, *device, false, CurrentPage() - 1))
         ErrorDlg(QStringLiteral("Der Report konnte nicht gedruckt werden."));
 }
 
@@ -427,7 +492,7 @@ bool TfrmReportPreview::FormKeyDown(QKeyEvent *event)
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && focusWidget() == FSearchEdit) {
-        RunGuarded([this] { actSuchenExecute(); });
+        RunGuarded([this] { SearchFromField(); });
         return true;
     }
     return TBasisForm::FormKeyDown(event);

@@ -1,20 +1,28 @@
 #pragma once
 // The preview of a prepared report, shown modally: the pages as they will
 // print, zoom (whole page, larger, smaller), page navigation ("Seite x von
-// n"), an outline of the report's entries (a click or Enter shows the
-// entry's page), search in the pages' texts (the page of the hit shown, the
-// hit marked on screen only), page setup (paper, orientation, margins) for
-// printing and PDF, printing on the program's printer, saving as a PDF file
-// and saving and loading the prepared pages in the program's report file.
+// n"), an outline of the report's entries (a click or Enter scrolls the
+// entry's line into view), search in the pages' texts (Ctrl+F selects the
+// search field's text, Enter finds the first hit of a new text and then the
+// next; the hit is scrolled into view at any zoom and marked on screen
+// only), page setup (paper, orientation, margins) for printing and PDF,
+// printing on the program's printer (the pages, current page and copies the
+// print dialog asks for), saving as a PDF file and saving and loading the
+// prepared pages in the program's report file.
 // The tool bar wraps its buttons into further rows when the window is too
 // narrow for one. Esc and "Schließen" close the window.
 
 #include "framework/forms/tbasisform.h"
 #include "framework/report/tpreparedreport.h"
 
+#include <QRectF>
+
 #include <functional>
+#include <memory>
 
 class QAction;
+class QGraphicsItem;
+class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QPrintPreviewWidget;
@@ -31,7 +39,11 @@ class TfrmReportPreview : public TBasisForm
 public:
     TfrmReportPreview(const TPreparedReport &pages, const QString &title, QWidget *owner = nullptr);
 
+    ~TfrmReportPreview() override;
+
     QPrintPreviewWidget *Preview() const { return FPreview; }
+    // The device the preview draws its pages on.
+    QPrinter *PreviewPrinter() const { return FPreviewPrinter.get(); }
     int PageCount() const;
     int CurrentPage() const;
     // The pages as printed and saved: the report on the paper set up here.
@@ -80,11 +92,17 @@ private:
     void FillOutline();
     void OutlineItemChosen(QTreeWidgetItem *item);
     void ApplyPaper(const TReportPage &paper);
-    // Marks Hit (an invalid one: none) and shows its page.
+    // Marks Hit (an invalid one: none) and brings it into view.
     void Mark(const TPreparedReport::THit &hit);
-    // Puts the focus into the search field, its text selected, unless it is
-    // there with a text to search; false then.
-    bool AskForSearchText();
+    // Shows Page (1-based) scrolled so that Area (centimetres on the paper)
+    // is in view; of an area larger than the view its top left part.
+    void ShowArea(int page, const QRectF &areaCm);
+    static QGraphicsItem *PaperItem(const QGraphicsView &view, int page);
+    // Puts the focus into the search field, its text selected, so that
+    // typing replaces it.
+    void AskForSearchText();
+    // Enter in the search field: the first hit of a new text, else the next.
+    void SearchFromField();
     void Search(const TPreparedReport::THit &from, bool backwards, const QString &notFound);
     // Asks for a file to save to; Write writes it (false: it could not).
     void SaveAs(const QString &title, const QString &filter, const QString &suffix,
@@ -99,10 +117,13 @@ private:
     TPreparedReport FPrinted;
     TPreparedReport FShown;
     TPreparedReport::THit FHit;
+    // The search text that found FHit.
+    QString FHitText;
     QWidget *FToolBar = nullptr;
     QSplitter *FSplitter = nullptr;
     QTreeWidget *FOutline = nullptr;
     QAction *FOutlineAction = nullptr;
+    std::unique_ptr<QPrinter> FPreviewPrinter;
     QPrintPreviewWidget *FPreview = nullptr;
     QLineEdit *FSearchEdit = nullptr;
     QSpinBox *FPageBox = nullptr;

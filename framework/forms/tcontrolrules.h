@@ -16,7 +16,7 @@
 //   is done, so that typing replaces it. A window that only gets the
 //   activation back keeps the selection it had.
 // - A line edit the focus leaves for another control shows the start of its
-//   text.
+//   text, and so does one without the focus that is given a text.
 
 class QEvent;
 class QObject;

@@ -100,7 +100,7 @@ void TSimplePrinter::Print()
         return;
     if (!CurrentSetup())
         throw Exception(QStringLiteral("Es ist kein Drucker eingerichtet."));
-    QPagedPaintDevice *device = CurrentSetup()(ShowPrintDialog);
+    QPagedPaintDevice *device = CurrentSetup()(ShowPrintDialog, TPrintPages());
     if (device)
         PrintTo(*device);
 }
@@ -232,11 +232,21 @@ QPrinter &TSimplePrinter::CurrentPrinter()
     return *PrinterInstance();
 }
 
-QPagedPaintDevice *TSimplePrinter::SystemPrinterSetup(bool ShowDialog)
+QPagedPaintDevice *TSimplePrinter::SystemPrinterSetup(bool ShowDialog, const TPrintPages &Pages)
 {
     QPrinter &printer = CurrentPrinter();
+    // The range of an earlier printout is not this one's.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
     if (ShowDialog) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, Pages.Count > 0);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, Pages.Count > 0 && Pages.Current > 0);
+        if (Pages.Count > 0) {
+            dialog.setMinMax(1, Pages.Count);
+            printer.setFromTo(1, Pages.Count);
+        }
         if (dialog.exec() != QDialog::Accepted)
             return nullptr;
     }

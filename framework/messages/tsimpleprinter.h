@@ -29,11 +29,20 @@ class QPrinter;
 class TSimplePrinter
 {
 public:
+    // The pages a printout has, for the print dialog to offer: 1 to Count,
+    // Current (1-based) the one shown. A Count of 0: not known before the
+    // device is chosen, no range offered.
+    struct TPrintPages
+    {
+        int Count = 0;
+        int Current = 0;
+    };
+
     // Stands for the current printer and its print dialog: answers the device
     // to print on, after asking the user when ShowDialog is set, or null when
     // the user cancelled. The device stays the setup's and must live until
     // the printout is done.
-    using TPrinterSetup = std::function<QPagedPaintDevice *(bool ShowDialog)>;
+    using TPrinterSetup = std::function<QPagedPaintDevice *(bool ShowDialog, const TPrintPages &Pages)>;
 
     TSimplePrinter();
 
@@ -80,8 +89,11 @@ public:
     // The process's printer, kept with the settings of its last print dialog
     // until the application ends. User-interface thread only.
     static QPrinter &CurrentPrinter();
-    // The default setup: CurrentPrinter(), after the print dialog when ShowDialog.
-    static QPagedPaintDevice *SystemPrinterSetup(bool ShowDialog);
+    // The default setup: CurrentPrinter(), after the print dialog when
+    // ShowDialog. The dialog offers Pages (all of them, a range, the current
+    // page) and copies; the printer keeps the choice for the printout, all
+    // pages without the dialog.
+    static QPagedPaintDevice *SystemPrinterSetup(bool ShowDialog, const TPrintPages &Pages);
 
 private:
     void PrintPageHeader(QPainter &Painter, const QRect &Rect, int LineHeight, int Page, int PageCount) const;

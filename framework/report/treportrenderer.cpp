@@ -2,10 +2,13 @@
 
 #include "framework/report/treporttextlayout.h"
 
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,21 +76,27 @@ private:
     {
         if (o.Text.isEmpty())
             return;
+        // The lines are set on the reference device and drawn to scale: a
+        // coarse screen breaks and cuts them where the paper does.
+        const double toX = FX / TReportTextLayout::ReferenceDotsPerCm;
+        const double toY = FY / TReportTextLayout::ReferenceDotsPerCm;
         const QRectF inner = r.adjusted(o.GapXCm * FX, 0.0, -o.GapXCm * FX, 0.0);
-        const TReportTextLayout layout(o, inner.width(), FPainter.device());
+        const TReportTextLayout layout(o, inner.width() / toX, TReportTextLayout::ReferenceDevice());
         const qsizetype count = layout.Lines().size();
+        const double innerHeight = inner.height() / toY;
         double pitch = layout.LineHeight();
         qsizetype shown = count;
-        if (layout.Height() > inner.height()) {
-            // A memo that grew to its text was measured at print resolution;
-            // a coarser device rounds its lines a little taller: set them a
-            // little closer. Else the lines that do not fit whole stay out,
-            // the first excepted: a half-drawn line is unreadable.
-            if (layout.Height() * MaxSqueeze <= inner.height())
-                pitch = inner.height() / double(count);
+        if (layout.Height() > innerHeight) {
+            // A memo grown to its text, shrunk with its page, may have lost
+            // a hair of the height its lines take now: set them a little
+            // closer. Else the lines that do not fit whole stay out, the
+            // first excepted: a half-drawn line is unreadable.
+            if (layout.Height() * MaxSqueeze <= innerHeight)
+                pitch = innerHeight / double(count);
             else
-                shown = qMax<qsizetype>(1, qsizetype(inner.height() / layout.LineHeight() + FitSlack));
+                shown = qMax<qsizetype>(1, qsizetype(innerHeight / layout.LineHeight() + FitSlack));
         }
+        pitch *= toY;
         const double height = pitch * double(shown);
         double y = inner.top();
         if (o.VAlign == TReportVAlign::Center)
@@ -103,28 +112,30 @@ private:
         }
         FPainter.setPen(TReportRenderer::ColorOf(o.Font.Color));
         for (qsizetype i = 0; i < shown; ++i) {
-            DrawLine(o, layout.Lines()[i], inner, y + layout.Ascent());
+            DrawLine(o, layout.Lines()[i], inner, y + layout.Ascent() * toY, toX);
             y += pitch;
         }
         if (clip)
             FPainter.restore();
     }
 
+    // ToX: device pixels per pixel of the reference device the line was set on.
     void DrawLine(const TPreparedObject &o, const TReportTextLayout::TLine &line, const QRectF &inner,
-                  double baseline)
+                  double baseline, double toX)
     {
         // A line too wide for its memo starts at the left and is cut at its
         // end, whatever its alignment.
+        const double width = line.Width * toX;
         double x = inner.left();
-        const bool fits = line.Width <= inner.width();
+        const bool fits = line.Width <= inner.width() / toX;
         if (fits && o.HAlign == TReportHAlign::Right)
-            x = inner.right() - line.Width;
+            x = inner.right() - width;
         else if (fits && o.HAlign == TReportHAlign::Center)
-            x = inner.left() + (inner.width() - line.Width) / 2.0;
+            x = inner.left() + (inner.width() - width) / 2.0;
         for (const TReportTextLayout::TRun &run : line.Runs) {
             FPainter.setFont(TReportTextLayout::Font(o, run.Bold));
             FPainter.drawText(QPointF(x, baseline), run.Text);
-            x += run.Width;
+            x += run.Width * toX;
         }
     }
 
@@ -161,8 +172,57 @@ void TReportRenderer::RenderPage(QPainter &painter, const TPreparedReport::TPage
     }
 }
 
-bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &device, bool preview)
+QList<qsizetype> TReportRenderer::PrintedPages(const QPagedPaintDevice &device, qsizetype count,
+                                               qsizetype currentPage)
 {
+    QList<qsizetype> once;
+    int copies = 1;
+    bool collate = true;
+    bool reverse = false;
+    const auto *printer = dynamic_cast<const QPrinter *>(&device);
+    const auto chosen = [&](qsizetype page) {
+        switch (printer ? printer->printRange() : QPrinter::AllPages) {
+        case QPrinter::PageRange:
+            // Ranges such as "2-3, 5" count from 1.
+            return printer->pageRanges().isEmpty() || printer->pageRanges().contains(int(page) + 1);
+        case QPrinter::CurrentPage:
+            return page == qBound(qsizetype(0), currentPage, count - 1);
+        default:
+            return true;
+        }
+    };
+    for (qsizetype page = 0; page < count; ++page) {
+        if (chosen(page))
+            once << page;
+    }
+    if (printer) {
+        if (!printer->supportsMultipleCopies())
+            copies = qMax(1, printer->copyCount());
+        collate = printer->collateCopies();
+        reverse = printer->pageOrder() == QPrinter::LastPageFirst;
+    }
+    if (reverse)
+        std::reverse(once.begin(), once.end());
+    QList<qsizetype> pages;
+    for (int copy = 0; copy < copies && collate; ++copy)
+        pages << once;
+    for (qsizetype i = 0; i < once.size() && !collate; ++i)
+        pages << QList<qsizetype>(copies, once[i]);
+    return pages;
+}
+
+bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &device, bool preview,
+                             qsizetype currentPage)
+{
+    QList<qsizetype> pages;
+    if (preview) {
+        for (qsizetype i = 0; i < report.Pages.size(); ++i)
+            pages << i;
+    } else {
+        pages = PrintedPages(device, report.Pages.size(), currentPage);
+    }
+    if (pages.isEmpty())
+        return false;
     if (auto *printer = dynamic_cast<QPrinter *>(&device))
         printer->setFullPage(true);
     device.setPageLayout(QPageLayout(report.Paper.Size, report.Paper.Orientation, QMarginsF(),
@@ -171,10 +231,10 @@ bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &d
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::Antialiasing);
-    for (qsizetype i = 0; i < report.Pages.size(); ++i) {
+    for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        RenderPage(painter, report.Pages[i], device.logicalDpiX() / 2.54, device.logicalDpiY() / 2.54,
+        RenderPage(painter, report.Pages[pages[i]], device.logicalDpiX() / 2.54, device.logicalDpiY() / 2.54,
                    preview);
     }
     return painter.end();

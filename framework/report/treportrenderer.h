@@ -2,9 +2,11 @@
 // Paints prepared pages with QPainter: onto any paged device (printer, PDF),
 // page after page, or one page onto an image. Centimetres go through the
 // device's resolution; colours are 0x00BBGGRR, TReportMemo::NoFill paints no
-// background; "Arial" is drawn as Liberation Sans. Text too tall for its
-// memo prints only the lines that fit whole (the first always); a line too
-// wide prints from the left, cut at the memo's right edge.
+// background; "Arial" is drawn as Liberation Sans. Text is set at print
+// resolution on every device, so that preview, printer and PDF show the
+// same lines. Text too tall for its memo prints only the lines that fit
+// whole (the first always); a line too wide prints from the left, cut at
+// the memo's right edge.
 
 #include "framework/report/tpreparedreport.h"
 
@@ -17,10 +19,17 @@ class TReportRenderer
 {
 public:
     // Sets the device to the report's paper and orientation without margins
-    // (the pages carry their own) and paints every page. Preview shows the objects
-    // that are not printable too. False when the device could not be opened.
+    // (the pages carry their own) and paints the pages PrintedPages gives
+    // (CurrentPage 0-based). Preview shows every page and the objects that
+    // are not printable too. False when the device could not be opened or
+    // there is no page to print.
     [[nodiscard]] static bool Render(const TPreparedReport &report, QPagedPaintDevice &device,
-                                     bool preview = false);
+                                     bool preview = false, qsizetype currentPage = 0);
+    // The pages (0-based) a report of Count pages puts on Device, in order:
+    // on a printer those its print dialog chose (all, a range, the current
+    // page), last first when asked, and each copy the printer does not make
+    // itself (collated or page by page); on any other device each page once.
+    static QList<qsizetype> PrintedPages(const QPagedPaintDevice &device, qsizetype count, qsizetype currentPage);
     // Page (0-based) as an image of the paper at DotsPerCm, white behind.
     static QImage RenderImage(const TPreparedReport &report, qsizetype page, double dotsPerCm);
     // Writes every page as a PDF file titled with the report's title; false

@@ -104,14 +104,21 @@ qsizetype TReportTextLayout::FittingLength(const QString &word, const QFontMetri
     return fits;
 }
 
+QPaintDevice *TReportTextLayout::ReferenceDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(ReferenceDotsPerCm * 100.0));
+        image.setDotsPerMeterY(qRound(ReferenceDotsPerCm * 100.0));
+        return image;
+    }();
+    return &device;
+}
+
 double TReportTextLayout::HeightCm(const TReportMemo &memo)
 {
     if (memo.Text.isEmpty())
         return 0.0;
-    constexpr double DotsPerCm = 300.0 / 2.54;
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(DotsPerCm * 100.0));
-    device.setDotsPerMeterY(qRound(DotsPerCm * 100.0));
-    const TReportTextLayout layout(memo, (memo.WidthCm - 2.0 * memo.GapXCm) * DotsPerCm, &device);
-    return layout.Height() / DotsPerCm;
+    const TReportTextLayout layout(memo, (memo.WidthCm - 2.0 * memo.GapXCm) * ReferenceDotsPerCm, ReferenceDevice());
+    return layout.Height() / ReferenceDotsPerCm;
 }

@@ -42,9 +42,15 @@ public:
 
     // The memo's font drawn in either weight ("Arial" as Liberation Sans).
     static QFont Font(const TReportMemo &memo, bool bold);
-    // The height the text of Memo takes in centimetres, lines of a device
-    // of 300 dpi; 0 without text.
+    // The height the text of Memo takes in centimetres, set on the
+    // reference device; 0 without text.
     static double HeightCm(const TReportMemo &memo);
+
+    // The device of print resolution every memo's text is set on, whatever
+    // device draws it, so that screen, printer and PDF break and cut its
+    // lines alike. User-interface thread only.
+    static constexpr double ReferenceDotsPerCm = 300.0 / 2.54;
+    static QPaintDevice *ReferenceDevice();
 
 private:
     TLine Measured(TMarkupLine runs) const;

@@ -693,6 +693,7 @@ void TFormQueryDialog::ImportRecords(const TTextRecordReader &reader, const QStr
         ExecSql(savepoint, QStringLiteral("ROLLBACK TO SAVEPOINT ") + ImportSavepoint);
         ExecSql(savepoint, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(ImportSavepoint));
         FQuery->Reopen();
+        StatusBar->showMessage(QStringLiteral("Es wurden keine Datensätze importiert."));
         ShowImportFailure(fileName, line, message);
         return;
     }
@@ -700,10 +701,14 @@ void TFormQueryDialog::ImportRecords(const TTextRecordReader &reader, const QStr
     FQuery->First();
 }
 
+// The line and its reason stand in the visible text: they are all the clerk
+// needs to mend the file.
 void TFormQueryDialog::ShowImportFailure(const QString &fileName, int line, const QString &message)
 {
-    ErrorDlgDetails(QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.").arg(fileName),
-                    QStringLiteral("Zeile %1: %2").arg(line).arg(message));
+    ErrorDlg(QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.\r\rZeile %2: %3")
+                 .arg(fileName)
+                 .arg(line)
+                 .arg(message));
 }
 
 void TFormQueryDialog::DeleteAll()

@@ -160,8 +160,10 @@ QString TQORIBQueryDialog::BuildOrderBy(const QString &orderBy) const
         const QString &name = words.front();
         const TField *field = FindField(name);
         QString item = name;
-        if (field && field->Tag() == 2)
-            item = QStringLiteral("cast(%1 as numeric(18, 0))").arg(name);
+        // Padded with zeros rather than cast to a number: a letter in one
+        // row's number must not keep the whole list from opening.
+        if (field && field->Tag() == NumberTextTag)
+            item = QStringLiteral("lpad(trim(%1), 18, '0')").arg(name);
         else if (field && field->DataType() == ftString && !FCollate.isEmpty())
             item = name + QStringLiteral(" collate ") + FCollate;
         if (words.size() == 2)

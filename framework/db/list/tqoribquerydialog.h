@@ -61,6 +61,9 @@ public:
     void SetLocateValue(const QVariant &value) { FLocateValue = value; }
     QString MultiField() const { return FMultiField; }
     void SetMultiField(const QString &value) { FMultiField = value; }
+    // A field whose Tag is NumberTextTag holds numbers as text: it sorts as
+    // its numbers ("2" before "10"), whatever blanks pad it.
+    static constexpr int NumberTextTag = 2;
     QString OrderBy() const { return FOrderBy; }
     void SetOrderBy(const QString &value) { FOrderBy = value; }
     QMenu *PopupMenu() const { return FPopupMenu; }

@@ -29,8 +29,8 @@ TEST_F(PanelTypingTest, TheWageTypeEditorStoresTheNumberPaddedAndTheGridShowsItT
     EXPECT_TRUE(Field("LOHNARTNUMMER")->IsNull());
 }
 
-// F3 on the wage type, the list sorted by number, "9" typed over it and
-// Enter: wage type 9 is taken, not the first row.
+// F3 on the wage type, "9" typed over the list as it opens (sorted by
+// number) and Enter: wage type 9 is taken, not the first row.
 TEST_F(PanelTypingTest, TheWageTypePickFindsATypedNumber)
 {
     Exec({QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, FAKTOR, MANDANTID) "
@@ -53,8 +53,6 @@ TEST_F(PanelTypingTest, TheWageTypePickFindsATypedNumber)
             },
             [&](TFormQueryDialog *window) {
                 TQORDBGridSort *grid = window->dsList->DBGrid;
-                grid->SortByColumn(grid->ColumnIndexOfField(QStringLiteral("LOHNART")), false);
-                grid->setFocus(Qt::OtherFocusReason);
                 ListTest::Type(grid, QString::fromLatin1(c.typed));
                 ListTest::Key(grid, Qt::Key_Return);
             });

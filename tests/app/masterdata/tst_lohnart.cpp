@@ -187,7 +187,7 @@ TEST_F(LohnartTest, ANumberIsStoredPaddedShownTrimmedAndFoundEitherWay)
 }
 
 // The numbers are stored right-aligned ("         9"); typed over the list
-// sorted by number, they find the wage type as the list shows it.
+// as it opens, sorted by number, they find the wage type as the list shows it.
 TEST_F(LohnartTest, TypingANumberOverTheSortedListFindsItAsShown)
 {
     Exec({QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, MANDANTID) "
@@ -204,8 +204,6 @@ TEST_F(LohnartTest, TypingANumberOverTheSortedListFindsItAsShown)
     } cases[] = {{"9", 73, "9"}, {"1", 74, "10"}, {"19", 75, "19"}, {"8", 72, "8"}};
     RunLohnart([&](TFormQueryDialog *window) {
         TQORDBGridSort *grid = window->dsList->DBGrid;
-        grid->SortByColumn(grid->ColumnIndexOfField(QStringLiteral("LOHNART")), false);
-        grid->setFocus(Qt::OtherFocusReason);
         for (const auto &c : cases) {
             SCOPED_TRACE(c.typed);
             ListTest::Type(grid, QString::fromLatin1(c.typed));

@@ -87,12 +87,13 @@ protected:
         Key(grid, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
     }
 
-    // The refusal of File: the failure box, its line and reason.
-    void ExpectRefused(const QString &file, const QString &details)
+    // The refusal of File: the failure box with its line and reason in the
+    // text the clerk sees.
+    void ExpectRefused(const QString &file, const QString &lineAndReason)
     {
         ASSERT_FALSE(messages.Messages().empty());
-        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.").arg(file));
-        EXPECT_EQ(messages.Last().Details(), details);
+        EXPECT_EQ(messages.Last().Text(),
+                  QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.\r\r").arg(file) + lineAndReason);
     }
 
     QString folder;

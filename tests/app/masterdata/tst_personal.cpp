@@ -567,10 +567,10 @@ TEST_F(PersonalTest, APickTooLongForItsFieldChangesNothingAndNoPickMovesTheForm)
         const char *refused; // the field's message, none when the pick fits
     } cases[] = {
         {"edtOrt", "ID", "12", "Der Text für das Feld \"Ort\" ist länger als 40 Zeichen."},
-        {"edtOrt", "ID", "13", "Der Text für das Feld \"ORTSTEIL\" ist länger als 40 Zeichen."},
-        {"edtGebort", "ID", "12", "Der Text für das Feld \"GEBORT\" ist länger als 40 Zeichen."},
+        {"edtOrt", "ID", "13", "Der Text für das Feld \"Ortsteil\" ist länger als 40 Zeichen."},
+        {"edtGebort", "ID", "12", "Der Text für das Feld \"Geburtsort\" ist länger als 40 Zeichen."},
         {"edtLand", "STAAT", "Norwegen, einschl. Bäreninsel und Spitzbergen, auch Svalbard",
-         "Der Text für das Feld \"LAND\" ist länger als 40 Zeichen."},
+         "Der Text für das Feld \"Land\" ist länger als 40 Zeichen."},
         {"edtLand", "STAAT", "Albanien", nullptr},
         {"edtNationalitaet", "SCHLUESSEL", "121", nullptr},
         {"edtNzusatz", "NZUSATZ", "Baron", nullptr},

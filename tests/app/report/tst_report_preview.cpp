@@ -11,20 +11,27 @@
 #include "framework/core/qormodalresult.h"
 #include "tests/framework/db/backupdialogs/tst_backupdialogs_helpers.h"
 #include "framework/messages/tsimpleprinter.h"
+#include "framework/report/treportrenderer.h"
 #include "tests/framework/report/tst_report_helpers.h"
 #include "tests/support/runmodal.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testenv.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -194,7 +201,7 @@ public:
     {
         TSimplePrinter::TPrinterSetup setup;
         if (kind != NoSetup)
-            setup = [this, kind](bool showDialog) -> QPagedPaintDevice * {
+            setup = [this, kind](bool showDialog, const TSimplePrinter::TPrintPages &) -> QPagedPaintDevice * {
                 DialogShown = showDialog;
                 return kind == PdfPrinter ? &FWriter : nullptr;
             };
@@ -265,27 +272,37 @@ TEST_F(ReportPreviewTest, ShowReportOpensThePreviewWhenNoViewerIsSet)
     EXPECT_EQ(pages, 1);
 }
 
-// 200 lines on four pages; "Muster" in lines 70 (page 2), 130 and 135
-// (page 3); every 50th line an outline entry "Person <n>".
-TPreparedReport SearchablePages()
+// Count lines of the texts Line gives ("Zeile <n>" where it gives none),
+// each with the outline entry Entry gives (none where it gives none).
+TPreparedReport LinesOf(int count, const std::function<QString(int)> &line, const std::function<QString(int)> &entry)
 {
     FixedReportClock clock(Noon);
     ListReport list(0);
     int next = 0;
-    list.report.SetNextRecord([&list, &next] {
-        if (next >= 200)
+    list.report.SetNextRecord([&] {
+        if (next >= count)
             return false;
         ++next;
-        list.row->Text = QStringLiteral("Zeile %1").arg(next);
-        if (next == 70 || next == 130)
-            list.row->Text = QStringLiteral("Muster, Max %1").arg(next);
-        if (next == 135)
-            list.row->Text = QStringLiteral("Frau MUSTERFRAU");
-        list.report.MasterData().OutlineText =
-            next % 50 == 1 ? QStringLiteral("Person %1").arg(next / 50 + 1) : QString();
+        const QString text = line(next);
+        list.row->Text = text.isEmpty() ? QStringLiteral("Zeile %1").arg(next) : text;
+        list.report.MasterData().OutlineText = entry(next);
         return true;
     });
     return list.report.Prepare();
+}
+
+// 200 lines on four pages; "Muster" in lines 70 (page 2), 130 and 135
+// (page 3); every 50th line an outline entry "Person <n>".
+TPreparedReport SearchablePages()
+{
+    return LinesOf(
+        200,
+        [](int n) {
+            if (n == 70 || n == 130)
+                return QStringLiteral("Muster, Max %1").arg(n);
+            return n == 135 ? QStringLiteral("Frau MUSTERFRAU") : QString();
+        },
+        [](int n) { return n % 50 == 1 ? QStringLiteral("Person %1").arg(n / 50 + 1) : QString(); });
 }
 
 // The memo text of the hit and whether it is marked on screen only.
@@ -362,6 +379,248 @@ TEST_F(ReportPreviewTest, FindShowsThePageOfEachHitAndMarksIt)
         ExpectOnlyError(messages, QStringLiteral("Der Text \"Schulze\" wurde nicht gefunden."));
         PressEscape(preview);
     });
+}
+
+// Keys as the clerk gives them: to the preview's window, which routes them
+// to the focused control or its shortcuts.
+void WindowKey(TfrmReportPreview *preview, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(preview->windowHandle(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void WindowType(TfrmReportPreview *preview, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(preview->windowHandle(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ReportPreviewTest, EnterInTheSearchFieldGoesOnAndCtrlFSelectsItsText)
+{
+    ScriptedMsgDlg messages;
+    ShowPreview(SearchablePages(), [&messages](TfrmReportPreview *preview) {
+        Activate(preview);
+        WindowKey(preview, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::focusWidget(), preview->SearchEdit());
+        WindowType(preview, QStringLiteral("muster"));
+        const struct
+        {
+            int page;
+            QString marked;
+            QString message;
+        } steps[] = {
+            {2, QStringLiteral("Muster, Max 70"), {}},
+            {3, QStringLiteral("Muster, Max 130"), {}},
+            {3, QStringLiteral("Frau MUSTERFRAU"), {}},
+            {3, QStringLiteral("Frau MUSTERFRAU"), QStringLiteral("Der Text \"muster\" wurde nicht weiter gefunden.")},
+        };
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.marked.toStdString());
+            messages.Clear();
+            WindowKey(preview, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), preview->SearchEdit());
+            EXPECT_EQ(preview->CurrentPage(), step.page);
+            EXPECT_EQ(MarkedText(preview), step.marked);
+            ExpectOnlyError(messages, step.message);
+        }
+        // Ctrl+F in the field selects its text: what is typed replaces it.
+        messages.Clear();
+        WindowKey(preview, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(preview->SearchEdit()->selectedText(), QStringLiteral("muster"));
+        WindowType(preview, QStringLiteral("Zeile 150"));
+        EXPECT_EQ(preview->SearchEdit()->text(), QStringLiteral("Zeile 150"));
+        WindowKey(preview, Qt::Key_Return);
+        EXPECT_EQ(MarkedText(preview), QStringLiteral("Zeile 150"));
+        EXPECT_EQ(preview->CurrentPage(), 3);
+        ExpectOnlyError(messages, {});
+        PressEscape(preview);
+    });
+}
+
+// 220 lines on four pages; "Weber, Anna" near the foot of pages 1 and 2
+// and in the middle of page 4, each line an outline entry "Person <n>".
+TPreparedReport PagesWithLowHits()
+{
+    const auto hit = [](int n) { return n == 55 || n == 112 || n == 200; };
+    return LinesOf(
+        220, [&hit](int n) { return hit(n) ? QStringLiteral("Weber, Anna %1").arg(n) : QString(); },
+        [&hit](int n) { return hit(n) ? QStringLiteral("Person %1").arg(n) : QString(); });
+}
+
+// The rectangle of the pixels in the preview's visible area that show the
+// hit's marking fill.
+QRect MarkedPixels(TfrmReportPreview *preview)
+{
+    auto *view = preview->Preview()->findChild<QGraphicsView *>();
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRgb fill = TReportRenderer::ColorOf(TfrmReportPreview::HitFill).rgb();
+    QRect marked;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == fill)
+                marked |= QRect(x, y, 1, 1);
+    return marked;
+}
+
+// The marking shows whole in the height of the view, from its left end on.
+void ExpectMarkInView(TfrmReportPreview *preview)
+{
+    const QRect marked = MarkedPixels(preview);
+    const QSize view = preview->Preview()->findChild<QGraphicsView *>()->viewport()->size();
+    ASSERT_FALSE(marked.isEmpty()) << "the hit is out of sight";
+    EXPECT_GT(marked.top(), 0);
+    EXPECT_LT(marked.bottom(), view.height() - 1);
+    EXPECT_GT(marked.left(), 0);
+}
+
+// Whether the top of the entry's band on its page lies in the visible area,
+// found from the preview's page items (laid out top down, each as tall as
+// the paper and a border of a 25th of it on either side).
+bool EntryInView(TfrmReportPreview *preview, const TPreparedReport::TOutlineEntry &entry)
+{
+    auto *view = preview->Preview()->findChild<QGraphicsView *>();
+    QList<QGraphicsItem *> pages = view->scene()->items();
+    std::sort(pages.begin(), pages.end(),
+              [](const QGraphicsItem *a, const QGraphicsItem *b) { return a->pos().y() < b->pos().y(); });
+    const QGraphicsItem *page = pages.at(entry.Page);
+    const double dotsPerCm = page->boundingRect().height() * 25.0 / 27.0 / 29.7;
+    const QPointF top = page->mapToScene(QPointF(2.0 * dotsPerCm, entry.TopCm * dotsPerCm));
+    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+    return visible.contains(top) && visible.contains(top + QPointF(0.0, 0.4 * dotsPerCm));
+}
+
+TEST_F(ReportPreviewTest, AHitAndAnOutlineEntryAreScrolledIntoViewAtEveryZoom)
+{
+    const TPreparedReport pages = PagesWithLowHits();
+    ASSERT_EQ(pages.Pages.size(), 4);
+    ASSERT_EQ(pages.Outline.size(), 3);
+    const struct
+    {
+        const char *zoom;
+        const char *action;
+        int steps;
+    } zooms[] = {{"100 %", nullptr, 0},           {"ganze Seite", "actGanzeSeite", 1},
+                 {"vergrößert", "actVergroessern", 2}, {"stark vergrößert", "actVergroessern", 5},
+                 {"verkleinert", "actVerkleinern", 1}};
+    for (const auto &zoom : zooms) {
+        SCOPED_TRACE(zoom.zoom);
+        ShowPreview(pages, [&](TfrmReportPreview *preview) {
+            preview->resize(900, 700);
+            Activate(preview);
+            for (int i = 0; i < zoom.steps; ++i)
+                preview->findChild<QAction *>(QLatin1String(zoom.action))->trigger();
+            QCoreApplication::processEvents();
+            WindowKey(preview, Qt::Key_F, Qt::ControlModifier);
+            WindowType(preview, QStringLiteral("weber"));
+            WindowKey(preview, Qt::Key_Return);
+            EXPECT_EQ(preview->CurrentPage(), 1);
+            ExpectMarkInView(preview);
+            WindowKey(preview, Qt::Key_F3);
+            EXPECT_EQ(preview->CurrentPage(), 2);
+            ExpectMarkInView(preview);
+            WindowKey(preview, Qt::Key_F3);
+            EXPECT_EQ(preview->CurrentPage(), 4);
+            ExpectMarkInView(preview);
+            WindowKey(preview, Qt::Key_F3, Qt::ShiftModifier);
+            EXPECT_EQ(preview->CurrentPage(), 2);
+            ExpectMarkInView(preview);
+            // The outline's entries, each clicked.
+            QTreeWidget *outline = preview->Outline();
+            for (int i = 0; i < outline->topLevelItemCount(); ++i) {
+                SCOPED_TRACE(outline->topLevelItem(i)->text(0).toStdString());
+                const QRect item = outline->visualItemRect(outline->topLevelItem(i));
+                QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, item.center());
+                EXPECT_EQ(preview->CurrentPage(), pages.Outline[i].Page + 1);
+                EXPECT_TRUE(EntryInView(preview, pages.Outline[i]));
+            }
+            PressEscape(preview);
+        });
+    }
+}
+
+// The page numbers a PDF prints in its "Seite: n" lines, in page order.
+QList<int> PrintedPageNumbers(const QByteArray &pdf)
+{
+    QList<int> numbers;
+    static const QRegularExpression page(QStringLiteral("Seite: (\\d+)"));
+    for (const QString &text : PdfTexts(pdf)) {
+        const QRegularExpressionMatch match = page.match(text);
+        if (match.hasMatch())
+            numbers << match.captured(1).toInt();
+    }
+    return numbers;
+}
+
+// The program's own printer and its print dialog, printing into a PDF file
+// as the clerk fills the dialog in.
+TEST_F(ReportPreviewTest, ThePrintDialogOffersEveryPageAndPrintsTheChosenOnes)
+{
+    const QString dir = TestEnv::NewDir(QStringLiteral("bereich"));
+    const struct
+    {
+        const char *name;
+        const char *range; // "printAll", "printRange", "printCurrentPage"
+        int from;
+        int to;
+        int copies;
+        bool collate;
+        QList<int> printed;
+    } cases[] = {
+        {"all pages", "printAll", 0, 0, 1, true, {1, 2, 3, 4}},
+        {"pages 2 to 3", "printRange", 2, 3, 1, true, {2, 3}},
+        {"the current page", "printCurrentPage", 0, 0, 1, true, {3}},
+        {"two copies collated", "printRange", 2, 3, 2, true, {2, 3, 2, 3}},
+        {"two copies page by page", "printRange", 3, 4, 2, false, {3, 3, 4, 4}},
+    };
+    const TSimplePrinter::TPrinterSetup previous = TSimplePrinter::PrinterSetup();
+    TSimplePrinter::SetPrinterSetup(&TSimplePrinter::SystemPrinterSetup);
+    TSimplePrinter::CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    const TPreparedReport prepared = FourPages();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMsgDlg messages;
+        const QString file = dir + QStringLiteral("/%1.pdf").arg(QLatin1String(c.name));
+        ShowPreview(prepared, [&](TfrmReportPreview *preview) {
+            Activate(preview);
+            // Page 3 is shown.
+            WindowKey(preview, Qt::Key_PageDown);
+            WindowKey(preview, Qt::Key_PageDown);
+            ASSERT_EQ(preview->CurrentPage(), 3);
+            bool driven = false;
+            msgtest::DriveNextModal<QPrintDialog>(
+                [&](QPrintDialog *dialog) {
+                    EXPECT_EQ(dialog->minPage(), 1);
+                    EXPECT_EQ(dialog->maxPage(), 4);
+                    auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
+                    auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
+                    ASSERT_TRUE(from && to);
+                    EXPECT_EQ(to->maximum(), 4);
+                    EXPECT_EQ(to->value(), 4) << "the range offered reaches the last page";
+                    auto *range = dialog->findChild<QRadioButton *>(QLatin1String(c.range));
+                    ASSERT_NE(range, nullptr);
+                    EXPECT_TRUE(range->isEnabled());
+                    range->click();
+                    if (c.from > 0) {
+                        from->setValue(c.from);
+                        to->setValue(c.to);
+                    }
+                    dialog->findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(c.copies);
+                    dialog->findChild<QCheckBox *>(QStringLiteral("collate"))->setChecked(c.collate);
+                    dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(file);
+                    dialog->accept();
+                },
+                &driven);
+            Key(Qt::Key_P, Qt::ControlModifier);
+            EXPECT_TRUE(driven);
+            PressEscape(preview);
+        });
+        const QByteArray pdf = QFileInfo::exists(file) ? TestEnv::ReadFile(file) : QByteArray();
+        EXPECT_EQ(PdfPageCount(pdf), c.printed.size());
+        EXPECT_EQ(PrintedPageNumbers(pdf), c.printed);
+        ExpectOnlyError(messages, {});
+    }
+    TSimplePrinter::SetPrinterSetup(previous);
 }
 
 TEST_F(ReportPreviewTest, EveryToolBarActionIsVisibleAtTheDefaultSize)

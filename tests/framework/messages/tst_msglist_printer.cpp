@@ -204,7 +204,7 @@ TEST(SimplePrinter, PrintGoesToTheDeviceOfThePrinterSetup)
     auto writer = NewWriter(path);
     int asked = 0;
     bool dialogWanted = false;
-    PrinterSetupScope scope([&](bool showDialog) -> QPagedPaintDevice * {
+    PrinterSetupScope scope([&](bool showDialog, const TSimplePrinter::TPrintPages &) -> QPagedPaintDevice * {
         ++asked;
         dialogWanted = showDialog;
         return writer.get();
@@ -229,7 +229,7 @@ TEST(SimplePrinter, PrintGoesToTheDeviceOfThePrinterSetup)
 TEST(SimplePrinter, CancelledDialogPrintsNothing)
 {
     bool dialogWanted = true;
-    PrinterSetupScope scope([&](bool showDialog) -> QPagedPaintDevice * {
+    PrinterSetupScope scope([&](bool showDialog, const TSimplePrinter::TPrintPages &) -> QPagedPaintDevice * {
         dialogWanted = showDialog;
         return nullptr;
     });

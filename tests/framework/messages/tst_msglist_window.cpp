@@ -259,7 +259,7 @@ TEST(MessageListWindow, PrintWritesTheListToThePrinterPageByPage)
     writer->setResolution(300);
     bool dialogWanted = false;
     const TSimplePrinter::TPrinterSetup previous = TSimplePrinter::PrinterSetup();
-    TSimplePrinter::SetPrinterSetup([&](bool showDialog) -> QPagedPaintDevice * {
+    TSimplePrinter::SetPrinterSetup([&](bool showDialog, const TSimplePrinter::TPrintPages &) -> QPagedPaintDevice * {
         dialogWanted = showDialog;
         return writer.get();
     });

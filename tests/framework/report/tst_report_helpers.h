@@ -7,6 +7,7 @@
 #include "framework/report/treport.h"
 
 #include <QHash>
+#include <QMap>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
@@ -116,24 +117,38 @@ inline QList<int> InkRuns(const QImage &image, const QRect &area)
 // space comes back as a space.
 inline QStringList PdfTexts(const QByteArray &pdf)
 {
-    QHash<int, QByteArray> dicts;
-    QHash<int, QByteArray> streams;
+    QMap<int, QByteArray> bodies;
     static const QRegularExpression object(QStringLiteral("(\\d+) 0 obj\\b"));
     for (auto it = object.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QByteArray body = pdf.mid(m.capturedEnd(), pdf.indexOf("endobj", m.capturedEnd()) - m.capturedEnd());
+        bodies.insert(m.captured(1).toInt(),
+                      pdf.mid(m.capturedEnd(), pdf.indexOf("endobj", m.capturedEnd()) - m.capturedEnd()));
+    }
+    QHash<int, QByteArray> dicts;
+    // By object number: Qt writes the pages' contents in page order.
+    QMap<int, QByteArray> streams;
+    static const QRegularExpression length(QStringLiteral("/Length (\\d+)( 0 R)?"));
+    for (auto it = bodies.cbegin(); it != bodies.cend(); ++it) {
+        const QByteArray &body = it.value();
         const qsizetype stream = body.indexOf("stream");
-        dicts.insert(m.captured(1).toInt(), stream < 0 ? body : body.left(stream));
+        dicts.insert(it.key(), stream < 0 ? body : body.left(stream));
         if (stream < 0)
             continue;
-        QByteArray data = body.mid(stream + 6, body.indexOf("endstream") - stream - 6);
-        while (data.startsWith('\r') || data.startsWith('\n'))
-            data.remove(0, 1);
-        while (data.endsWith('\n') || data.endsWith('\r'))
-            data.chop(1);
+        // The data follow one line end after "stream"; /Length, given or
+        // in an object of its own, tells their size.
+        qsizetype start = stream + 6;
+        if (body.mid(start, 2) == "\r\n")
+            start += 2;
+        else if (body.mid(start, 1) == "\n")
+            start += 1;
+        const QRegularExpressionMatch size = length.match(QString::fromLatin1(body.left(stream)));
+        const qsizetype bytes = !size.hasMatch()            ? body.indexOf("endstream") - start
+                                : size.captured(2).isEmpty() ? size.captured(1).toLongLong()
+                                                             : bodies.value(size.captured(1).toInt()).trimmed().toLongLong();
+        const QByteArray data = body.mid(start, bytes);
         // Qt compresses what it can with zlib; the rest stands as written.
         const bool zlib = data.startsWith("\x78\x9c");
-        streams.insert(m.captured(1).toInt(), zlib ? qUncompress(QByteArray("\x01\x00\x00\x00", 4) + data) : data);
+        streams.insert(it.key(), zlib ? qUncompress(QByteArray("\x01\x00\x00\x00", 4) + data) : data);
     }
     // Font object -> glyph -> character.
     QHash<int, QHash<uint, QChar>> fonts;

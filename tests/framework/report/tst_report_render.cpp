@@ -7,7 +7,10 @@
 #include "tests/support/testenv.h"
 
 #include <QFontInfo>
+#include <QPageRanges>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 
 #include <algorithm>
 
@@ -154,6 +157,47 @@ TEST(ReportRenderTest, OnlyLinesThatFitWholeArePrinted)
         for (const int rows : runs)
             EXPECT_GE(rows, *std::max_element(runs.begin(), runs.end()) * 8 / 10);
     }
+}
+
+// The pages of a report of five that a printer's settings put on paper,
+// 0-based, in order; a device that is no printer gets each page once.
+TEST(ReportRenderTest, APrinterGetsThePagesAndCopiesItsDialogChose)
+{
+    const struct
+    {
+        const char *name;
+        QPrinter::PrintRange range;
+        QString ranges;
+        int copies;
+        bool collate;
+        bool lastFirst;
+        QList<qsizetype> pages;
+    } cases[] = {
+        {"all", QPrinter::AllPages, {}, 1, true, false, {0, 1, 2, 3, 4}},
+        {"2 to 3", QPrinter::PageRange, QStringLiteral("2-3"), 1, true, false, {1, 2}},
+        {"2 to 3 and 5", QPrinter::PageRange, QStringLiteral("2-3,5"), 1, true, false, {1, 2, 4}},
+        {"beyond the last", QPrinter::PageRange, QStringLiteral("4-9"), 1, true, false, {3, 4}},
+        {"current (the 3rd)", QPrinter::CurrentPage, {}, 1, true, false, {2}},
+        {"two copies collated", QPrinter::PageRange, QStringLiteral("1-2"), 2, true, false, {0, 1, 0, 1}},
+        {"two copies page by page", QPrinter::PageRange, QStringLiteral("1-2"), 2, false, false, {0, 0, 1, 1}},
+        {"last first", QPrinter::PageRange, QStringLiteral("1-3"), 1, true, true, {2, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPrintRange(c.range);
+        if (!c.ranges.isEmpty())
+            printer.setPageRanges(QPageRanges::fromString(c.ranges));
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        printer.setPageOrder(c.lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        ASSERT_FALSE(printer.supportsMultipleCopies()) << "a PDF printer leaves the copies to the program";
+        EXPECT_EQ(TReportRenderer::PrintedPages(printer, 5, 2), c.pages);
+    }
+    QPdfWriter writer(TestEnv::NewDir(QStringLiteral("seiten")) + QStringLiteral("/alle.pdf"));
+    writer.setPageRanges(QPageRanges::fromString(QStringLiteral("2")));
+    EXPECT_EQ(TReportRenderer::PrintedPages(writer, 3, 1), (QList<qsizetype>{0, 1, 2}));
 }
 
 TEST(ReportRenderTest, ColoursAreBlueGreenRed)

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,27 @@ TEST_F(BackupDialog, ShowsTheComponentsSettings)
     EXPECT_EQ(dlg.btnUebernehmen->ButtonType(), btnSpeichern);
     EXPECT_FALSE(dlg.chbxOhneTestRestore->isVisible()) << "only in support mode";
     EXPECT_TRUE(dlg.btnUebernehmen->isEnabled());
+}
+
+// A folder too long for its edit shows its start, as the dialog opens and
+// after the save dialog chose it, until the clerk enters the edit.
+TEST_F(BackupDialog, ALongFolderShowsItsStart)
+{
+    const QString deep = folder + QStringLiteral("Lohnbuero/Mandanten/Muster GmbH/Datensicherungen/2014/Februar/");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    component.SetDefaultDir(deep);
+    TIBBackupDlg &dlg = Dialog();
+    QCoreApplication::processEvents();
+    QLineEdit *edit = dlg.edtBackupDir;
+    ASSERT_EQ(edit->text(), deep);
+    ASSERT_LT(edit->width(), edit->fontMetrics().horizontalAdvance(deep)) << "the folder fits its edit";
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->cursorPosition(), 0) << "the end of the folder is shown";
+    backuptest::FakeFileDialogs files(folder + QStringLiteral("Lohnbuero/Mandanten/Muster GmbH/Datensicherungen/"
+                                                               "2014/Februar/Sicherung.bak"));
+    dlg.btnBackupFile->click();
+    EXPECT_EQ(edit->text(), deep);
+    EXPECT_EQ(edit->cursorPosition(), 0);
 }
 
 TEST_F(BackupDialog, OkNeedsACheckedDatabaseANameAndAnExistingFolder)

@@ -9,6 +9,7 @@
 #include "tests/support/testenv.h"
 
 #include <QFileDialog>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -80,23 +81,31 @@ TEST(TextRecords, ExportAndImportRoundTrip)
     b.Within([&](TFormQueryDialog *window) { window->ImportTextFrom(file); });
     EXPECT_EQ(b.Count(QStringLiteral("LOHNART")), 4);
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.").arg(file));
-    EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("Die Lohnart ist schon vorhanden.")));
-    EXPECT_TRUE(messages.Last().Details().startsWith(QStringLiteral("Zeile 6:"))) << Str(messages.Last().Details());
+    // Line and reason in the text the clerk sees, not behind "Details...".
+    EXPECT_TRUE(messages.Last().Text().startsWith(
+        QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.\r\rZeile 6: ").arg(file)))
+        << Str(messages.Last().Text());
+    EXPECT_TRUE(messages.Last().Text().contains(QStringLiteral("Die Lohnart ist schon vorhanden.")));
 }
 
 TEST(TextRecords, AFailingFileLeavesTheTableAsItWas)
 {
+    // Line: the line named in the refusal, negative when the file is refused
+    // before its first record is read.
     struct Case
     {
         const char *what;
         QByteArray file;
+        int line;
+        const char *reason;
     };
     const Case cases[] = {
         {"third record fails",
-         "LOHNART=7001\r\n-\r\nLOHNART=7002\r\n-\r\nLOHNART=7001\r\n-\r\n"},
-        {"cut before its last \"-\"", "LOHNART=7001\r\n-\r\nLOHNART=7002\r\n"},
-        {"a value the field cannot take", "LOHNART=7001\r\nFAKTOR=viel\r\n-\r\n"},
+         "LOHNART=7001\r\n-\r\nLOHNART=7002\r\n-\r\nLOHNART=7001\r\n-\r\n", 6, "Die Lohnart ist schon vorhanden."},
+        {"cut before its last \"-\"", "LOHNART=7001\r\n-\r\nLOHNART=7002\r\n", -3,
+         "Der letzte Datensatz endet nicht mit \"-\"."},
+        {"a value the field cannot take", "LOHNART=7001\r\nFAKTOR=viel\r\n-\r\n", 2,
+         "\"viel\" ist kein gültiger Zahlenwert für das Feld \"FAKTOR\"."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,12 +114,20 @@ TEST(TextRecords, AFailingFileLeavesTheTableAsItWas)
         const QString file = TestEnv::NewDir() + QStringLiteral("/kaputt.txt");
         TestEnv::WriteFile(file, c.file);
         a.Within([&](TFormQueryDialog *window) {
+            window->StatusBar->hide();
             window->ImportTextFrom(file);
             a.query->FetchAll();
             EXPECT_EQ(a.query->RecordCount(), 2);
+            // What the bar said while the refusal was shown: nothing was kept.
+            if (c.line > 0) {
+                EXPECT_EQ(window->StatusBar->currentMessage(), QStringLiteral("Es wurden keine Datensätze importiert."));
+            }
         });
         EXPECT_EQ(a.Count(QStringLiteral("LOHNART")), 2);
-        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.").arg(file));
+        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Die Importdatei %1 konnte nicht importiert werden.\r\rZeile %2: ")
+                                              .arg(file)
+                                              .arg(c.line < 0 ? -c.line : c.line) +
+                                              QString::fromUtf8(c.reason));
     }
 }
 
