@@ -158,7 +158,7 @@ int main(int argc, char **argv)
         const QString restored = dir.filePath(QStringLiteral("bare.fdb"));
         const auto bareRestore = [&] { return BareRestore(db, toolFile, restored); };
         Seconds(bareRestore, ok);
-        PrintGoal(QStringLiteral("Restore (backup file, proven, in place)"),
+        PrintGoal(QStringLiteral("Restore, proven, in place"),
                   Alternate(
                       [&] {
                           return db.Restore(container, rt_Default, 0, nullptr, QString(), true, 0, &log, QString());

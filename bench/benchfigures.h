@@ -33,7 +33,7 @@ inline TSpread SpreadOf(std::vector<double> runs)
 // The line above the figures; Title names what follows and its unit.
 inline void PrintHeading(const char *title)
 {
-    std::printf("%-40s %-31s %-31s %s\n", title, "program: min / median / max", "baseline: min / median / max",
+    std::printf("%-44s %-31s %-31s %s\n", title, "program: min / median / max", "baseline: min / median / max",
                 "ratio of medians (of the rounds: min / median / max)");
 }
 
@@ -49,7 +49,7 @@ inline void Print(const char *figure, const std::vector<double> &program, const 
 {
     const TSpread p = SpreadOf(program);
     const TSpread b = SpreadOf(baseline);
-    std::printf("%-40s", figure);
+    std::printf("%-44s", figure);
     for (const double value : {p.Min, p.Median, p.Max})
         PrintValue(value);
     std::printf(" ");
