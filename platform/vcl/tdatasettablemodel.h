@@ -67,7 +67,18 @@ private:
     // Announces rows the dataset fetched meanwhile; ValuesChanged: the
     // shown rows may hold other values too.
     void SyncRows(bool valuesChanged);
+    // The visible fields; of a closed dataset its persistent ones, which
+    // outlive the close.
+    QList<TField *> ShownFields() const;
     void RowsReset();
+    // Opened or closed: the rows go or come, the columns change only when
+    // the shown fields do.
+    void ActiveChanged();
+    // The dataset's rows in place of those shown, with the columns as they
+    // are.
+    void ReplaceRows();
+    // The rows a close kept go, when the dataset is still closed.
+    void DropClosedRows();
     void CursorMoved();
     // Runs a row insert or removal of the dataset's own.
     void ChangeRows(const std::function<void()> &change);
@@ -85,5 +96,8 @@ private:
     // view moves its current row off a removed one, which must not move
     // the cursor the dataset has already placed.
     bool FChangingRows = false;
+    // Rows of a closed dataset that the model still announces.
+    bool FClosedRows = false;
+    bool FFetchingFirst = false;
     QPointer<QAbstractItemView> FView;
 };
