@@ -36,6 +36,7 @@ TCaptureGrid::TCaptureGrid(QWidget *parent)
     FView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FView->setSelectionMode(QAbstractItemView::SingleSelection);
     FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FView->setItemDelegate(new TCaptureCellStyle(QColor(), FView));
     FView->verticalHeader()->setVisible(false);
     FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FView->horizontalHeader()->setSectionsMovable(false);
