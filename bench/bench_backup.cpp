@@ -1,12 +1,17 @@
 // Backup figures: a client database with 200,000 movement rows in a
 // temporary folder, backed up into the program's backup file at the
 // compression levels 1, 2 and 3 with one compressing thread and with every
-// core, and restored from it. The bare sides, in the same run, are the
-// services backup and restore with no log and no checks (each warmed once);
-// gbak -b and gbak -c of the same database are printed for comparison.
-// Prints the times, the ratios against the goals and the sizes; run by hand.
+// core, and restored from it. The bare sides are the services backup and
+// restore with no log and no checks (each warmed once); gbak -b and gbak -c
+// of the same database are set against the same bare sides for comparison.
+// Every figure is five rounds, the program's run and the bare one in turn,
+// as single runs of the bare backup alone vary by half; prints for each the
+// minimum, median and maximum of both sides, the ratio of the medians
+// against its goal and the spread of the rounds' ratios, and the sizes; run
+// by hand.
 
 #include "bench/benchclientdb.h"
+#include "bench/benchfigures.h"
 #include "bench/benchtable.h"
 #include "framework/db/database/servicetasks.h"
 #include "framework/db/database/tqoribdb.h"
@@ -21,6 +26,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -73,9 +79,30 @@ bool Gbak(TQORIbDb &db, const QStringList &arguments)
     return ok;
 }
 
-void Ratio(const char *what, double seconds, double bare, double goal)
+constexpr int Rounds = 5;
+
+// Rounds of the program's Work and the bare Baseline in turn; seconds of
+// each, the i-th of both from the same round.
+struct TRounds
 {
-    std::printf("%-44s %7.3f s  ratio %5.2f  (goal <= %.1f)\n", what, seconds, seconds / bare, goal);
+    std::vector<double> Program;
+    std::vector<double> Baseline;
+};
+
+TRounds Alternate(const std::function<bool()> &work, const std::function<bool()> &baseline, bool &ok)
+{
+    TRounds rounds;
+    for (int round = 0; round < Rounds; ++round) {
+        rounds.Baseline.push_back(Seconds(baseline, ok));
+        rounds.Program.push_back(Seconds(work, ok));
+    }
+    return rounds;
+}
+
+void PrintGoal(const QString &figure, const TRounds &rounds, double goal)
+{
+    const QByteArray text = QStringLiteral("%1 (goal <= %2)").arg(figure).arg(goal, 0, 'f', 1).toUtf8();
+    BenchFigures::Print(text.constData(), rounds.Program, rounds.Baseline);
 }
 
 } // namespace
@@ -94,49 +121,61 @@ int main(int argc, char **argv)
         QStringList log;
         bool ok = true;
         const QString toolFile = dir.filePath(QStringLiteral("bare.fbk"));
-        Seconds([&] { return db.ServiceBackup(toolFile, nullptr); }, ok);
-        const double bareBackup = Seconds([&] { return db.ServiceBackup(toolFile, nullptr); }, ok);
-        std::printf("services backup (bare): %.3f s, tool file %.1f MiB\n", bareBackup,
-                    MiB(QFileInfo(toolFile).size()));
+        const auto bareBackup = [&] { return db.ServiceBackup(toolFile, nullptr); };
+        Seconds(bareBackup, ok);
+        std::printf("%d rounds per figure, the bare side first in each\n", Rounds);
+        BenchFigures::PrintHeading("backup / services backup (s)");
 
         const QString container = dir.filePath(QStringLiteral("Sicherung.bak"));
         const int cores = QThread::idealThreadCount();
+        QStringList sizes;
         for (const int level : {1, 2, 3}) {
             for (const int threads : {1, cores}) {
                 db.SetCompressionThreads(threads);
-                QFile::remove(container);
-                const double seconds = Seconds(
+                const TRounds rounds = Alternate(
                     [&] {
+                        QFile::remove(container);
                         return db.Backup(container, TQORIbDb::bmAutomatic, 0, nullptr, false, level, &log, QString());
                     },
-                    ok);
-                const QByteArray what = QStringLiteral("Backup level %1, %2 thread(s), %3 MiB:")
-                                            .arg(level)
-                                            .arg(threads)
-                                            .arg(MiB(QFileInfo(container).size()), 0, 'f', 1)
-                                            .toLatin1();
-                Ratio(what.constData(), seconds, bareBackup, BackupGoal);
+                    bareBackup, ok);
+                PrintGoal(QStringLiteral("Backup level %1, %2 thread(s)").arg(level).arg(threads), rounds,
+                          BackupGoal);
+                sizes << QStringLiteral("level %1, %2 thread(s) %3 MiB")
+                             .arg(level)
+                             .arg(threads)
+                             .arg(MiB(QFileInfo(container).size()), 0, 'f', 1);
             }
         }
         db.SetCompressionThreads(0);
 
         db.Close();
         const QString gbakFile = dir.filePath(QStringLiteral("gbak.fbk"));
-        const double gbakBackup = Seconds([&] { return Gbak(db, {QStringLiteral("-b"), database, gbakFile}); }, ok);
-        Ratio("gbak -b:", gbakBackup, bareBackup, BackupGoal);
+        PrintGoal(QStringLiteral("gbak -b"),
+                  Alternate([&] { return Gbak(db, {QStringLiteral("-b"), database, gbakFile}); }, bareBackup, ok),
+                  BackupGoal);
 
+        BenchFigures::PrintHeading("restore / services restore, new file (s)");
         const QString restored = dir.filePath(QStringLiteral("bare.fdb"));
-        BareRestore(db, toolFile, restored);
-        const double bareRestore = Seconds([&] { return BareRestore(db, toolFile, restored); }, ok);
-        std::printf("services restore (bare): %.3f s\n", bareRestore);
-        const double restore =
-            Seconds([&] { return db.Restore(container, rt_Default, 0, nullptr, QString(), true, 0, &log, QString()); },
-                    ok);
-        Ratio("Restore (backup file, proven, in place):", restore, bareRestore, RestoreGoal);
+        const auto bareRestore = [&] { return BareRestore(db, toolFile, restored); };
+        Seconds(bareRestore, ok);
+        PrintGoal(QStringLiteral("Restore, proven, in place"),
+                  Alternate(
+                      [&] {
+                          return db.Restore(container, rt_Default, 0, nullptr, QString(), true, 0, &log, QString());
+                      },
+                      bareRestore, ok),
+                  RestoreGoal);
         const QString gbakRestored = dir.filePath(QStringLiteral("gbak.fdb"));
-        const double gbakRestore =
-            Seconds([&] { return Gbak(db, {QStringLiteral("-c"), gbakFile, gbakRestored}); }, ok);
-        Ratio("gbak -c:", gbakRestore, bareRestore, RestoreGoal);
+        PrintGoal(QStringLiteral("gbak -c"),
+                  Alternate(
+                      [&] {
+                          QFile::remove(gbakRestored);
+                          return Gbak(db, {QStringLiteral("-c"), gbakFile, gbakRestored});
+                      },
+                      bareRestore, ok),
+                  RestoreGoal);
+        std::printf("sizes: tool file %.1f MiB, backup file %s\n", MiB(QFileInfo(toolFile).size()),
+                    qPrintable(sizes.join(QStringLiteral(", "))));
 
         db.Open();
         const qint64 count = CountRows(db);

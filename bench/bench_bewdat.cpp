@@ -3,22 +3,30 @@
 // repaint paints, on a demo client of (by default) 1,000 employees in 12
 // months with 17 movement rows per employee and month; the first argument
 // gives another number of employees (300 and 3,000 show whether a switch
-// stays flat). One switch runs from the confirmed personnel number (the
-// number typed and its input check, as Enter does) until the rows are open,
-// their wages computed and the grid repainted.
-// Beside it, in the same run and for the same employee: the bare baseline of
-// the same work (the prepared select of the employee's rows of the view, in
-// a read transaction that stays open as the program's does, and a plain
-// QTableView over those rows, shown columns only, painted once), the bare
-// indexed select of the KVR_BEWDAT rows in a short transaction of its own,
-// and the frame's own select of the rows run alone the same way. Prints
-// median and 99th percentile of each, the ratio of switch and baseline, how
-// many switches painted the grid and the engine's plans; run by hand.
+// stays flat), the second another number of switches. One switch runs from the confirmed personnel number (the
+// number typed and its input check, as Enter does) until the window is idle:
+// every posted event delivered and every paint done, as the clerk sees the
+// rows. Its older, shorter measure is printed too: until the rows were open
+// and the grid painted once.
+// Beside it, in turn and for the same employee: the fair baseline of the
+// same work, the prepared select of the employee's rows of the view in a
+// read transaction that stays open as the program's does, their shown
+// columns in the frame's order and widths with the texts the frame shows
+// (dates and amounts formatted as its fields do, the wage computed) on the
+// frame's cell colours, in a plain QTableView that elides them as the grid
+// does, timed alike; the bare indexed select of the KVR_BEWDAT rows in a
+// short transaction of its own; and the frame's own select of the rows run
+// alone the same way. Prints for each figure the minimum, median and
+// maximum of both sides and the ratio of the medians, the paints of a
+// switch and the engine's plans; run by hand.
 
+#include "app/capture/calclohn.h"
+#include "app/capture/tcapturegrid.h"
 #include "app/capture/tframebewdat.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
+#include "bench/benchfigures.h"
 #include "bench/kvrdemodata.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
@@ -26,6 +34,10 @@
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/fieldformat.h"
+#include "platform/vcl/tbcdfield.h"
+#include "platform/vcl/tdatefield.h"
+#include "platform/vcl/tfloatfield.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -39,15 +51,14 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int Switches = 1000;
+int Switches = 1000;
 constexpr int WarmUp = 20;
 KvrDemoData::TSizes Sizes{1000, 12, 17};
 
@@ -64,21 +75,6 @@ QString Number(int round)
 double Ms(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-struct TFigures
-{
-    double Median = 0;
-    double P99 = 0;
-};
-
-TFigures FiguresOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&ms](double share) {
-        return ms[std::size_t(std::max(0.0, std::ceil(share * double(ms.size())) - 1))];
-    };
-    return {at(0.5), at(0.99)};
 }
 
 // The employees' IDs in the current client and month, by number.
@@ -138,35 +134,65 @@ int FrameStatement(TIBDatabase &db, const QString &statement, const QString &num
                   plan);
 }
 
-// The parts of one switch: the number confirmed and the rows open, and the
-// painting that the event loop does before the user sees the rows.
-struct TSwitchParts
+// Counts the events the application delivers, and its paints.
+class TEventCounter : public QObject
 {
-    double OpenMs = 0;
-    double PaintMs = 0;
+public:
+    qint64 Events = 0;
+    qint64 Paints = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        ++Events;
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
 };
 
-// One switch in the frame: the number confirmed, the rows opened and
-// painted with their wages. The number of rows the grid shows.
-int FrameSwitch(TframeBewdat &frame, const QString &number, const int &gridPaints, TSwitchParts *parts = nullptr)
+// Lets the event loop run until a pass over it delivers nothing: every
+// posted event is handled, every paint done.
+void UntilIdle(const TEventCounter &counter)
 {
-    QElapsedTimer clock;
-    clock.start();
-    frame.edtPersonalNr->setText(number);
-    frame.edtPersonalNr->CheckInput();
-    const double open = Ms(clock);
-    // What the event loop would do before the user sees the rows: the
-    // updates the switch asked for are painted, the grid at least once.
-    const int before = gridPaints;
-    QCoreApplication::sendPostedEvents();
-    if (gridPaints == before)
-        frame.cxGridBewDatDBTV1->viewport()->repaint();
-    if (parts)
-        *parts = {open, Ms(clock) - open};
-    return frame.cxGridBewDatDBTV1->model() ? frame.cxGridBewDatDBTV1->model()->rowCount() : -1;
+    qint64 before = 0;
+    do {
+        before = counter.Events;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (counter.Events != before);
 }
 
-// Counts the paints of a widget.
+// The parts of one switch, in milliseconds from its start: the rows open,
+// the older measure's end (painted once) and the window idle; and the
+// widgets painted on the way.
+struct TSwitch
+{
+    double Open = 0;
+    double Timed = 0;
+    double Idle = 0;
+    qint64 Paints = 0;
+    int Rows = -1;
+};
+
+// Times Work (the rows opened, Paint the older measure's painting), then
+// the event loop until idle.
+template <typename TOpen, typename TPaint>
+TSwitch TimeSwitch(const TEventCounter &counter, TOpen &&open, TPaint &&paint)
+{
+    TSwitch result;
+    const qint64 paints = counter.Paints;
+    QElapsedTimer clock;
+    clock.start();
+    result.Rows = open();
+    result.Open = Ms(clock);
+    paint();
+    result.Timed = Ms(clock);
+    UntilIdle(counter);
+    result.Idle = Ms(clock);
+    result.Paints = counter.Paints - paints;
+    return result;
+}
+
+// Counts the paints of one widget.
 class TPaintCounter : public QObject
 {
 public:
@@ -179,6 +205,28 @@ public:
         return false;
     }
 };
+
+// One switch in the frame: the number confirmed, the rows opened and, as
+// the older measure did, the updates the switch asked for sent and the grid
+// painted at least once.
+TSwitch FrameSwitch(TframeBewdat &frame, const QString &number, const TEventCounter &counter,
+                    const TPaintCounter &gridPaints)
+{
+    int before = 0;
+    return TimeSwitch(
+        counter,
+        [&] {
+            frame.edtPersonalNr->setText(number);
+            frame.edtPersonalNr->CheckInput();
+            before = gridPaints.Paints;
+            return frame.cxGridBewDatDBTV1->model() ? frame.cxGridBewDatDBTV1->model()->rowCount() : -1;
+        },
+        [&] {
+            QCoreApplication::sendPostedEvents();
+            if (gridPaints.Paints == before)
+                frame.cxGridBewDatDBTV1->viewport()->repaint();
+        });
+}
 
 // Shows Window and lets the platform expose it: a window that is not
 // exposed paints nothing, however often it is asked to.
@@ -193,30 +241,79 @@ bool ShowExposed(QWidget &window)
     return window.windowHandle() && window.windowHandle()->isExposed();
 }
 
+// How the baseline shows one column of the frame's grid: the frame's
+// caption, width, alignment, cell colour and its field's display form.
+struct TBaselineColumn
+{
+    enum TForm { Text, TrimmedText, Date, Decimal, Wage };
+    QString FieldName;
+    QString Caption;
+    int Width = 0;
+    Qt::Alignment Alignment;
+    QColor Background;
+    TForm Form = Text;
+    QString Pattern;
+};
+
+// The shown columns of the frame's grid, in its order.
+QList<TBaselineColumn> BaselineColumns(TframeBewdat &frame)
+{
+    QList<TBaselineColumn> columns;
+    for (const auto &grid : frame.GridColumns()) {
+        if (!grid.Visible)
+            continue;
+        TBaselineColumn column;
+        column.FieldName = grid.FieldName;
+        column.Caption = grid.Caption;
+        column.Width = grid.Width;
+        column.Background = frame.cxGridBewDat->ColumnBackground(grid.FieldName);
+        TField *field = frame.ibdsBewegdaten->FindField(grid.FieldName);
+        if (field)
+            column.Alignment = field->Alignment();
+        if (dynamic_cast<TDateField *>(field)) {
+            column.Form = TBaselineColumn::Date;
+        } else if (auto *amount = dynamic_cast<TBCDField *>(field)) {
+            column.Form = TBaselineColumn::Decimal;
+            column.Pattern = amount->DisplayFormat();
+        } else if (auto *wage = dynamic_cast<TFloatField *>(field)) {
+            column.Form = TBaselineColumn::Wage;
+            column.Pattern = wage->DisplayFormat();
+        } else if (grid.FieldName == QLatin1String("LOHNARTNUMMER")) {
+            column.Form = TBaselineColumn::TrimmedText;
+        }
+        columns << column;
+    }
+    return columns;
+}
+
 // The baseline: the employee's rows of the view by his key, the statement
-// prepared once in a read transaction that stays open, their shown columns
-// into a plain table model, and a plain QTableView painted once.
+// prepared once in a read transaction that stays open, the frame's shown
+// columns with the frame's texts into a plain table model, and a plain
+// QTableView of the grid's size over it.
 class TBaseline
 {
 public:
-    TBaseline(TIBDatabase &db, const QList<TframeBewdat::TGridColumn> &columns, const QSize &size)
+    TBaseline(TIBDatabase &db, const QList<TBaselineColumn> &columns, const QSize &size) : FColumns(columns)
     {
-        for (const auto &column : columns) {
-            if (column.Visible)
-                FFields << column.FieldName;
-        }
         FTransaction.SetDefaultDatabase(&db);
         SetReadTransactionParams(FTransaction);
         FTransaction.StartTransaction();
         FSql.SetDatabase(&db);
         FSql.SetTransaction(&FTransaction);
         FSql.SetSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNUMMER = :PERSONALNUMMER AND "
-                                   "AMONAT = :AMONAT AND MANDANTID = :MANDANTID"));
+                                   "AMONAT = :AMONAT AND MANDANTID = :MANDANTID ORDER BY ID + 0"));
         FSql.Prepare();
-        FModel.setColumnCount(int(FFields.size()));
-        FModel.setHorizontalHeaderLabels(FFields);
+        QStringList captions;
+        for (const auto &column : std::as_const(FColumns))
+            captions << column.Caption;
+        FModel.setColumnCount(int(FColumns.size()));
+        FModel.setHorizontalHeaderLabels(captions);
         FView.setModel(&FModel);
+        FView.setSelectionBehavior(QAbstractItemView::SelectRows);
         FView.verticalHeader()->setVisible(false);
+        FView.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        for (int column = 0; column < FColumns.size(); ++column)
+            FView.horizontalHeader()->resizeSection(column, FColumns[column].Width);
         FView.resize(size);
         FExposed = ShowExposed(FView);
         FView.viewport()->installEventFilter(&FPaints);
@@ -227,8 +324,8 @@ public:
     bool Exposed() const { return FExposed; }
     int Paints() const { return FPaints.Paints; }
 
-    // One switch of the baseline; the number of rows shown.
-    int Show(qint64 personId, qint64 monthId, qint64 clientId)
+    // The employee's rows into the model; the number of rows shown.
+    int Open(qint64 personId, qint64 monthId, qint64 clientId)
     {
         FSql.ParamByName(QStringLiteral("PERSONALNUMMER")).SetAsInt64(personId);
         FSql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(monthId);
@@ -236,21 +333,50 @@ public:
         FModel.setRowCount(0);
         for (FSql.ExecQuery(); !FSql.Eof(); FSql.Next()) {
             QList<QStandardItem *> row;
-            // A calculated column (the wage) stays empty: the baseline
-            // computes nothing.
-            for (const QString &field : std::as_const(FFields)) {
-                const int column = FSql.FieldIndex(field);
-                row << new QStandardItem(column < 0 ? QString() : FSql.Field(column).AsString());
+            for (const auto &column : std::as_const(FColumns)) {
+                auto *item = new QStandardItem(Text(column));
+                item->setTextAlignment(column.Alignment);
+                if (column.Background.isValid())
+                    item->setBackground(column.Background);
+                row << item;
             }
             FModel.appendRow(row);
         }
         FSql.Close();
-        FView.viewport()->repaint();
+        if (FModel.rowCount() > 0)
+            FView.setCurrentIndex(FModel.index(0, 0));
         return FModel.rowCount();
     }
 
+    void Paint() { FView.viewport()->repaint(); }
+
 private:
-    QStringList FFields;
+    double Value(const char *name) { return FSql.FieldByName(QLatin1String(name)).AsDouble(); }
+
+    QString Text(const TBaselineColumn &column)
+    {
+        switch (column.Form) {
+        case TBaselineColumn::Wage:
+            return FieldFormat::FormatFloat(
+                CalcLohn(FSql.FieldByName(QStringLiteral("BUCHART")).AsString(),
+                         FSql.FieldByName(QStringLiteral("VERARBKZ")).AsString(), Value("ARBEITSTAGE"),
+                         Value("ARBEITSSTUNDEN"), Value("VERGUETUNG"), Value("FAKTOR"), Value("UEBERSTUNDEN"),
+                         Value("UEBERSTUNDENZUSCHLAG")),
+                column.Pattern);
+        default: break;
+        }
+        const TIBXSQLVAR &value = FSql.FieldByName(column.FieldName);
+        if (value.IsNull())
+            return QString();
+        switch (column.Form) {
+        case TBaselineColumn::Date: return FieldFormat::FormatDate(value.AsDate());
+        case TBaselineColumn::Decimal: return FieldFormat::FormatDecimal(value.AsNumeric(2).Value, 2, column.Pattern);
+        case TBaselineColumn::TrimmedText: return value.AsString().trimmed();
+        default: return value.AsString();
+        }
+    }
+
+    QList<TBaselineColumn> FColumns;
     TIBTransaction FTransaction;
     TIBSQL FSql;
     QStandardItemModel FModel;
@@ -259,10 +385,19 @@ private:
     bool FExposed = false;
 };
 
-void Print(const char *side, const TFigures &figures)
+struct TParts
 {
-    std::printf("%-34s median %7.3f ms, 99th percentile %7.3f ms\n", side, figures.Median, figures.P99);
-}
+    std::vector<double> Open, Painted, Timed, Idle, Paints;
+
+    void Add(const TSwitch &part)
+    {
+        Open.push_back(part.Open);
+        Painted.push_back(part.Timed - part.Open);
+        Timed.push_back(part.Timed);
+        Idle.push_back(part.Idle);
+        Paints.push_back(double(part.Paints));
+    }
+};
 
 } // namespace
 
@@ -270,6 +405,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1)
         Sizes.Employees = std::max(1, std::atoi(argv[1]));
+    if (argc > 2)
+        Switches = std::max(1, std::atoi(argv[2]));
     return BenchClientDb::RunProgram(argc, argv, [](TQORIbDb &db, const QTemporaryDir &) {
         QElapsedTimer fillClock;
         fillClock.start();
@@ -286,87 +423,74 @@ int main(int argc, char **argv)
         if (!ShowExposed(main))
             std::printf("the main window was not exposed: its repaints paint nothing\n");
         TframeBewdat *frame = main.frameBewdat;
-        const bool frameBuilt = frame && frame->edtPersonalNr && frame->cxGridBewDatDBTV1;
-        TPaintCounter framePaints;
-        if (frameBuilt) {
-            frame->ReloadErfassungsmaske();
-            frame->cxGridBewDatDBTV1->viewport()->installEventFilter(&framePaints);
-        } else {
-            std::printf("the capture frame has no personnel-number edit or grid yet: only the bare side is measured\n");
+        if (!frame || !frame->edtPersonalNr || !frame->cxGridBewDatDBTV1) {
+            std::printf("the capture frame has no personnel-number edit or grid\n");
+            return 1;
         }
-        TBaseline baseline(db, frameBuilt ? frame->GridColumns() : QList<TframeBewdat::TGridColumn>(),
-                           frameBuilt ? frame->cxGridBewDatDBTV1->size() : QSize(1000, 400));
+        TPaintCounter gridPaints;
+        frame->ReloadErfassungsmaske();
+        frame->cxGridBewDatDBTV1->viewport()->installEventFilter(&gridPaints);
+        TBaseline baseline(db, BaselineColumns(*frame), frame->cxGridBewDatDBTV1->size());
         if (!baseline.Exposed())
             std::printf("the baseline's table was not exposed: its repaints paint nothing\n");
+        TEventCounter events;
+        qApp->installEventFilter(&events);
 
+        const auto baselineSwitch = [&](const QString &number) {
+            return TimeSwitch(
+                events,
+                [&] { return baseline.Open(people.value(number), counts.CurrentMonthID, counts.ClientID); },
+                [&] { baseline.Paint(); });
+        };
         QString barePlan;
         BareSelect(db, people.value(Number(0)), counts.CurrentMonthID, &barePlan);
         for (int round = 0; round < WarmUp; ++round) {
-            if (frameBuilt)
-                FrameSwitch(*frame, Number(round), framePaints.Paints);
-            baseline.Show(people.value(Number(round)), counts.CurrentMonthID, counts.ClientID);
+            FrameSwitch(*frame, Number(round), events, gridPaints);
+            baselineSwitch(Number(round));
             BareSelect(db, people.value(Number(round)), counts.CurrentMonthID);
         }
-        const int framePaintsBefore = framePaints.Paints;
+        const int gridPaintsBefore = gridPaints.Paints;
         const int baselinePaintsBefore = baseline.Paints();
 
-        const QString frameSql = frameBuilt ? frame->ibdsBewegdaten->SelectSQL() : QString();
-        std::vector<double> frameMs;
+        const QString frameSql = frame->ibdsBewegdaten->SelectSQL();
+        TParts frameParts;
+        TParts baselineParts;
         std::vector<double> frameSqlMs;
-        std::vector<double> openMs;
-        std::vector<double> paintMs;
         std::vector<double> bareMs;
-        std::vector<double> baselineMs;
         int mismatches = 0;
         for (int round = WarmUp; round < WarmUp + Switches; ++round) {
             const QString number = Number(round);
-            int shown = 0;
-            if (frameBuilt) {
-                QElapsedTimer clock;
-                clock.start();
-                TSwitchParts parts;
-                shown = FrameSwitch(*frame, number, framePaints.Paints, &parts);
-                frameMs.push_back(Ms(clock));
-                openMs.push_back(parts.OpenMs);
-                paintMs.push_back(parts.PaintMs);
-                clock.start();
-                FrameStatement(db, frameSql, number, counts);
-                frameSqlMs.push_back(Ms(clock));
-            }
+            const TSwitch shown = FrameSwitch(*frame, number, events, gridPaints);
+            frameParts.Add(shown);
+            const TSwitch plain = baselineSwitch(number);
+            baselineParts.Add(plain);
             QElapsedTimer clock;
             clock.start();
-            const int baselineRows = baseline.Show(people.value(number), counts.CurrentMonthID, counts.ClientID);
-            baselineMs.push_back(Ms(clock));
+            FrameStatement(db, frameSql, number, counts);
+            frameSqlMs.push_back(Ms(clock));
             clock.start();
             const int rows = BareSelect(db, people.value(number), counts.CurrentMonthID);
             bareMs.push_back(Ms(clock));
-            if ((frameBuilt && shown != rows) || baselineRows != rows)
+            if (shown.Rows != rows || plain.Rows != rows)
                 ++mismatches;
         }
 
-        std::printf("%d employee switches (after %d not counted)\n", Switches, WarmUp);
-        const TFigures bare = FiguresOf(bareMs);
-        const TFigures base = FiguresOf(baselineMs);
-        Print("baseline: select and plain table", base);
-        std::printf("  the plain table painted in %d of %d switches\n", baseline.Paints() - baselinePaintsBefore,
-                    Switches);
-        Print("bare indexed select", bare);
-        std::printf("  plan: %s\n", qPrintable(barePlan));
-        if (frameBuilt) {
-            const TFigures shown = FiguresOf(frameMs);
-            Print("capture frame switch", shown);
-            std::printf("  the grid painted in %d of %d switches\n", framePaints.Paints - framePaintsBefore, Switches);
-            Print("  number confirmed, rows open", FiguresOf(openMs));
-            Print("  painted", FiguresOf(paintMs));
-            QString framePlan;
-            FrameStatement(db, frameSql, Number(0), counts, &framePlan);
-            Print("  the frame's select alone", FiguresOf(frameSqlMs));
-            std::printf("  plan: %s\n", qPrintable(framePlan));
-            std::printf("ratio frame / baseline: median %.2fx, 99th percentile %.2fx\n", shown.Median / base.Median,
-                        shown.P99 / base.P99);
-            std::printf("ratio frame / bare select: median %.2fx, 99th percentile %.2fx\n",
-                        shown.Median / bare.Median, shown.P99 / bare.P99);
-        }
+        std::printf("%d employee switches (after %d not counted), the frame first in each round\n", Switches, WarmUp);
+        std::printf("the grid painted in %d of them, the baseline's table in %d\n", gridPaints.Paints - gridPaintsBefore,
+                    baseline.Paints() - baselinePaintsBefore);
+        BenchFigures::PrintHeading("frame / fair baseline (ms)");
+        BenchFigures::Print("switch until idle", frameParts.Idle, baselineParts.Idle);
+        BenchFigures::Print("  older measure: open, painted once", frameParts.Timed, baselineParts.Timed);
+        BenchFigures::Print("  number confirmed, rows open", frameParts.Open, baselineParts.Open);
+        BenchFigures::Print("  painted once", frameParts.Painted, baselineParts.Painted);
+        BenchFigures::Print("  widgets painted until idle (count)", frameParts.Paints, baselineParts.Paints);
+        BenchFigures::PrintHeading("frame's select / bare select (ms)");
+        BenchFigures::Print("select alone, own transaction", frameSqlMs, bareMs);
+        QString framePlan;
+        FrameStatement(db, frameSql, Number(0), counts, &framePlan);
+        std::printf("plan of the frame's select: %s\n", qPrintable(framePlan));
+        std::printf("plan of the bare select:    %s\n", qPrintable(barePlan));
+        qApp->removeEventFilter(&events);
         if (mismatches != 0)
             std::printf("the grid or the plain table showed another number of rows than the bare select in %d "
                         "switches\n",

@@ -1,14 +1,17 @@
 // Export figures: the monthly export of a demo client of 2,501 employees
 // whose current month holds 50,000 movement rows (with its cost units, cost
-// centres, wage types and employees), beside the bare way to the same
-// elements in the same run: plain selects that join the looked-up numbers
-// in, and QXmlStreamWriter writing the same records and field elements
-// straight into a file. Three rounds alternate the two; prints each time,
-// the medians, their ratio, records per second, the peak memory of each
-// side (VmHWM, reset before each, and how far it rose above the resident
-// size the side started at) and whether both files are alike; run by hand.
+// centres, wage types and employees), beside the bare way to the same file
+// in the same run: plain selects of the rows the export reads, the numbers
+// their keys name joined in from hash tables, and QXmlStreamWriter writing
+// the same records and field elements straight into a file. Five rounds
+// alternate the two; prints for time, records per second, peak memory
+// (VmHWM, reset before each side) and its rise over the resident size the
+// side started at the minimum, median and maximum of both sides and the
+// ratio of the medians, and whether both files are equal byte for byte in
+// every round; run by hand.
 
 #include "bench/benchclientdb.h"
+#include "bench/benchfigures.h"
 #include "bench/kvrdemodata.h"
 #include "exchange/export/txmlexport.h"
 #include "exchange/xml/texchangeformat.h"
@@ -18,11 +21,13 @@
 #include "platform/ibx/tibtransaction.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +35,7 @@ namespace {
 using namespace ExchangeFormat;
 
 const KvrDemoData::TSizes Sizes{2501, 2, 20};
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 // A size line of /proc/self/status ("VmHWM:", "VmRSS:") in KiB.
 qint64 StatusKiB(const QByteArray &key)
@@ -56,20 +61,6 @@ qint64 ResidentKiB()
     return StatusKiB("VmRSS:");
 }
 
-// How far one side raises the peak over the size it starts at.
-struct TMemory
-{
-    qint64 Peak = 0;
-    qint64 Rise = 0;
-
-    void Measure(qint64 start)
-    {
-        const qint64 peak = PeakKiB();
-        Peak = std::max(Peak, peak);
-        Rise = std::max(Rise, peak - start);
-    }
-};
-
 // From here on VmHWM counts anew (the current size stays its floor).
 void ResetPeak()
 {
@@ -88,8 +79,34 @@ QByteArray Digest(const QString &path)
     return hash.result().toHex();
 }
 
-// The bare side: every record of the export with plain selects (the
-// numbers joined in) and the writer alone. Returns the records written.
+// The numbers and months that the rows name by their keys, each table of
+// the client read whole into a hash table, as a hash join does it.
+struct TKeys
+{
+    QHash<qint64, QString> Kostentraeger, Kostenstelle, Lohnart, PersonalNr;
+    QHash<qint64, QDate> Abrechmonat;
+};
+
+// A CR as "&#13;", so that CR LF reads back as CR LF, as the export writes it.
+void WriteText(QXmlStreamWriter &xml, const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r'))) {
+        xml.writeCharacters(text);
+        return;
+    }
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty() || parts.size() == 1)
+            xml.writeCharacters(parts[i]);
+    }
+}
+
+// The bare side: the rows the export reads, the keys joined in from hash
+// tables, written by the writer alone into the same document. The demo
+// client keeps every kind of record switched on for the export, so all are
+// written. Returns the records written.
 qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &path)
 {
     QFile file(path);
@@ -97,10 +114,6 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
         return -1;
     QXmlStreamWriter xml(&file);
     xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("QOR-Kolvarendaten"));
-    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("4"));
-    xml.writeAttribute(QStringLiteral("Jahr"), QStringLiteral("2014"));
-    xml.writeAttribute(QStringLiteral("Monat"), QStringLiteral("2"));
 
     TIBTransaction tr;
     tr.SetDefaultDatabase(&db);
@@ -112,17 +125,35 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
     const auto open = [&](const QString &text) {
         sql.Close();
         sql.SetSQL(text);
-        sql.ParamByName(QStringLiteral("C")).SetAsInt64(mandant);
+        if (text.contains(QLatin1String(":C")))
+            sql.ParamByName(QStringLiteral("C")).SetAsInt64(mandant);
         if (text.contains(QLatin1String(":M")))
             sql.ParamByName(QStringLiteral("M")).SetAsInt64(monat);
         sql.ExecQuery();
     };
+    TKeys keys;
+    const auto readTexts = [&](const char *text, QHash<qint64, QString> &into) {
+        for (open(QString::fromLatin1(text)); !sql.Eof(); sql.Next())
+            into.insert(sql.Field(0).AsInt64(), sql.Field(1).AsString());
+    };
+    readTexts("SELECT ID, KOSTENTRAEGER FROM KVR_KTR WHERE MANDANTID = :C", keys.Kostentraeger);
+    readTexts("SELECT ID, KOSTENSTELLE FROM KVR_KST WHERE MANDANTID = :C", keys.Kostenstelle);
+    readTexts("SELECT ID, LOHNART FROM KVR_LOHNART WHERE MANDANTID = :C", keys.Lohnart);
+    readTexts("SELECT ID, PERSONALNR FROM KVR_PERSONAL WHERE MANDANTID = :C AND ABRMONAT = :M", keys.PersonalNr);
+    for (open(QStringLiteral("SELECT ID, ABRECHMONAT FROM KVR_MONAT")); !sql.Eof(); sql.Next())
+        keys.Abrechmonat.insert(sql.Field(0).AsInt64(), sql.Field(1).AsDate());
+
     open(QStringLiteral("SELECT BETRIEBSNUMMER FROM KVR_MANDANTEN WHERE ID = :C"));
-    xml.writeAttribute(QStringLiteral("BetriebsNummer"), sql.Field(0).AsString());
+    xml.writeStartElement(QStringLiteral("QOR-Kolvarendaten"));
+    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("4"));
+    xml.writeAttribute(QStringLiteral("Jahr"), QStringLiteral("2014"));
+    xml.writeAttribute(QStringLiteral("Monat"), QStringLiteral("2"));
+    xml.writeAttribute(QStringLiteral("BetriebsNummer"), sql.Eof() ? QString() : sql.Field(0).AsString());
 
     qint64 records = 0;
     // Kind, select, and per column its element and form: t text, d decimal,
-    // i integer, f flag, D date, y year and m month of a date.
+    // i integer, f flag, D date; by key: S cost centre, T cost unit, L wage
+    // type, P personnel number, y year and m month of the accounting month.
     const struct {
         const char *kind;
         const char *sql;
@@ -133,14 +164,13 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
         {"Kostenstellen", "SELECT KOSTENSTELLE, BEZEICHNUNG FROM KVR_KST WHERE IMPORTIERT = 0 AND MANDANTID = :C",
          {{"Kostenstelle", 't'}, {"Bezeichnung", 't'}}},
         {"Lohnarten",
-         "SELECT L.LOHNART, L.BEZEICHNUNG, L.BEZUGSART, L.VERARBKZ, L.BUCHART, L.FAKTOR, L.VSVORSCHLAGEN, L.VS, "
-         "L.LOHNSATZ, L.VERSTEUERUNG, L.PAUSCHALSTAN, L.PAUSCHALSATZ, L.SVPFL, L.EINMALZAHL, S.KOSTENSTELLE, "
-         "T.KOSTENTRAEGER FROM KVR_LOHNART L LEFT JOIN KVR_KST S ON S.ID = L.KOSTENSTELLE LEFT JOIN KVR_KTR T ON "
-         "T.ID = L.KOSTENTRAEGER WHERE L.IMPORTIERT = 0 AND L.MANDANTID = :C",
+         "SELECT LOHNART, BEZEICHNUNG, BEZUGSART, VERARBKZ, BUCHART, FAKTOR, VSVORSCHLAGEN, VS, LOHNSATZ, "
+         "VERSTEUERUNG, PAUSCHALSTAN, PAUSCHALSATZ, SVPFL, EINMALZAHL, KOSTENSTELLE, KOSTENTRAEGER FROM KVR_LOHNART "
+         "WHERE IMPORTIERT = 0 AND MANDANTID = :C",
          {{"Lohnart", 't'}, {"Bezeichnung", 't'}, {"Bezugsart", 't'}, {"VerarbeitungsKZ", 't'}, {"Buchungsart", 't'},
           {"Faktor", 'd'}, {"VerguetungVorschlagen", 'f'}, {"Verguetungsvorschlag", 'd'}, {"Lohnsatz", 'i'},
           {"LohnartSteuerpflichtigNach", 't'}, {"ANTraegtPauschalsteuer", 'f'}, {"PauschalSteuersatz", 'i'},
-          {"SVPflichtig", 'f'}, {"Einmalzahlung", 'f'}, {"Kostenstelle", 't'}, {"Kostentraeger", 't'}}},
+          {"SVPflichtig", 'f'}, {"Einmalzahlung", 'f'}, {"Kostenstelle", 'S'}, {"Kostentraeger", 'T'}}},
         {"Personal",
          "SELECT PERSONALNR, ANREDE, TITEL, NZUSATZ, NVORSATZ, NAME, VORNAME, NATIONALITAET, STRASSE, HAUSNUMMER, "
          "LAND, PLZ, ORT, ORTSTEIL, ZUSATZ, TELEFON, GEBDATUM, GESCHLECHT, GEBNAME, VERSICHERUNGSNUMMER, GEBORT, "
@@ -151,14 +181,11 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
           {"Geburtsdatum", 'D'}, {"Geschlecht", 't'}, {"Geburtsname", 't'}, {"VersicherungsNummer", 't'},
           {"Geburtsort", 't'}, {"SteuerID", 't'}, {"Eintrittsdatum", 'D'}}},
         {"Bewegdaten",
-         "SELECT P.PERSONALNR, M.ABRECHMONAT, M.ABRECHMONAT, B.ANFANGSDATUM, B.ENDDATUM, S.KOSTENSTELLE, "
-         "T.KOSTENTRAEGER, L.LOHNART, B.ARBEITSTAGE, B.ARBEITSSTUNDEN, B.VERGUETUNG, B.UEBERSTUNDEN, "
-         "B.UEBERSTUNDENZUSCHLAG FROM KVR_BEWDAT B LEFT JOIN KVR_PERSONAL P ON P.ID = B.PERSONALNUMMER LEFT JOIN "
-         "KVR_MONAT M ON M.ID = B.AMONAT LEFT JOIN KVR_KST S ON S.ID = B.KOSTENSTELLE LEFT JOIN KVR_KTR T ON T.ID = "
-         "B.KOSTENTRAEGER LEFT JOIN KVR_LOHNART L ON L.ID = B.LOHNART WHERE B.IMPORTIERT = 0 AND B.MANDANTID = :C "
-         "AND B.AMONAT = :M",
-         {{"Personalnummer", 't'}, {"Abrechnungsjahr", 'y'}, {"Abrechnungsmonat", 'm'}, {"Anfangsdatum", 'D'},
-          {"Enddatum", 'D'}, {"Kostenstelle", 't'}, {"Kostentraeger", 't'}, {"Lohnart", 't'}, {"Arbeitstage", 'd'},
+         "SELECT PERSONALNUMMER, AMONAT, AMONAT, ANFANGSDATUM, ENDDATUM, KOSTENSTELLE, KOSTENTRAEGER, LOHNART, "
+         "ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, UEBERSTUNDENZUSCHLAG FROM KVR_BEWDAT WHERE "
+         "IMPORTIERT = 0 AND MANDANTID = :C AND AMONAT = :M",
+         {{"Personalnummer", 'P'}, {"Abrechnungsjahr", 'y'}, {"Abrechnungsmonat", 'm'}, {"Anfangsdatum", 'D'},
+          {"Enddatum", 'D'}, {"Kostenstelle", 'S'}, {"Kostentraeger", 'T'}, {"Lohnart", 'L'}, {"Arbeitstage", 'd'},
           {"Arbeitsstunden", 'd'}, {"Verguetung", 'd'}, {"Ueberstunden", 'd'}, {"Ueberstundenzuschlag", 'd'}}},
     };
     for (const auto &kind : kinds) {
@@ -176,9 +203,13 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
                 case 'i': xml.writeCharacters(FormatInteger(value.AsInteger())); break;
                 case 'f': xml.writeCharacters(FormatFlag(value.AsInteger())); break;
                 case 'D': xml.writeCharacters(FormatDate(value.AsDate())); break;
-                case 'y': xml.writeCharacters(QString::number(value.AsDate().year())); break;
-                case 'm': xml.writeCharacters(QString::number(value.AsDate().month())); break;
-                default: xml.writeCharacters(value.AsString()); break;
+                case 'S': xml.writeCharacters(keys.Kostenstelle.value(value.AsInt64())); break;
+                case 'T': xml.writeCharacters(keys.Kostentraeger.value(value.AsInt64())); break;
+                case 'L': xml.writeCharacters(keys.Lohnart.value(value.AsInt64())); break;
+                case 'P': xml.writeCharacters(keys.PersonalNr.value(value.AsInt64())); break;
+                case 'y': xml.writeCharacters(QString::number(keys.Abrechmonat.value(value.AsInt64()).year())); break;
+                case 'm': xml.writeCharacters(QString::number(keys.Abrechmonat.value(value.AsInt64()).month())); break;
+                default: WriteText(xml, value.AsString()); break;
                 }
                 xml.writeEndElement();
             }
@@ -186,17 +217,31 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
             ++records;
         }
     }
-    // The current month has no notes; the bare side has none to write.
+    // The notes of the month, with the text the export gives them.
+    open(QStringLiteral("SELECT B.NACHRICHT, B.ART, M.ABRECHMONAT, P.PERSONALNR, P.VORNAME, P.NAME FROM "
+                        "KVR_BENACHRICHTIGUNGEN B INNER JOIN KVR_PERSONAL P ON P.ID = B.PERSONALID INNER JOIN "
+                        "KVR_MONAT M ON M.ID = B.ABRECHNUNGSMONATID WHERE M.ID = :M AND B.NACHRICHT <> '' AND "
+                        "P.MANDANTID = :C"));
+    for (; !sql.Eof(); sql.Next()) {
+        const QDate month = sql.Field(2).AsDate();
+        xml.writeStartElement(QStringLiteral("Benachrichtigung"));
+        xml.writeStartElement(QStringLiteral("Art"));
+        WriteText(xml, sql.Field(1).AsString());
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("Nachricht"));
+        WriteText(xml, QStringLiteral("AbrMonat: %1.%2 PersonalNr: %3 - %4 %5\r\n%6")
+                           .arg(month.month(), 2, 10, QLatin1Char('0'))
+                           .arg(month.year(), 4, 10, QLatin1Char('0'))
+                           .arg(sql.Field(3).AsString(), sql.Field(4).AsString(), sql.Field(5).AsString(),
+                                sql.Field(0).AsString()));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        ++records;
+    }
     sql.Close();
     tr.Commit();
     xml.writeEndDocument();
     return file.error() == QFile::NoError ? records : -1;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -215,11 +260,9 @@ int main(int argc, char **argv)
 
         const QString programFile = dir.filePath(QStringLiteral("export.xml"));
         const QString bareFile = dir.filePath(QStringLiteral("bare.xml"));
-        std::vector<double> program;
-        std::vector<double> bare;
+        std::vector<double> program, bare, programRate, bareRate, programPeak, barePeak, programRise, bareRise;
         qint64 records = 0;
-        TMemory programMemory;
-        TMemory bareMemory;
+        int equal = 0;
         for (int round = 0; round < Rounds; ++round) {
             ResetPeak();
             qint64 start = ResidentKiB();
@@ -228,26 +271,31 @@ int main(int argc, char **argv)
                 exporter.Export(programFile, 2, 2014, counts.CurrentMonthID);
                 return true;
             }, ok));
-            programMemory.Measure(start);
+            programPeak.push_back(double(PeakKiB()) / 1024.0);
+            programRise.push_back(double(PeakKiB() - start) / 1024.0);
             ResetPeak();
             start = ResidentKiB();
             bare.push_back(BenchClientDb::Seconds([&] {
                 records = BareExport(db, counts.ClientID, counts.CurrentMonthID, bareFile);
                 return records > 0;
             }, ok));
-            bareMemory.Measure(start);
-            std::printf("round %d: export %.3f s, bare %.3f s\n", round + 1, program.back(), bare.back());
+            barePeak.push_back(double(PeakKiB()) / 1024.0);
+            bareRise.push_back(double(PeakKiB() - start) / 1024.0);
+            programRate.push_back(double(records) / program.back());
+            bareRate.push_back(double(records) / bare.back());
+            const QByteArray digest = Digest(programFile);
+            if (!digest.isEmpty() && digest == Digest(bareFile))
+                ++equal;
         }
-        const double p = Median(program);
-        const double b = Median(bare);
-        std::printf("records per file: %lld (%.1f MiB)\n", static_cast<long long>(records),
-                    BenchClientDb::MiB(QFile(programFile).size()));
-        std::printf("export: median %.3f s, %.0f records/s, peak %.1f MiB (%.1f MiB above its start)\n", p,
-                    double(records) / p, double(programMemory.Peak) / 1024.0, double(programMemory.Rise) / 1024.0);
-        std::printf("bare:   median %.3f s, %.0f records/s, peak %.1f MiB (%.1f MiB above its start)\n", b,
-                    double(records) / b, double(bareMemory.Peak) / 1024.0, double(bareMemory.Rise) / 1024.0);
-        std::printf("ratio export/bare: %.2f\n", p / b);
-        std::printf("files alike: %s\n", Digest(programFile) == Digest(bareFile) ? "yes" : "no");
-        return ok ? 0 : 1;
+        std::printf("records per file: %lld (%.1f MiB); %d rounds, the export first in each\n",
+                    static_cast<long long>(records), BenchClientDb::MiB(QFile(programFile).size()), Rounds);
+        BenchFigures::PrintHeading("export / bare selects and writer");
+        BenchFigures::Print("time (s)", program, bare);
+        BenchFigures::Print("records per second", programRate, bareRate);
+        BenchFigures::Print("peak memory, VmHWM (MiB)", programPeak, barePeak);
+        BenchFigures::Print("rise over the side's start (MiB)", programRise, bareRise);
+        std::printf("files byte for byte equal: %s (%d of %d rounds)\n", equal == Rounds ? "yes" : "no", equal,
+                    Rounds);
+        return ok && equal == Rounds ? 0 : 1;
     });
 }

@@ -3,18 +3,21 @@
 // 5,000 employees with 20 movement records each (10,000, 50,000 and
 // 100,000) and their master data (20 cost units, 50 cost centres, 100 wage
 // types, 10 capture-column options), and files of 2,000 and 20,000 cost
-// units alone. Beside each, in the same run, on a fresh copy of the same
-// database: the bare work, one QXmlStreamReader pass over the same file
-// with every record inserted by a prepared statement in one transaction
-// (keys counted up in memory, the references found in hash tables, no
-// checks, no summary). Prints for each file the times, their ratio, the
-// time per record and the peak memory (VmHWM, and its rise over the memory
-// in use when the phase began) of both sides and how long the bare side's
-// reader pass takes alone, and at the end the plans of the import's
-// look-ups; run by hand.
+// units alone. Beside each, on a fresh copy of the same database: the bare
+// work, one QXmlStreamReader pass over the same file with every record
+// inserted by a prepared statement in one transaction (keys counted up in
+// memory, the references found in hash tables, no checks, no summary).
+// Each run of either side is a process of its own, started alike and with
+// the same one connection, so that both measure their memory from the same
+// floor; the sides take turns, three rounds per file. Prints for each file
+// the minimum, median and maximum of both sides' times, peak memory (VmHWM)
+// and its rise over the memory in use when the run began, the ratios of the
+// medians, the time per record, how long the bare side's reader pass takes
+// alone, and at the end the plans of the import's look-ups; run by hand.
 
 #include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
+#include "bench/benchfigures.h"
 #include "exchange/import/iimporthost.h"
 #include "exchange/import/txmlimport.h"
 #include "framework/db/database/qoributils.h"
@@ -25,16 +28,21 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/fieldformat.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <malloc.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -225,8 +233,7 @@ qint64 Count(TIBDatabase &db, const QString &query)
 class TBareImport
 {
 public:
-    explicit TBareImport(TIBDatabase &db)
-        : FDb(db)
+    explicit TBareImport(TIBDatabase &db) : FDb(db)
     {
         FTr.SetDefaultDatabase(&db);
         SetWriteTransactionParams(FTr);
@@ -374,87 +381,142 @@ private:
 };
 
 
-// The figures of one side on one file.
+constexpr int Rounds = 3;
+const char *const SideOption = "--side";
+
+// The figures of one run of one side.
 struct TFigures
 {
     double Seconds = 0;
     double Peak = 0;
     double Rise = 0;
+    qint64 Rows = -1;
 };
 
-void Print(const char *side, const TFigures &f, int records, qint64 rows)
-{
-    std::printf("  %-22s %7.2f s  %7.1f us/record  %8.0f records/s  peak %6.1f MiB (+%.1f)  (%lld rows)\n", side,
-                f.Seconds, f.Seconds * 1e6 / records, records / f.Seconds, f.Peak, f.Rise, rows);
-}
-
-// The database of one file: a fresh copy of Template under Name.
+// The database of one run: a fresh copy of Template under Name.
 bool FreshCopy(const QString &templ, const QString &name)
 {
     QFile::remove(name);
     return QFile::copy(templ, name);
 }
 
-// One file through both sides; false when either failed or they differ.
-bool RunShape(TQORIbDb &db, const QTemporaryDir &dir, const QString &templ, const TShape &shape)
+// One side in this process, which was started for it alone: File imported
+// into a fresh copy of Template, by the program ("import") or bare
+// ("bare"); prints its figures as one line for the process that started it.
+int RunSide(int argc, char **argv)
+{
+    if (argc < 7)
+        return 2;
+    const QByteArray side = argv[2];
+    const QString file = QString::fromLocal8Bit(argv[3]);
+    const QString templ = QString::fromLocal8Bit(argv[4]);
+    const int records = std::atoi(argv[5]);
+    const QString count = QStringLiteral("select count(*) from ") + QString::fromLocal8Bit(argv[6]);
+    return BenchClientDb::Run(argc, argv, [&](TQORIbDb &db, const QTemporaryDir &) {
+        db.Close();
+        if (!FreshCopy(templ, db.DatabaseName()))
+            return 1;
+        db.Open();
+        bool ok = true;
+        TFigures figures;
+        {
+            const TPeak memory;
+            if (side == "import") {
+                TConfirmingHost host;
+                figures.Seconds = BenchClientDb::Seconds(
+                    [&] {
+                        TXMLImport xmlImport(host);
+                        xmlImport.SetDatabase(&db);
+                        int processed = 0;
+                        xmlImport.SetOnProgress([&processed](int n) { processed = std::max(processed, n); });
+                        xmlImport.Import(file);
+                        return processed == records;
+                    },
+                    ok);
+            } else {
+                figures.Seconds = BenchClientDb::Seconds([&] { return TBareImport(db).Run(file); }, ok);
+            }
+            figures.Peak = memory.Peak();
+            figures.Rise = figures.Peak - memory.Start;
+        }
+        std::printf("figures %f %f %f %lld\n", figures.Seconds, figures.Peak, figures.Rise,
+                    static_cast<long long>(Count(db, count)));
+        return ok ? 0 : 1;
+    });
+}
+
+// One run of Side in a process of its own; Rows stays -1 when it failed.
+TFigures RunProcess(const char *side, const QString &file, const QString &templ, int records, const QString &table)
+{
+    // What this process printed goes out before the child's messages.
+    std::fflush(stdout);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(SideOption), QString::fromLatin1(side), file, templ, QString::number(records),
+                   table});
+    TFigures figures;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "the %s side failed\n", side);
+        return figures;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 5 && words[0] == "figures")
+            figures = {words[1].toDouble(), words[2].toDouble(), words[3].toDouble(), words[4].toLongLong()};
+        else if (!line.isEmpty())
+            std::printf("    %s\n", line.constData());
+    }
+    return figures;
+}
+
+struct TRuns
+{
+    std::vector<double> Seconds, Peak, Rise, MicrosPerRecord;
+
+    void Add(const TFigures &figures, int records)
+    {
+        Seconds.push_back(figures.Seconds);
+        Peak.push_back(figures.Peak);
+        Rise.push_back(figures.Rise);
+        MicrosPerRecord.push_back(figures.Seconds * 1e6 / records);
+    }
+};
+
+// One file through both sides, in turn; false when either failed or they
+// differ.
+bool RunShape(const QTemporaryDir &dir, const QString &templ, const TShape &shape)
 {
     const QString file = dir.filePath(QStringLiteral("import.xml"));
     if (!WriteFile(file, shape))
         return false;
     const int records = shape.Records();
     const QString table = shape.Employees > 0 ? QStringLiteral("KVR_BEWDAT") : QStringLiteral("KVR_KTR");
-    const QString count = QStringLiteral("select count(*) from ") + table;
+    const qint64 expected = shape.Employees > 0 ? qint64(shape.Employees) * shape.RowsPerEmployee : shape.Kostentraeger;
     std::printf("%s: %.1f MiB, %d records\n", shape.Name, BenchClientDb::MiB(QFile(file).size()), records);
 
-    db.Close();
-    if (!FreshCopy(templ, db.DatabaseName()))
-        return false;
-    db.Open();
     bool ok = true;
-    TConfirmingHost host;
-    TFigures import;
-    {
-        const TPeak memory;
-        import.Seconds = BenchClientDb::Seconds(
-            [&] {
-                TXMLImport xmlImport(host);
-                xmlImport.SetDatabase(&db);
-                int processed = 0;
-                xmlImport.SetOnProgress([&processed](int n) { processed = std::max(processed, n); });
-                xmlImport.Import(file);
-                return processed == records;
-            },
-            ok);
-        import.Peak = memory.Peak();
-        import.Rise = import.Peak - memory.Start;
+    TRuns import;
+    TRuns bare;
+    std::vector<double> reader;
+    for (int round = 0; round < Rounds; ++round) {
+        const TFigures program = RunProcess("import", file, templ, records, table);
+        const TFigures plain = RunProcess("bare", file, templ, records, table);
+        ok = ok && program.Rows == expected && plain.Rows == expected;
+        import.Add(program, records);
+        bare.Add(plain, records);
+        reader.push_back(BenchClientDb::Seconds([&] { return ParseOnly(file); }, ok));
     }
-    const qint64 imported = Count(db, count);
-
-    const QString bareDb = dir.filePath(QStringLiteral("bare.fdb"));
-    if (!FreshCopy(templ, bareDb))
-        return false;
-    TFigures bare;
-    qint64 bareRows = 0;
-    {
-        TIBDatabase bareConnection;
-        bareConnection.SetDatabaseName(bareDb);
-        bareConnection.SetParams(db.Params());
-        bareConnection.Open();
-        const TPeak memory;
-        bare.Seconds = BenchClientDb::Seconds([&] { return TBareImport(bareConnection).Run(file); }, ok);
-        bare.Peak = memory.Peak();
-        bare.Rise = bare.Peak - memory.Start;
-        bareRows = Count(bareConnection, count);
-    }
-    const double parseSeconds = BenchClientDb::Seconds([&] { return ParseOnly(file); }, ok);
-
-    Print("TXMLImport:", import, records, imported);
-    Print("bare reader + inserts:", bare, records, bareRows);
-    std::printf("  of it the reader:      %7.2f s\n", parseSeconds);
-    std::printf("  ratio import / bare:   %7.2f time, %.2f peak memory\n", import.Seconds / bare.Seconds,
-                import.Peak / bare.Peak);
-    const qint64 expected = shape.Employees > 0 ? qint64(shape.Employees) * shape.RowsPerEmployee : shape.Kostentraeger;
-    return ok && imported == expected && bareRows == imported;
+    BenchFigures::PrintHeading("  TXMLImport / bare reader and inserts");
+    BenchFigures::Print("  time (s)", import.Seconds, bare.Seconds);
+    BenchFigures::Print("  time per record (us)", import.MicrosPerRecord, bare.MicrosPerRecord);
+    BenchFigures::Print("  peak memory, VmHWM (MiB)", import.Peak, bare.Peak);
+    BenchFigures::Print("  rise over the run's start (MiB)", import.Rise, bare.Rise);
+    const BenchFigures::TSpread parse = BenchFigures::SpreadOf(reader);
+    std::printf("  of it the bare reader alone: %.3f / %.3f / %.3f s\n", parse.Min, parse.Median, parse.Max);
+    if (!ok)
+        std::printf("  a side failed or stored another number of rows than %lld\n", static_cast<long long>(expected));
+    return ok;
 }
 
 // The plans the engine chooses for the import's look-ups.
@@ -478,6 +540,8 @@ void PrintPlans(TQORIbDb &db)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], SideOption) == 0)
+        return RunSide(argc, argv);
     return BenchClientDb::Run(argc, argv, [](TQORIbDb &db, const QTemporaryDir &dir) {
         RunInShortTransaction(&db, SetWriteTransactionParams, [](TIBSQL &sql) {
             for (const char *statement :
@@ -493,15 +557,16 @@ int main(int argc, char **argv)
             store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("MANDANT"), QStringLiteral("1"));
             store.WriteString(QStringLiteral("EINSTELLUNG"), QStringLiteral("ABRECHNUNGSMONAT"), QStringLiteral("1"));
         }
-        // Every file starts from this database as it is now.
+        // Every run starts from this database as it is now.
         const QString templ = dir.filePath(QStringLiteral("template.fdb"));
         db.Close();
         if (!QFile::copy(db.DatabaseName(), templ))
             return 1;
         db.Open();
+        std::printf("%d rounds per file, the program's side first in each\n", Rounds);
         bool ok = true;
         for (const TShape &shape : Shapes)
-            ok = RunShape(db, dir, templ, shape) && ok;
+            ok = RunShape(dir, templ, shape) && ok;
         PrintPlans(db);
         return ok ? 0 : 1;
     });

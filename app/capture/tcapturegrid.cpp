@@ -41,6 +41,7 @@ TCaptureGrid::TCaptureGrid(QWidget *parent)
     // Rows are chosen whole: Tab and Shift+Tab pass the grid like any
     // control instead of walking its cells.
     FView->setTabKeyNavigation(false);
+    FView->setItemDelegate(new TCaptureCellStyle(QColor(), FView));
     FView->verticalHeader()->setVisible(false);
     FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FView->horizontalHeader()->setSectionsMovable(false);

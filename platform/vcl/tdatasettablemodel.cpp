@@ -14,10 +14,13 @@ public:
     explicit TLink(TDataSetTableModel *model) : FModel(model) {}
 
 protected:
-    void ActiveChanged() override { FModel->RowsReset(); }
+    void ActiveChanged() override { FModel->ActiveChanged(); }
     void LayoutChanged() override { FModel->RowsReset(); }
     void DataSetChanged() override
     {
+        // The rows the model fetches at an open it announces itself.
+        if (FModel->FFetchingFirst)
+            return;
         FModel->SyncRows(true);
         FModel->CursorMoved();
     }
@@ -154,21 +157,98 @@ void TDataSetTableModel::ResetColumns()
     RowsReset();
 }
 
+QList<TField *> TDataSetTableModel::ShownFields() const
+{
+    QList<TField *> fields;
+    TDataSet *ds = FLink->DataSet();
+    if (!ds)
+        return fields;
+    // A closed dataset's default fields are gone; its own ones stay.
+    const bool active = FLink->Active();
+    for (TField *field : ds->Fields()) {
+        if (field->Visible() && (active || !field->IsDefaultField()))
+            fields.append(field);
+    }
+    return fields;
+}
+
 void TDataSetTableModel::RowsReset()
 {
+    FClosedRows = false;
     beginResetModel();
-    FColumns.clear();
-    FRows = 0;
+    FColumns = ShownFields();
     TDataSet *ds = FLink->DataSet();
-    if (FLink->Active() && ds) {
-        for (TField *field : ds->Fields()) {
-            if (field->Visible())
-                FColumns.append(field);
-        }
-        FRows = ds->BufferedCount();
-    }
+    FRows = FLink->Active() && ds ? ds->BufferedCount() : 0;
     endResetModel();
     CursorMoved();
+}
+
+void TDataSetTableModel::ActiveChanged()
+{
+    if (FColumns.isEmpty() || ShownFields() != FColumns) {
+        RowsReset();
+        return;
+    }
+    if (!FLink->Active()) {
+        // Closed with its columns kept: the rows a view shows stay until the
+        // dataset opens again (a reopen in one go, the next employee's rows)
+        // or the events of the moment are done, so that a view does not go
+        // through no rows at all in between. They read as empty meanwhile.
+        if (FRows > 0 && !FClosedRows) {
+            FClosedRows = true;
+            QMetaObject::invokeMethod(this, [this] { DropClosedRows(); }, Qt::QueuedConnection);
+        }
+        CursorMoved();
+        return;
+    }
+    FClosedRows = false;
+    // The first batch at once: a view would ask for it right away and show
+    // the rows in two steps.
+    TDataSet *ds = FLink->DataSet();
+    if (ds && !ds->AllFetched() && ds->BufferedCount() < FFetchBatch) {
+        FFetchingFirst = true;
+        struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FFetchingFirst};
+        try {
+            ds->FetchMore(FFetchBatch - ds->BufferedCount());
+        } catch (const Exception &error) {
+            FFetchingFirst = false;
+            ReplaceRows();
+            Fail(error);
+            return;
+        }
+    }
+    ReplaceRows();
+}
+
+void TDataSetTableModel::ReplaceRows()
+{
+    TDataSet *ds = FLink->DataSet();
+    const int count = FLink->Active() && ds ? ds->BufferedCount() : 0;
+    if (count < FRows) {
+        beginRemoveRows(QModelIndex(), count, FRows - 1);
+        FRows = count;
+        endRemoveRows();
+    }
+    if (FRows > 0)
+        Q_EMIT dataChanged(index(0, 0), index(FRows - 1, int(FColumns.size()) - 1));
+    if (count > FRows) {
+        beginInsertRows(QModelIndex(), FRows, count - 1);
+        FRows = count;
+        endInsertRows();
+    }
+    CursorMoved();
+}
+
+void TDataSetTableModel::DropClosedRows()
+{
+    if (!FClosedRows)
+        return;
+    FClosedRows = false;
+    if (FLink->Active() || FRows == 0)
+        return;
+    beginRemoveRows(QModelIndex(), 0, FRows - 1);
+    FRows = 0;
+    endRemoveRows();
 }
 
 void TDataSetTableModel::SyncRows(bool valuesChanged)

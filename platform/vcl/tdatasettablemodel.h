@@ -71,7 +71,18 @@ private:
     // Announces rows the dataset fetched meanwhile; ValuesChanged: the
     // shown rows may hold other values too.
     void SyncRows(bool valuesChanged);
+    // The visible fields; of a closed dataset its persistent ones, which
+    // outlive the close.
+    QList<TField *> ShownFields() const;
     void RowsReset();
+    // Opened or closed: the rows go or come, the columns change only when
+    // the shown fields do.
+    void ActiveChanged();
+    // The dataset's rows in place of those shown, with the columns as they
+    // are.
+    void ReplaceRows();
+    // The rows a close kept go, when the dataset is still closed.
+    void DropClosedRows();
     void CursorMoved();
     // Puts the view's current and selected row on the cursor's row.
     void ShowCursorRow();
@@ -91,5 +102,8 @@ private:
     // view moves its current row off a removed one, which must not move
     // the cursor the dataset has already placed.
     bool FChangingRows = false;
+    // Rows of a closed dataset that the model still announces.
+    bool FClosedRows = false;
+    bool FFetchingFirst = false;
     QPointer<QAbstractItemView> FView;
 };

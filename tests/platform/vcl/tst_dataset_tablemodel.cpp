@@ -3,9 +3,12 @@
 #include "platform/vcl/tbcdfield.h"
 #include "platform/vcl/tdatasettablemodel.h"
 #include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tlargeintfield.h"
+#include "platform/vcl/tstringfield.h"
 #include "tests/platform/vcl/tst_dataset_memory.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScopeGuard>
 #include <QTableView>
 
@@ -229,4 +232,55 @@ TEST(DatasetTableModel, TheRowChosenBesideAnUntouchedNewRowIsTheRowTheCursorGoes
         EXPECT_EQ(g.view.currentIndex().row(), g.ds.RecNo() - 1);
         EXPECT_TRUE(g.view.selectionModel()->isRowSelected(g.ds.RecNo() - 1, QModelIndex()));
     }
+
+// A dataset with fields of its own, which outlive a close, opened again with
+// other rows in one go (the capture grid's next employee): the view keeps
+// its columns and their widths, as the model is not reset, gets the first
+// batch of the new rows at once and stands on the first; rows of a dataset
+// left closed are gone once the events of the moment are done.
+TEST(DatasetTableModel, AReopenWithItsOwnFieldsKeepsTheColumns)
+{
+    TMemoryDataSet ds;
+    FillNumbered(ds, 120);
+    new TLargeintField(&ds, QStringLiteral("ID"));
+    new TStringField(&ds, QStringLiteral("NAME"), 20);
+    new TBCDField(&ds, QStringLiteral("BETRAG"), 2);
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TDataSetTableModel model;
+    model.SetDataSource(&source);
+    model.SetFetchBatch(50);
+    ds.Open();
+    QTableView view;
+    model.BindView(&view);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    view.horizontalHeader()->resizeSection(1, 123);
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+
+    for (const int rows : {30, 5, 0, 120}) {
+        SCOPED_TRACE(rows);
+        ds.Close();
+        FillNumbered(ds, rows);
+        if (rows > 0)
+            ds.Source[0][1] = TFieldValue::FromText(QStringLiteral("Anders"));
+        ds.Open();
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(model.columnCount(), 3);
+        EXPECT_EQ(view.horizontalHeader()->sectionSize(1), 123);
+        EXPECT_EQ(model.rowCount(), qMin(rows, 50));
+        if (rows > 0) {
+            EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Anders"));
+            EXPECT_EQ(view.currentIndex().row(), 0);
+        }
+        QApplication::processEvents();
+    }
+
+    ds.Close();
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(resets, 0);
 }
