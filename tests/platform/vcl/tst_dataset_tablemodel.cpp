@@ -232,6 +232,7 @@ TEST(DatasetTableModel, TheRowChosenBesideAnUntouchedNewRowIsTheRowTheCursorGoes
         EXPECT_EQ(g.view.currentIndex().row(), g.ds.RecNo() - 1);
         EXPECT_TRUE(g.view.selectionModel()->isRowSelected(g.ds.RecNo() - 1, QModelIndex()));
     }
+}
 
 // A dataset with fields of its own, which outlive a close, opened again with
 // other rows in one go (the capture grid's next employee): the view keeps
