@@ -65,17 +65,16 @@ bool TControlRules::BeforeDelivery(QObject *receiver, QEvent *event)
 void TControlRules::AfterDelivery(QObject *receiver, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Polish) {
-        // Qt shows the end of a text given to an edit: without the focus the
-        // edit shows its start, also of the text a dialog gives it as it opens.
-        if (auto *edit = qobject_cast<QLineEdit *>(receiver)) {
-            const auto showStart = [edit] {
+    if (type == QEvent::Show) {
+        // Qt shows the end of a text given to an edit: once a window has
+        // shown and filled its controls, an edit without the focus shows
+        // the start of its text.
+        auto *window = qobject_cast<QWidget *>(receiver);
+        if (window && window->isWindow()) {
+            for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
                 if (!edit->hasFocus() && !edit->hasSelectedText())
                     edit->setCursorPosition(0);
-            };
-            showStart();
-            // setText puts the caret at the end, also of an unchanged text.
-            QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, showStart);
+            }
         }
         return;
     }

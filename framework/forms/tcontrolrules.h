@@ -16,7 +16,8 @@
 //   is done, so that typing replaces it. A window that only gets the
 //   activation back keeps the selection it had.
 // - A line edit the focus leaves for another control shows the start of its
-//   text, and so does one without the focus that is given a text.
+//   text, and so does every edit without the focus once its window has
+//   shown (and filled its controls).
 
 class QEvent;
 class QObject;

@@ -25,7 +25,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -101,8 +100,8 @@ TEST_F(BackupDialog, ShowsTheComponentsSettings)
     EXPECT_TRUE(dlg.btnUebernehmen->isEnabled());
 }
 
-// A folder too long for its edit shows its start, as the dialog opens and
-// after the save dialog chose it, until the clerk enters the edit.
+// A folder too long for its edit shows its start as the dialog opens, not
+// its end.
 TEST_F(BackupDialog, ALongFolderShowsItsStart)
 {
     const QString deep = folder + QStringLiteral("Lohnbuero/Mandanten/Muster GmbH/Datensicherungen/2014/Februar/");
@@ -115,11 +114,6 @@ TEST_F(BackupDialog, ALongFolderShowsItsStart)
     ASSERT_LT(edit->width(), edit->fontMetrics().horizontalAdvance(deep)) << "the folder fits its edit";
     EXPECT_FALSE(edit->hasFocus());
     EXPECT_EQ(edit->cursorPosition(), 0) << "the end of the folder is shown";
-    backuptest::FakeFileDialogs files(folder + QStringLiteral("Lohnbuero/Mandanten/Muster GmbH/Datensicherungen/"
-                                                               "2014/Februar/Sicherung.bak"));
-    dlg.btnBackupFile->click();
-    EXPECT_EQ(edit->text(), deep);
-    EXPECT_EQ(edit->cursorPosition(), 0);
 }
 
 TEST_F(BackupDialog, OkNeedsACheckedDatabaseANameAndAnExistingFolder)
