@@ -476,8 +476,8 @@ int main(int argc, char **argv)
         }
 
         std::printf("%d employee switches (after %d not counted), the frame first in each round\n", Switches, WarmUp);
-        std::printf("the grid painted in %d of them, the baseline's table in %d\n", gridPaints.Paints - gridPaintsBefore,
-                    baseline.Paints() - baselinePaintsBefore);
+        std::printf("in them the grid was painted %d times, the baseline's table %d times\n",
+                    gridPaints.Paints - gridPaintsBefore, baseline.Paints() - baselinePaintsBefore);
         BenchFigures::PrintHeading("frame / fair baseline (ms)");
         BenchFigures::Print("switch until idle", frameParts.Idle, baselineParts.Idle);
         BenchFigures::Print("  older measure: open, painted once", frameParts.Timed, baselineParts.Timed);

@@ -59,16 +59,13 @@ inline void Print(const char *figure, const std::vector<double> &program, const 
         std::printf("  %6.2fx", p.Median / b.Median);
     else
         std::printf("  %7s", "-");
-    if (program.size() == baseline.size() && !program.empty()) {
+    // The rounds' ratios, when every round of the baseline has a figure.
+    if (program.size() == baseline.size() && b.Min > 0) {
         std::vector<double> ratios;
-        for (std::size_t i = 0; i < program.size(); ++i) {
-            if (baseline[i] > 0)
-                ratios.push_back(program[i] / baseline[i]);
-        }
-        if (!ratios.empty()) {
-            const TSpread r = SpreadOf(ratios);
-            std::printf("  (%.2f / %.2f / %.2f)", r.Min, r.Median, r.Max);
-        }
+        for (std::size_t i = 0; i < program.size(); ++i)
+            ratios.push_back(program[i] / baseline[i]);
+        const TSpread r = SpreadOf(ratios);
+        std::printf("  (%.2f / %.2f / %.2f)", r.Min, r.Median, r.Max);
     }
     std::printf("\n");
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 
 TCaptureCellStyle::TCaptureCellStyle(const QColor &background, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -23,26 +25,32 @@ void TCaptureCellStyle::paint(QPainter *painter, const QStyleOptionViewItem &opt
     initStyleOption(&cell, index);
     const QWidget *widget = cell.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    // What is more than one word of text (which the view may wrap), a
-    // check box or an icon the style draws whole.
-    const bool words = cell.text.contains(QLatin1Char(' ')) || cell.text.contains(QLatin1Char('\n'));
-    const bool more = (cell.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
-                      || (words && (cell.features & QStyleOptionViewItem::WrapText));
-    if (cell.text.isEmpty() || more || (cell.state & QStyle::State_Editing)) {
+    // One line of text without check box and icon takes the whole cell,
+    // within the focus frame's margin.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area = cell.rect.adjusted(margin, 0, -margin, 0);
+    const bool plain = !(cell.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+                       && !(cell.state & QStyle::State_Editing) && !cell.text.isEmpty()
+                       && !cell.text.contains(QLatin1Char('\n')) && area.width() > 0;
+    const TLaidOut *laid = plain ? &LaidOut(cell.text, cell, area.width()) : nullptr;
+    // A text the view wraps over more lines the style draws whole, as it
+    // does what is not a plain text.
+    if (!laid || (laid->Wraps && (cell.features & QStyleOptionViewItem::WrapText))) {
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;
     }
-    // The cell without its text, then the text where and as the style puts
-    // it: without check box and icon over the whole cell, within the focus
-    // frame's margin, aligned, elided at the right.
-    const QString text = cell.text;
+    // The cell without its text, then the text where the style puts it.
     cell.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect area = cell.rect.adjusted(margin, 0, -margin, 0);
-    if (area.width() <= 0)
-        return;
-    const QStaticText &laid = LaidOut(text, cell, area.width());
+    const QSizeF size = laid->Text.size();
+    const QRect line =
+        QStyle::alignedRect(cell.direction, cell.displayAlignment, QSize(area.width(), int(size.height())), area);
+    const Qt::Alignment horizontal = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+    qreal left = line.left();
+    if (horizontal & Qt::AlignRight)
+        left += area.width() - size.width();
+    else if (horizontal & Qt::AlignHCenter)
+        left += (area.width() - size.width()) / 2;
     const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : !(cell.state & QStyle::State_Active) ? QPalette::Inactive
                                                                                : QPalette::Normal;
@@ -50,25 +58,41 @@ void TCaptureCellStyle::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(
         cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(cell.font);
-    const QRect at = QStyle::alignedRect(cell.direction, cell.displayAlignment, laid.size().toSize(), area);
-    painter->drawStaticText(at.topLeft(), laid);
+    painter->drawStaticText(QPointF(left, line.top()), laid->Text);
     painter->restore();
 }
 
-const QStaticText &TCaptureCellStyle::LaidOut(const QString &text, const QStyleOptionViewItem &cell, int width) const
+const TCaptureCellStyle::TLaidOut &TCaptureCellStyle::LaidOut(const QString &text, const QStyleOptionViewItem &cell,
+                                                              int width) const
 {
     if (cell.font != FFont) {
         FTexts.clear();
         FFont = cell.font;
     }
     const TKey key{text, width, cell.textElideMode};
-    if (const QStaticText *known = FTexts.object(key))
+    if (const TLaidOut *known = FTexts.object(key))
         return *known;
-    auto *laid = new QStaticText(cell.fontMetrics.horizontalAdvance(text) > width
-                                     ? cell.fontMetrics.elidedText(text, cell.textElideMode, width)
-                                     : text);
-    laid->setTextFormat(Qt::PlainText);
-    laid->prepare(QTransform(), cell.font);
+    auto *laid = new TLaidOut;
+    const bool elided = cell.fontMetrics.horizontalAdvance(text) > width;
+    if (elided) {
+        // Where the style would break it: at word boundaries only, a long
+        // word stays whole on its line.
+        QTextLayout lines(text, cell.font);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        lines.setTextOption(wrap);
+        lines.beginLayout();
+        int count = 0;
+        for (QTextLine line = lines.createLine(); line.isValid() && count < 2; line = lines.createLine()) {
+            line.setLineWidth(width);
+            ++count;
+        }
+        lines.endLayout();
+        laid->Wraps = count > 1;
+    }
+    laid->Text.setTextFormat(Qt::PlainText);
+    laid->Text.setText(elided ? cell.fontMetrics.elidedText(text, cell.textElideMode, width) : text);
+    laid->Text.prepare(QTransform(), cell.font);
     FTexts.insert(key, laid);
     return *laid;
 }

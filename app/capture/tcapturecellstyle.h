@@ -42,13 +42,20 @@ private:
         friend size_t qHash(const TKey &key, size_t seed = 0) { return qHashMulti(seed, key.Text, key.Width, int(key.Elide)); }
     };
 
-    // Text as the cell shows it in Width (elided when it is wider), laid out
-    // in the cell's font.
-    const QStaticText &LaidOut(const QString &text, const QStyleOptionViewItem &cell, int width) const;
+    struct TLaidOut
+    {
+        // Elided when it is wider than the cell.
+        QStaticText Text;
+        // Broken into more lines where the view wraps texts.
+        bool Wraps = false;
+    };
+
+    // Text as one line in Width, laid out in the cell's font.
+    const TLaidOut &LaidOut(const QString &text, const QStyleOptionViewItem &cell, int width) const;
 
     QColor FBackground;
     // The texts laid out in FFont; a few screens of cells, the rest is laid
     // out again when it comes back.
     mutable QFont FFont;
-    mutable QCache<TKey, QStaticText> FTexts{4096};
+    mutable QCache<TKey, TLaidOut> FTexts{4096};
 };
