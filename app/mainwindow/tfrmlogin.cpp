@@ -70,7 +70,10 @@ void TfrmLogin::btnEinloggenClick()
     const QString stored = StoredDigest();
     if (stored != entered) {
         InfoDlg(QStringLiteral("Passwort ist falsch!"));
+        // Selected, so that the next try replaces it; the edit may have kept
+        // the focus all along (Enter), so no entry selects it.
         edtPasswort->setFocus();
+        edtPasswort->selectAll();
         return;
     }
     if (stored == GetMD5Hash(TProgramConfig::Instance().DefaultLoginPassword()))

@@ -7,7 +7,6 @@
 #include "platform/vcl/tdataset.h"
 #include "platform/vcl/tfield.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QScreen>
@@ -90,34 +89,28 @@ void TEditPopup::WriteBackText(const QString &text)
 
 void TEditPopup::ShowError(const QString &message)
 {
+    // An open pop-up takes every key and click of the application, the
+    // modal box's included: it gives way while the box is answered and
+    // comes back where it was for the next input.
     const QPointer<TEditPopup> self(this);
     const QPoint at = pos();
-    FShowingError = true;
+    hide();
     try {
         ErrorDlg(message);
     } catch (...) {
         if (self)
-            FShowingError = false;
+            ShowAgain(at);
         throw;
     }
-    if (!self)
-        return;
-    FShowingError = false;
-    // A pop-up gives way to the modal box; it comes back for the next input.
-    if (!isVisible()) {
-        move(at);
-        show();
-    }
+    if (self)
+        ShowAgain(at);
+}
+
+void TEditPopup::ShowAgain(const QPoint &at)
+{
+    move(at);
+    show();
     raise();
     activateWindow();
     setFocus(Qt::PopupFocusReason);
-}
-
-void TEditPopup::closeEvent(QCloseEvent *event)
-{
-    if (FShowingError) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

@@ -45,14 +45,13 @@ protected:
     // Writes Text back as the field's edit text, or into a plain edit, and
     // closes with mrOk.
     void WriteBackText(const QString &text);
-    // The error box for Message; the pop-up stays open where it was and takes
-    // the next input, although the box took the activation from it.
+    // The error box for Message, answered while the pop-up is hidden; the
+    // pop-up then shows again where it was and takes the next input.
     void ShowError(const QString &message);
 
-    void closeEvent(QCloseEvent *event) override;
-
 private:
+    void ShowAgain(const QPoint &at);
+
     QPointer<QWidget> FSender;
     QFrame *FPanel;
-    bool FShowingError = false;
 };

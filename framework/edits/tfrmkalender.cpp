@@ -64,10 +64,13 @@ TfrmKalender::TfrmKalender(QWidget *Owner, QWidget *Sender) : TEditPopup(Owner, 
     captionColours.setColor(QPalette::Window, captionColours.color(QPalette::Highlight));
     captionColours.setColor(QPalette::WindowText, captionColours.color(QPalette::HighlightedText));
     top->setPalette(captionColours);
+    // The month buttons take no focus: Enter takes the date wherever Tab
+    // went.
     FsbtnDown = new QToolButton(top);
     FsbtnDown->setObjectName(QStringLiteral("sbtnDown"));
     FsbtnDown->setArrowType(Qt::LeftArrow);
     FsbtnDown->setAutoRaise(true);
+    FsbtnDown->setFocusPolicy(Qt::NoFocus);
     FsbtnDown->setToolTip(QStringLiteral("vorheriger Monat"));
     FlblMonat = BoldLabel(QStringLiteral("Monat"), QStringLiteral("lblMonat"), top);
     FlblJahr = BoldLabel(QStringLiteral("Jahr"), QStringLiteral("lblJahr"), top);
@@ -80,6 +83,7 @@ TfrmKalender::TfrmKalender(QWidget *Owner, QWidget *Sender) : TEditPopup(Owner, 
     FsbtnUp->setObjectName(QStringLiteral("sbtnUp"));
     FsbtnUp->setArrowType(Qt::RightArrow);
     FsbtnUp->setAutoRaise(true);
+    FsbtnUp->setFocusPolicy(Qt::NoFocus);
     FsbtnUp->setToolTip(QStringLiteral("nächster Monat"));
     auto *topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(2, 2, 2, 2);

@@ -132,7 +132,7 @@ void TfrmRechner::Evaluate(QChar O)
     if (!FResultShown) {
         double value = 0;
         if (!ReadFloat(Display(), value)) {
-            ShowError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(Display()));
+            Refuse(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(Display()));
             return;
         }
         double result = value;
@@ -145,11 +145,11 @@ void TfrmRechner::Evaluate(QChar O)
         else if (FOperator == u'/')
             result = FAccumulator / value;
         if (FOperator == u'/' && value == 0) {
-            ShowError(QStringLiteral("Gleitkommadivision durch Null"));
+            Refuse(QStringLiteral("Gleitkommadivision durch Null"));
             return;
         }
         if (!std::isfinite(result)) {
-            ShowError(QStringLiteral("Gleitkommaüberlauf"));
+            Refuse(QStringLiteral("Gleitkommaüberlauf"));
             return;
         }
         FAccumulator = result;
@@ -158,6 +158,17 @@ void TfrmRechner::Evaluate(QChar O)
     }
     FOperator = O;
     FlblOperator->setText(O == Equals ? QStringLiteral("=") : QString(O));
+}
+
+void TfrmRechner::Refuse(const QString &message)
+{
+    // The refused step ends the calculation; its result so far is shown, and
+    // the next digit starts a new one.
+    FOperator = QChar();
+    FResultShown = true;
+    FedtFormel->setText(FloatText(FAccumulator));
+    FlblOperator->clear();
+    ShowError(message);
 }
 
 void TfrmRechner::Backspace()

@@ -7,7 +7,8 @@
 //
 // A number that cannot be read (a second comma) or a result that is no
 // finite number (a division by zero, an overflow) is refused with a message:
-// the result so far stays, and nothing but finite numbers reaches the edit.
+// the calculation ends with the result so far shown, the next digit starts a
+// new one, and nothing but finite numbers reaches the edit.
 
 #include "framework/edits/teditpopup.h"
 
@@ -42,6 +43,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Ends the calculation at the result so far and shows Message.
+    void Refuse(const QString &message);
     QToolButton *AddButton(const QString &caption, int row, int column, int rowSpan = 1, int columnSpan = 1);
 
     QLineEdit *FedtFormel;

@@ -93,7 +93,10 @@ void TQORDBEdit::TBinding::ApplyMaxLength()
 {
     const TField *field = Field();
     const int fieldLimit = field && field->DataType() == ftString && field->Size() > 0 ? field->Size() : 32767;
-    FEdit->setMaxLength(FMaxLength > 0 ? qMin(FMaxLength, fieldLimit) : fieldLimit);
+    // Setting the limit writes the text again, which moves the caret.
+    const int limit = FMaxLength > 0 ? qMin(FMaxLength, fieldLimit) : fieldLimit;
+    if (FEdit->maxLength() != limit)
+        FEdit->setMaxLength(limit);
 }
 
 void TQORDBEdit::TBinding::UpdateColor()
@@ -116,15 +119,23 @@ void TQORDBEdit::TBinding::ShowField()
         ApplyMaxLength();
         // Focused text is edited from the left; otherwise the field decides.
         FEdit->setAlignment(focused ? Qt::AlignLeft | Qt::AlignVCenter : field->Alignment());
-        FEdit->setText(focused || FLink.Editing() ? field->EditText() : field->DisplayText());
+        ShowText(focused || FLink.Editing() ? field->EditText() : field->DisplayText());
     } else {
-        FEdit->setText(QString());
+        ShowText(QString());
     }
     // setText leaves the caret at the end: an edit without the focus shows
     // the start of a long text.
     if (!focused)
         FEdit->setCursorPosition(0);
     FEdit->setModified(false);
+}
+
+void TQORDBEdit::TBinding::ShowText(const QString &text)
+{
+    // The same text again (the focus coming back with the window) keeps the
+    // caret and the selection where the clerk left them.
+    if (FEdit->text() != text)
+        FEdit->setText(text);
 }
 
 void TQORDBEdit::TBinding::WriteField()

@@ -106,6 +106,7 @@ public:
     void Exit(Qt::FocusReason reason);
 
 private:
+    void ShowText(const QString &text);
     void TextEdited();
     void UpdateColor();
     void ApplyMaxLength();

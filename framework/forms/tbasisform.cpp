@@ -310,6 +310,8 @@ bool TBasisForm::EnterKey(QWidget *active)
     if (!next)
         return false;
     FEnterHandled = true;
+    // Qt draws the focus frame only after a move by Tab; Enter moves like Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     focusNextPrevChild(true);
     return true;
 }

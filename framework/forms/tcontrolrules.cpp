@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShortcutEvent>
+#include <QVariant>
 
 namespace {
 
@@ -26,18 +27,21 @@ bool IsPlainEnter(const QKeyEvent *key)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// Entered from another control of the window, not by the mouse.
-bool SelectsOnEntry(Qt::FocusReason reason)
+// The window losing the activation (a message box, another program) or a
+// pop-up opening: the focus stays where it was and comes back to it.
+bool LeavesWithWindow(Qt::FocusReason reason)
 {
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
-        || reason == Qt::OtherFocusReason;
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
-// Only a window losing the activation (a message box, another program) or a
-// pop-up keeps the focus where it was.
-bool LeavesForAnotherControl(Qt::FocusReason reason)
+// Set on an edit while the focus left it only with its window's activation
+// or for a pop-up; it then comes back to the same edit and keeps the caret.
+const char *const FocusComesBack = "TControlRules.FocusComesBack";
+
+void SetComesBack(QLineEdit *edit, bool value)
 {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    if (edit->property(FocusComesBack).isValid() != value)
+        edit->setProperty(FocusComesBack, value ? QVariant(true) : QVariant());
 }
 
 } // namespace
@@ -78,6 +82,15 @@ void TControlRules::AfterDelivery(QObject *receiver, QEvent *event)
         }
         return;
     }
+    if (type == QEvent::Hide && !event->spontaneous()) {
+        // A window closed (a dialog ended) is opened afresh next time.
+        auto *window = qobject_cast<QWidget *>(receiver);
+        if (window && window->isWindow()) {
+            for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+                SetComesBack(edit, false);
+        }
+        return;
+    }
     if (type != QEvent::FocusIn && type != QEvent::FocusOut)
         return;
     auto *edit = qobject_cast<QLineEdit *>(receiver);
@@ -85,9 +98,20 @@ void TControlRules::AfterDelivery(QObject *receiver, QEvent *event)
         return;
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (type == QEvent::FocusIn) {
-        if (SelectsOnEntry(reason) && edit->hasFocus() && edit->inputMask().isEmpty())
+        // Every entry but a mouse click and the focus coming back selects:
+        // by Tab, Enter, a shortcut, code, and a window's first focus when
+        // it opens or gets the activation.
+        const bool comesBack = LeavesWithWindow(reason) && edit->property(FocusComesBack).isValid();
+        SetComesBack(edit, false);
+        if (reason != Qt::MouseFocusReason && !comesBack && edit->hasFocus() && edit->inputMask().isEmpty())
             edit->selectAll();
-    } else if (LeavesForAnotherControl(reason) && !edit->hasFocus()) {
-        edit->setCursorPosition(0);
+    } else if (LeavesWithWindow(reason)) {
+        // A window being closed loses the activation as well; it keeps no
+        // focus to come back to.
+        SetComesBack(edit, !edit->window()->isHidden());
+    } else {
+        SetComesBack(edit, false);
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
     }
 }

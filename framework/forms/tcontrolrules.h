@@ -11,10 +11,12 @@
 // - Enter on a focused push or tool button presses that button, before the
 //   form's Enter-as-Tab rule sees the key (Space does so by Qt already).
 // - A button's "&" letter with Alt presses it at once.
-// - A line edit entered from another control of its window, by any means but
-//   a mouse click, shows its whole text selected once its own focus handling
-//   is done, so that typing replaces it. A window that only gets the
-//   activation back keeps the selection it had.
+// - A line edit the focus enters, by any means but a mouse click, shows its
+//   whole text selected once its own focus handling is done, so that typing
+//   replaces it: from another control, and as its window's first focus when
+//   the window opens. Only the focus coming back to the same edit, when its
+//   window gets the activation back (after a message box, another program)
+//   or a pop-up closes, keeps the caret and selection it had.
 // - A line edit the focus leaves for another control shows the start of its
 //   text, and so does every edit without the focus once its window has
 //   shown (and filled its controls).

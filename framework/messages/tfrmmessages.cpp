@@ -1,5 +1,6 @@
 #include "framework/messages/tfrmmessages.h"
 
+#include "framework/buttons/accessletters.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/buttons/tqorbitbtn.h"
@@ -444,6 +445,13 @@ void TfrmMessages::FitHeight()
 void TfrmMessages::showEvent(QShowEvent *event)
 {
     FormShow();
+    // The callers name the buttons for their question after building them.
+    QList<QPushButton *> shown;
+    for (QPushButton *button : FpnlBtns->findChildren<QPushButton *>()) {
+        if (!button->isHidden())
+            shown << button;
+    }
+    GiveAccessLetters(shown);
     QDialog::showEvent(event);
 }
 

@@ -3,7 +3,9 @@
 // kind, under a heading and over a footer of the caller's, with copying to
 // the clipboard ("Kopieren", Ctrl+C). ShowMessages just shows the list with
 // "Schließen"; AskMessages asks a yes/no question about it and cannot be
-// closed without an answer (Esc answers "Nein").
+// closed without an answer (Esc answers "Nein"). When it is shown, its
+// buttons get access letters of their own (GiveAccessLetters), also those the
+// caller renamed.
 //
 // A list of exactly one message is shown in the plain message box of its kind
 // instead, unless AlwaysShowList is set or the window has custom buttons.

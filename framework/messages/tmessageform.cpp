@@ -1,5 +1,6 @@
 #include "framework/messages/tmessageform.h"
 
+#include "framework/buttons/accessletters.h"
 #include "framework/messages/qormsgicons.h"
 
 #include <QApplication>
@@ -175,6 +176,13 @@ void TMessageForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TMessageForm::showEvent(QShowEvent *event)
+{
+    // After Build the details switch may have been renamed.
+    GiveAccessLetters(FButtons);
+    QDialog::showEvent(event);
 }
 
 void TMessageForm::closeEvent(QCloseEvent *event)

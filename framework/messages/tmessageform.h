@@ -7,7 +7,8 @@
 // A button with a modal result ends the form with that result; a button with
 // mrNone does not close it (its clicked signal is for the caller). Esc clicks
 // the cancel button, when there is one; the close box ends the form with
-// mrCancel. Enter clicks the default button. Ctrl+C copies the form's text to
+// mrCancel. Enter clicks the default button. When it is shown, two buttons
+// or more get access letters of their own (GiveAccessLetters). Ctrl+C copies the form's text to
 // the clipboard unless OnKeyDown takes the keys over.
 
 #include "framework/core/qormodalresult.h"
@@ -70,6 +71,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "framework/messages/tqortaskmessageform.h"
 
+#include "framework/buttons/accessletters.h"
 #include "framework/messages/qormsgicons.h"
 
 #include <QCheckBox>
@@ -117,6 +118,10 @@ void TQORTaskMessageForm::Build()
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(BuildContent());
     layout->addWidget(BuildButtonRow());
+    QList<QPushButton *> buttons;
+    for (const auto &[id, button] : FButtons)
+        buttons << button;
+    GiveAccessLetters(buttons);
 
     // The footer panel exists even when empty, so that a countdown can write
     // into it later.

@@ -12,7 +12,8 @@
 // SetDefaultButton, else the first button. A form without any button gets OK.
 // Esc and the close box end the form with mrCancel when cancelling is allowed
 // (SetAllowCancel), when it has a Cancel button or when it has a single
-// button; otherwise the message needs an answer.
+// button; otherwise the message needs an answer. With two buttons or more
+// each carries an access letter of its own (GiveAccessLetters).
 //
 // Texts keep their "\r" and "\r\n"; the labels show them as line breaks.
 

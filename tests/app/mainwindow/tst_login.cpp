@@ -8,6 +8,7 @@
 #include "framework/core/tprogramconfig.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "tests/app/mainwindow/tst_mainwindow_fixture.h"
+#include "tests/framework/messages/tst_msg_helpers.h"
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QApplication>
@@ -236,6 +237,58 @@ TEST_F(MainLoginTest, BeendenRefusesTheStart)
     }
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(dmDaten, nullptr);
+}
+
+// After "Passwort ist falsch!", answered in the real box by Enter, the entry
+// is selected, so that the next try replaces it: whether the try came by
+// Enter in the edit (which keeps the focus) or by a click on "Einloggen".
+TEST_F(MainLoginTest, AfterAWrongPasswordTheEntryIsSelected)
+{
+    WriteEinstellung(QStringLiteral("PASSWORTABFRAGE"), QStringLiteral("1"));
+    WriteEinstellung(QStringLiteral("PASSWORT"), GetMD5Hash(QStringLiteral("Geheim7")));
+    const msgtest::RealMessages real;
+    const struct
+    {
+        const char *name;
+        std::function<void(TfrmLogin *)> tryIt;
+    } ways[] = {
+        {"Enter", [](TfrmLogin *login) { QTest::keyClick(login->windowHandle(), Qt::Key_Return); }},
+        {"a click on Einloggen",
+         [](TfrmLogin *login) {
+             QTest::mouseClick(login->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               login->btnEinloggen->geometry().center());
+         }},
+    };
+    TfrmMain frm;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        QStringList shown;
+        bool driven = false;
+        msgtest::DriveNextModal<TfrmLogin>(
+            [&](TfrmLogin *login) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+                QWindow *window = login->windowHandle();
+                for (const char c : {'f', 'a', 'l', 's', 'c', 'h'})
+                    QTest::keyClick(window, c);
+                msgtest::DriveNextModal<QDialog>([&](QDialog *box) {
+                    shown << box->findChild<QLabel *>(QStringLiteral("Content"))->text();
+                    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                });
+                way.tryIt(login);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(shown, QStringList{QStringLiteral("Passwort ist falsch!")});
+                QLineEdit *edit = login->edtPasswort;
+                EXPECT_EQ(login->focusWidget(), edit);
+                EXPECT_EQ(edit->text(), QStringLiteral("falsch"));
+                EXPECT_EQ(edit->selectedText(), edit->text()) << "the entry is selected";
+                QTest::keyClick(window, 'x');
+                EXPECT_EQ(edit->text(), QStringLiteral("x")) << "typing replaces it";
+                QTest::keyClick(window, Qt::Key_Escape);
+            },
+            &driven);
+        EXPECT_FALSE(frm.Login());
+        EXPECT_TRUE(driven);
+    }
 }
 
 } // namespace

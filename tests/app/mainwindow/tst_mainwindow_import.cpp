@@ -246,7 +246,7 @@ TEST_F(MainWindowImportTest, ImportierenInTheWindowOfTasksCommitsAndRebuildsTheF
         EXPECT_EQ(window->GetHeader(), QStringLiteral("Aufgaben:"));
         EXPECT_EQ(window->GetFooter(), QStringLiteral("Wollen Sie die Datei importieren?"));
         EXPECT_EQ(msgtest::VisibleButtonCaptions(window),
-                  (QStringList{"Drucken", "Importieren", "Abbrechen"}));
+                  (QStringList{"&Drucken", "&Importieren", "&Abbrechen"}));
         ASSERT_NE(window->List(), nullptr);
         const QStringList lines = Lines(*window->List());
         EXPECT_TRUE(lines.contains(QStringLiteral("Information: 3 Personal-Daten angelegt")));

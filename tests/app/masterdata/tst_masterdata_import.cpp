@@ -53,19 +53,7 @@ protected:
     void SetUp() override
     {
         MasterDataTest::SetUp();
-        Exec({QStringLiteral("insert into KVR_MANDANTEN (ID, NUMMER, NAME, AKTIV) values (5, 5, 'Muster GmbH', 1)"),
-              QStringLiteral("insert into KVR_MONAT (ID, ABRECHMONAT) values (71, '2024-03-01')"),
-              QStringLiteral("insert into KVR_KST (ID, KOSTENSTELLE, BEZEICHNUNG, AKTIV, MANDANTID) "
-                             "values (51, '100', 'Verwaltung', 1, 5)"),
-              QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, MANDANTID) "
-                             "values (81, '         1', 'Stundenlohn', 'Brutto', 'STD', 5)"),
-              QStringLiteral("insert into KVR_PERSONAL (ID, PERSONALNR, NAME, VORNAME, NATIONALITAET, STRASSE, "
-                             "HAUSNUMMER, LAND, PLZ, ORT, GEBDATUM, VERSICHERUNGSNUMMER, STEUERID, EINTRITT, "
-                             "ABRMONAT, MANDANTID, AKTIV, IMPORTIERT) values (101, '1001', 'Muster', 'Max', '000', "
-                             "'Hauptstraße', '1', 'Deutschland', '54290', 'Trier', '1939-08-17', '65170839J003', "
-                             "'86095742719', '2024-03-01', 71, 5, 1, 0)")});
-        WriteEinstellung(QStringLiteral("MANDANT"), QStringLiteral("5"));
-        WriteEinstellung(QStringLiteral("ABRECHNUNGSMONAT"), QStringLiteral("71"));
+        AddMusterClient();
         main->ReloadErfassungsmaske();
         folder = TestEnv::NewDir(QStringLiteral("import"));
     }

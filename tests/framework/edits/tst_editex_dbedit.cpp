@@ -3,17 +3,21 @@
 // with its message and keeps the focus; read-only colour and the numeric
 // key rules.
 
+#include "framework/core/qormodalresult.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/teditex.h"
 #include "framework/edits/tqornumedit.h"
+#include "framework/forms/tbasisdialogpnl.h"
 #include "framework/forms/tbasisform.h"
 #include "framework/edits/tqordbedit.h"
+#include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
 #include "tests/framework/edits/tst_editex_window.h"
+#include "tests/framework/messages/tst_msg_helpers.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testdatabase.h"
 
@@ -21,6 +25,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -349,15 +354,16 @@ QWidget *Bound(EntryForm &f, const char *field)
     return edit;
 }
 
-} // namespace
-
-TEST(EditEntry, EveryKindOfEditSelectsItsTextWhenEnteredByKeysAndShowsItsStartWhenLeft)
+struct TEntryKind
 {
-    const struct
-    {
-        const char *kind;
-        std::function<QWidget *(EntryForm &)> make;
-    } kinds[] = {
+    const char *kind;
+    std::function<QWidget *(EntryForm &)> make;
+};
+
+// The kinds of edit that hold a text long enough to place a caret inside it.
+const std::vector<TEntryKind> &TextKinds()
+{
+    static const std::vector<TEntryKind> kinds = {
         {"plain", [](EntryForm &f) { return new QLineEdit(QStringLiteral("Brunnenhofer Hauptstraße 12"), &f.form); }},
         {"extended",
          [](EntryForm &f) {
@@ -365,25 +371,36 @@ TEST(EditEntry, EveryKindOfEditSelectsItsTextWhenEnteredByKeysAndShowsItsStartWh
              e->setText(QStringLiteral("Brunnenhofer Hauptstraße 12"));
              return e;
          }},
-        {"extended date",
-         [](EntryForm &f) {
-             auto *e = new TEditEx(&f.form);
-             e->SetDropDownTyp(ddKalender);
-             e->setText(QStringLiteral("05.01.2026"));
-             return e;
-         }},
-        {"numeric",
-         [](EntryForm &f) {
-             auto *e = new TQORNumEdit(&f.form);
-             e->SetValue(1234.5);
-             return e;
-         }},
         {"data-bound text", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "NAME"); }},
-        {"data-bound amount", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "BETRAG"); }},
-        {"data-bound integer", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "MENGE"); }},
         {"extended data-bound text", [](EntryForm &f) { return Bound<TDBEditEx>(f, "NAME"); }},
-        {"extended data-bound date", [](EntryForm &f) { return Bound<TDBEditEx>(f, "EINTRITT"); }},
     };
+    return kinds;
+}
+
+} // namespace
+
+TEST(EditEntry, EveryKindOfEditSelectsItsTextWhenEnteredByKeysAndShowsItsStartWhenLeft)
+{
+    std::vector<TEntryKind> kinds = TextKinds();
+    kinds.insert(kinds.end(),
+                 {
+                     {"extended date",
+                      [](EntryForm &f) {
+                          auto *e = new TEditEx(&f.form);
+                          e->SetDropDownTyp(ddKalender);
+                          e->setText(QStringLiteral("05.01.2026"));
+                          return e;
+                      }},
+                     {"numeric",
+                      [](EntryForm &f) {
+                          auto *e = new TQORNumEdit(&f.form);
+                          e->SetValue(1234.5);
+                          return e;
+                      }},
+                     {"data-bound amount", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "BETRAG"); }},
+                     {"data-bound integer", [](EntryForm &f) { return Bound<TQORDBEdit>(f, "MENGE"); }},
+                     {"extended data-bound date", [](EntryForm &f) { return Bound<TDBEditEx>(f, "EINTRITT"); }},
+                 });
     const struct
     {
         const char *how;
@@ -437,4 +454,95 @@ TEST(EditEntry, AMouseClickPlacesTheCaretAndAnUnfocusedBoundEditShowsTheStartOfA
     f.ds.Refresh();
     EXPECT_EQ(edit->text(), QStringLiteral("Brunnenhofer Hauptst"));
     EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+namespace {
+
+// A dialog whose first control is the edit under test.
+class TEntryDialog : public TBasisDialogPnl
+{
+public:
+    explicit TEntryDialog(const std::function<QWidget *(TEntryDialog &)> &make)
+    {
+        SetKeepsPlacement(false);
+        edit = qobject_cast<QLineEdit *>(make(*this));
+        ClientLayout()->addWidget(edit);
+        ClientLayout()->addWidget(new QLineEdit(QStringLiteral("danach"), this));
+    }
+    QLineEdit *edit;
+};
+
+} // namespace
+
+// The focus that comes back to the same edit with its window's activation
+// (after a real message box, answered by Enter) keeps the caret where the
+// clerk put it.
+TEST(EditEntry, TheFocusComingBackWithTheWindowKeepsTheCaret)
+{
+    for (const TEntryKind &kind : TextKinds()) {
+        SCOPED_TRACE(kind.kind);
+        EntryForm f(kind.make);
+        const msgtest::RealMessages real;
+        QLineEdit *edit = f.Line();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Right);
+        QTest::keyClick(edit, Qt::Key_Right);
+        const int caret = edit->cursorPosition();
+        ASSERT_EQ(caret, 2);
+        msgtest::DriveNextModal<QDialog>([](QDialog *box) { QTest::keyClick(box->windowHandle(), Qt::Key_Return); });
+        InfoDlg(QStringLiteral("Hinweis"));
+        // The desktop gives the activation back to the window.
+        f.form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_FALSE(edit->hasSelectedText());
+        EXPECT_EQ(edit->cursorPosition(), caret);
+    }
+}
+
+// A dialog's first edit as the dialog opens, the first time and again after
+// the clerk left it with a caret placed by a click: its value selected.
+TEST(EditEntry, ADialogsFirstEditIsSelectedEveryTimeTheDialogOpens)
+{
+    const struct
+    {
+        const char *kind;
+        std::function<QWidget *(TEntryDialog &, PersonTable &)> make;
+    } kinds[] = {
+        {"plain", [](TEntryDialog &d, PersonTable &) { return new QLineEdit(QStringLiteral("1001"), &d); }},
+        {"data-bound",
+         [](TEntryDialog &d, PersonTable &t) {
+             auto *e = new TQORDBEdit(&d);
+             e->SetDataSource(&t.source);
+             e->SetDataField(QStringLiteral("NAME"));
+             return e;
+         }},
+        {"extended data-bound",
+         [](TEntryDialog &d, PersonTable &t) {
+             auto *e = new TDBEditEx(&d);
+             e->SetDataSource(&t.source);
+             e->SetDataField(QStringLiteral("NAME"));
+             return e;
+         }},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        PersonTable table;
+        TEntryDialog dialog([&](TEntryDialog &d) { return kind.make(d, table); });
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            msgtest::DriveNextModal<TBasisDialogPnl>([](TBasisDialogPnl *shown) {
+                auto *d = static_cast<TEntryDialog *>(shown);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                ASSERT_TRUE(d->edit->hasFocus());
+                EXPECT_FALSE(d->edit->text().isEmpty());
+                EXPECT_EQ(d->edit->selectedText(), d->edit->text());
+                QTest::mouseClick(d->edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, d->edit->height() / 2));
+                EXPECT_FALSE(d->edit->hasSelectedText());
+                d->done(mrCancel);
+            });
+            dialog.exec();
+        }
+    }
 }

@@ -127,6 +127,29 @@ TEST_F(KalenderTest, TodayAndEnterWriteBack)
     EXPECT_TRUE(alive.isNull());
 }
 
+// Keys through the window, as a clerk types them: wherever Tab took the focus
+// in the pop-up, Enter takes the date and presses no month button.
+TEST_F(KalenderTest, EnterTakesTheDateWhereverTabWent)
+{
+    for (int tabs = 0; tabs <= 4; ++tabs) {
+        SCOPED_TRACE(tabs);
+        w.edit->setText(QStringLiteral("24.12.2025"));
+        w.Enter();
+        QWindow *window = w.window.windowHandle();
+        QTest::keyClick(window, Qt::Key_F3);
+        const QPointer<TfrmKalender> form(w.edit->findChild<TfrmKalender *>());
+        ASSERT_TRUE(form && form->isVisible());
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_FALSE(form && form->isVisible()) << "the pop-up took the date and closed";
+        EXPECT_EQ(w.edit->text(), QStringLiteral("24.12.2025"));
+        if (form)
+            form->reject();
+        RunDeferredDeletes();
+    }
+}
+
 TEST_F(KalenderTest, OpensAboveAnEditNearTheBottomOfTheScreen)
 {
     const QRect screen = w.window.screen()->geometry();

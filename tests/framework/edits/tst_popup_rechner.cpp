@@ -5,6 +5,8 @@
 #include "framework/edits/tfrmrechner.h"
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/teditex.h"
+#include "framework/core/qormodalresult.h"
+#include "framework/messages/tqortaskmessageform.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "framework/edits/teditbutton.h"
 
@@ -181,27 +184,75 @@ TEST(Rechner, ASenderIsRequired)
     EXPECT_EQ(TestEnv::ExceptionText([&] { ShowRechner(nullptr, nullptr); }), QStringLiteral("Kalnder: Sender fehlt."));
 }
 
-TEST(Rechner, StaysOpenAfterItsMessageWithTheValueBeforeTheErrorAndTakesTheNextInput)
+// "8/0=" through the window as a clerk types it: the real error box is
+// answered by Enter or a click on its button (an open pop-up would take both),
+// the calculator shows the result so far and takes the next input.
+TEST(Rechner, AfterItsMessageIsAnsweredItShowsTheResultSoFarAndTakesTheNextInput)
 {
+    const struct
+    {
+        const char *name;
+        std::function<void(QDialog *)> answer;
+    } answers[] = {
+        {"Enter", [](QDialog *box) { QTest::keyClick(box->windowHandle(), Qt::Key_Return); }},
+        {"a click on OK",
+         [](QDialog *box) {
+             auto *form = qobject_cast<TQORTaskMessageForm *>(box);
+             ASSERT_NE(form, nullptr);
+             QPushButton *ok = form->Button(mrOk);
+             ASSERT_NE(ok, nullptr);
+             QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               ok->mapTo(box, ok->rect().center()));
+         }},
+    };
     msgtest::RealMessages real;
-    EditWindow<TEditEx> w;
-    TfrmRechner *form = nullptr;
-    ASSERT_TRUE(OpenRechner(w, form));
-    const QPointer<TfrmRechner> calculator(form);
-    QStringList shown;
-    msgtest::DriveNextModal<QDialog>([&](QDialog *box) {
-        shown << box->findChild<QLabel *>(QStringLiteral("Content"))->text();
-        msgtest::SendKey(box, Qt::Key_Return);
-    });
-    QTest::keyClicks(form, QStringLiteral("8/0="));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Gleitkommadivision durch Null")});
-    ASSERT_TRUE(calculator);
-    EXPECT_TRUE(calculator->isVisible());
-    EXPECT_EQ(calculator->Accumulator(), 8);
-    EXPECT_EQ(Operator(calculator), QStringLiteral("/")) << "the division still pending";
-    QTest::keyClicks(calculator, QStringLiteral("2="));
-    EXPECT_EQ(calculator->Accumulator(), 4);
-    QTest::keyClick(calculator, Qt::Key_Return);
-    EXPECT_EQ(w.edit->text(), QStringLiteral("4"));
+    for (const auto &answer : answers) {
+        SCOPED_TRACE(answer.name);
+        EditWindow<TEditEx> w;
+        w.edit->SetDropDownTyp(ddRechner);
+        w.Enter();
+        QWindow *window = w.window.windowHandle();
+        QTest::keyClick(window, Qt::Key_F3);
+        const QPointer<TfrmRechner> calculator(w.edit->findChild<TfrmRechner *>());
+        ASSERT_TRUE(calculator && calculator->isVisible());
+        for (const char c : {'8', '/', '0'})
+            QTest::keyClick(window, c);
+        QStringList shown;
+        int boxes = 0;
+        msgtest::DriveNextModal<QDialog>([&](QDialog *box) {
+            ++boxes;
+            shown << box->findChild<QLabel *>(QStringLiteral("Content"))->text();
+            // A box that the answer does not reach, and any box it brings
+            // instead, fail the test and are closed.
+            QTimer watchdog;
+            QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (other && other != box) {
+                    ++boxes;
+                    other->done(-1);
+                }
+            });
+            watchdog.start(0);
+            answer.answer(box);
+            QCoreApplication::processEvents();
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the answer did not reach the box";
+                box->done(-1);
+            }
+        });
+        QTest::keyClick(window, '=');
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Gleitkommadivision durch Null")});
+        ASSERT_TRUE(calculator);
+        EXPECT_TRUE(calculator->isVisible());
+        EXPECT_EQ(calculator->Display(), QStringLiteral("8")) << "the result so far";
+        for (const char c : {'5', '+', '3', '='})
+            QTest::keyClick(window, c);
+        EXPECT_EQ(calculator->Display(), QStringLiteral("8"));
+        EXPECT_EQ(calculator->Accumulator(), 8);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(w.edit->text(), QStringLiteral("8"));
+        EXPECT_FALSE(calculator && calculator->isVisible());
+    }
 }

@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -121,18 +123,27 @@ struct TEnterCase
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     // Optional check on the control after Enter.
     std::function<void(QWidget *control)> check = nullptr;
+    // Optional set-up of the focused control before Enter (the window's
+    // first focus selects an edit's text).
+    std::function<void(QWidget *control)> prepare = nullptr;
 };
 
-QWidget *EditWithText(QWidget *form, const QString &text, bool selectAll)
+QWidget *EditWithText(QWidget *form, const QString &text)
 {
     auto *edit = new TEditEx(form);
     edit->SetDropDownTyp(ddOhne);
     edit->setText(text);
-    if (selectAll)
-        edit->selectAll();
-    else
-        edit->setCursorPosition(1);
     return edit;
+}
+
+void SelectAll(QWidget *control)
+{
+    static_cast<QLineEdit *>(control)->selectAll();
+}
+
+void CaretInside(QWidget *control)
+{
+    static_cast<QLineEdit *>(control)->setCursorPosition(1);
 }
 
 TEST(FormKeys, EnterMovesOnOrStaysAsTheControlKindSays)
@@ -150,10 +161,12 @@ TEST(FormKeys, EnterMovesOnOrStaysAsTheControlKindSays)
         {"check box", [](QWidget *f) { return new QCheckBox(QStringLiteral("c"), f); }, true},
         {"spin box", [](QWidget *f) { return new QSpinBox(f); }, true},
         {"Shift+Enter is no Enter", [](QWidget *f) { return new QLineEdit(f); }, false, Qt::ShiftModifier},
-        {"extended edit, all selected", [](QWidget *f) { return EditWithText(f, QStringLiteral("abc"), true); }, true},
-        {"extended edit, empty", [](QWidget *f) { return EditWithText(f, QString(), false); }, true},
-        {"extended edit, cursor inside the text",
-         [](QWidget *f) { return EditWithText(f, QStringLiteral("abc"), false); }, false},
+        {"extended edit, all selected", [](QWidget *f) { return EditWithText(f, QStringLiteral("abc")); }, true,
+         Qt::NoModifier, nullptr, SelectAll},
+        {"extended edit, empty", [](QWidget *f) { return EditWithText(f, QString()); }, true, Qt::NoModifier, nullptr,
+         CaretInside},
+        {"extended edit, cursor inside the text", [](QWidget *f) { return EditWithText(f, QStringLiteral("abc")); },
+         false, Qt::NoModifier, nullptr, CaretInside},
         {"closed combo box",
          [](QWidget *f) {
              auto *c = new QComboBox(f);
@@ -199,6 +212,8 @@ TEST(FormKeys, EnterMovesOnOrStaysAsTheControlKindSays)
         form.ShowActive();
         control->setFocus();
         ASSERT_TRUE(control->hasFocus());
+        if (c.prepare)
+            c.prepare(control);
         PressEnter(c.modifiers);
         if (c.moves) {
             EXPECT_TRUE(form.after->hasFocus());
@@ -209,6 +224,34 @@ TEST(FormKeys, EnterMovesOnOrStaysAsTheControlKindSays)
         EXPECT_TRUE(form.isVisible()) << "Enter never ends the form";
         if (c.check)
             c.check(control);
+    }
+}
+
+// The focus frame a style draws on a button: only while the window has
+// been marked as moved by the keyboard.
+bool ShowsFocusFrame(QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+TEST(FormKeys, EnterOntoAButtonShowsItsFocusFrameAsTabDoes)
+{
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");
+        TfrmKeysTest form;
+        auto *edit = new QLineEdit(QStringLiteral("abc"), &form);
+        auto *button = new QPushButton(QStringLiteral("OK"), &form);
+        button->setFocusPolicy(Qt::StrongFocus);
+        form.layout->addWidget(edit);
+        form.layout->addWidget(button);
+        form.ShowActive();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(form.windowHandle(), key);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_TRUE(ShowsFocusFrame(button));
     }
 }
 

@@ -141,7 +141,7 @@ TEST(MsgShutDownDialogTest, StartButtonWaitsForTheUserAndEscCancels)
         dlg.SetInputKind(IQORMsgDlg::ikDBShutDown);
         dlg.SetDBStartButton(true);
         const int result = RunModal<Form>([&] { return dlg.Execute(); }, [&](Form *form) {
-            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"DB hochfahren", "&Wiederholen"}));
+            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"&DB hochfahren", "&Wiederholen"}));
             EXPECT_TRUE(Button(form, mrCustom)->isDefault());
             EXPECT_FALSE(form->findChild<QLabel *>(QStringLiteral("Footer"))->isVisibleTo(form));
             clock.Advance(60000);

@@ -55,13 +55,13 @@ TEST(MsgDlgFormularTest, ButtonsCarryTheirCaptionsIdentifiersAndOrder)
         {B::cbYes | B::cbNo, false, {}, {"&Ja", "&Nein"}, mrYes},
         {B::cbYes | B::cbNo, false, {}, {"&Ja", "&Nein"}, mrNo},
         {B::cbCancel, false, {}, {"Abbrechen"}, mrCancel},
-        {B::cbRetry | B::cbCancel, false, {}, {"&Wiederholen", "Abbrechen"}, mrRetry},
+        {B::cbRetry | B::cbCancel, false, {}, {"&Wiederholen", "&Abbrechen"}, mrRetry},
         {B::cbClose, false, {}, {"Schließen"}, mrClose},
-        {B::cbYes | B::cbNo, true, {}, {"&Ja", "&Nein", "Abbrechen"}, mrCancel},
+        {B::cbYes | B::cbNo, true, {}, {"&Ja", "&Nein", "&Abbrechen"}, mrCancel},
         {{}, false, {}, {"OK"}, mrOk},
         {{}, true, {}, {"Abbrechen"}, mrCancel},
-        {{}, false, {"Eins", "Zwei"}, {"Eins", "Zwei"}, mrCustom + 1},
-        {B::cbOK | B::cbCancel, false, {"Eins"}, {"Eins", "OK", "Abbrechen"}, mrCustom},
+        {{}, false, {"Eins", "Zwei"}, {"&Eins", "&Zwei"}, mrCustom + 1},
+        {B::cbOK | B::cbCancel, false, {"Eins"}, {"&Eins", "&OK", "&Abbrechen"}, mrCustom},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.captions.join(QLatin1Char(',')).toStdString() + " " + std::to_string(c.press));
@@ -172,9 +172,9 @@ TEST(MsgDlgFormularTest, CommandLinksShowTheirNoteLineAndAnswerWithTheirIdentifi
             const auto *second = qobject_cast<QCommandLinkButton *>(Button(form, mrCustom + 1));
             ASSERT_NE(first, nullptr);
             ASSERT_NE(second, nullptr);
-            EXPECT_EQ(first->text(), QStringLiteral("Erste Wahl"));
+            EXPECT_EQ(first->text(), QStringLiteral("&Erste Wahl"));
             EXPECT_EQ(first->description(), QStringLiteral("Abrechnungsmonat: März 2014"));
-            EXPECT_EQ(second->text(), QStringLiteral("Ohne Notiz"));
+            EXPECT_EQ(second->text(), QStringLiteral("&Ohne Notiz"));
             EXPECT_EQ(second->description(), QString());
             // The links stand above each other in the content, the row
             // keeps Cancel alone.
@@ -339,7 +339,7 @@ TEST(MsgDlgFormularTest, TextInputMasksLimitsAndAlwaysReturnsTheText)
         const int result = Show(dlg, [&](Form *form) {
             EXPECT_EQ(Str(form->windowTitle()), "Passwort für Datensicherung");
             EXPECT_EQ(Str(form->findChild<QLabel *>(QStringLiteral("Content"))->text()), "Passwort\neingeben");
-            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"OK", "Abbrechen"}));
+            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"&OK", "&Abbrechen"}));
             auto *edit = form->findChild<QLineEdit *>(QStringLiteral("InputEdit"));
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(Str(edit->text()), "alt");
@@ -459,7 +459,7 @@ TEST(MsgDlgFormularTest, DetailsFormFoldsAndCopiesItsText)
         EXPECT_EQ(Str(form->windowTitle()), "Fehler");
         EXPECT_EQ(Str(form->MessageLabel()->text()), "Es ist ein Fehler aufgetreten.");
         EXPECT_NE(form->findChild<QLabel *>(QStringLiteral("Image")), nullptr);
-        EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"OK", "Details..."}));
+        EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"&OK", "&Details..."}));
         auto *memo = form->findChild<QPlainTextEdit *>(QStringLiteral("Details"));
         ASSERT_NE(memo, nullptr);
         EXPECT_FALSE(memo->isVisible());

@@ -48,7 +48,7 @@ std::vector<KindCase> Cases(QString &value)
         {"error", [] { ErrorDlg(QStringLiteral("Der Datensatz ist gesperrt.")); return 0; }, "Fehler", "",
          "Der Datensatz ist gesperrt.", true, {"OK"}, mrOk, 0},
         {"confirmation", [] { return ConfirmDlg(QStringLiteral("Wollen Sie die Datei importieren?"), true); },
-         "Bestätigen", "", "Wollen Sie die Datei importieren?", true, {"&Ja", "&Nein", "Abbrechen"}, mrCancel, mrCancel},
+         "Bestätigen", "", "Wollen Sie die Datei importieren?", true, {"&Ja", "&Nein", "&Abbrechen"}, mrCancel, mrCancel},
         {"confirmation without cancel",
          [] { return ConfirmDlgCaption(QStringLiteral("Import"), QStringLiteral("Weiter?"), false); }, "Import", "",
          "Weiter?", true, {"&Ja", "&Nein"}, mrNo, mrNo},
@@ -61,7 +61,7 @@ std::vector<KindCase> Cases(QString &value)
              return ButtonDlg(QStringLiteral("Abrechnungsmonat"), QStringLiteral("Welchen Monat importieren?"), 0, false,
                               QStringLiteral("\"Monat der Datei\";\"Aktueller Monat\""), QString());
          },
-         "Abrechnungsmonat", "", "Welchen Monat importieren?", true, {"Monat der Datei", "Aktueller Monat"},
+         "Abrechnungsmonat", "", "Welchen Monat importieren?", true, {"&Monat der Datei", "&Aktueller Monat"},
          mrCustom + 1, mrCustom + 1},
         {"countdown",
          [] {
@@ -70,13 +70,13 @@ std::vector<KindCase> Cases(QString &value)
          },
          "Information", "Computer wird heruntergefahren", "Falls Sie diesen Vorgang abbrechen möchten, klicken Sie "
                                                            "bitte auf \"Abbrechen\".",
-         true, {"OK", "Abbrechen"}, mrCancel, mrCancel},
+         true, {"&OK", "&Abbrechen"}, mrCancel, mrCancel},
         {"input",
          [&value] {
              return int(InputDlg(QStringLiteral("Passwort für Datensicherung"), QStringLiteral("Passwort eingeben"),
                                  value, 0, QLatin1Char('*'), 250, 0, 0));
          },
-         "Passwort für Datensicherung", "", "Passwort eingeben", false, {"OK", "Abbrechen"}, mrOk, 1},
+         "Passwort für Datensicherung", "", "Passwort eingeben", false, {"&OK", "&Abbrechen"}, mrOk, 1},
     };
 }
 
@@ -134,7 +134,7 @@ TEST(MsgKindsTest, ErrorWithDetailsOnItsRealWindow)
         [](TMessageForm *form) {
             EXPECT_EQ(Str(form->windowTitle()), "Fehler");
             EXPECT_EQ(Str(form->MessageLabel()->text()), "Es ist ein Fehler aufgetreten.");
-            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"OK", "Details..."}));
+            EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"&OK", "&Details..."}));
             form->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
             EXPECT_TRUE(form->isVisible());
             form->findChild<QPushButton *>(QStringLiteral("OK"))->click();

@@ -134,7 +134,7 @@ TEST(MessageListWindow, TwoFindingsShowTheListWithTheirExactTexts)
     RunModal<TfrmMessagesPrn>([&] { return Show(form, &list); }, [&](TfrmMessagesPrn *window) {
         EXPECT_EQ(window->List(), &list);
         EXPECT_EQ(GridTexts(window), QStringList({"Betrag fehlt.", "Name fehlt."}));
-        EXPECT_EQ(VisibleButtonCaptions(window), QStringList({"Drucken", "Schließen"}));
+        EXPECT_EQ(VisibleButtonCaptions(window), QStringList({"&Drucken", "&Schließen"}));
         auto *header = window->findChild<QLabel *>("lblHeader");
         EXPECT_TRUE(header->isVisible());
         EXPECT_EQ(header->text(), "Folgende Fehler sind aufgetreten:");
@@ -204,7 +204,7 @@ TEST(MessageListWindow, AskedListIsAnsweredOnlyWithItsButtons)
         RunModal<TfrmMessagesPrn>([&] { answer = form.AskMessages(&list); return 0; },
                                   [&](TfrmMessagesPrn *window) {
                                       EXPECT_EQ(VisibleButtonCaptions(window),
-                                                QStringList({"Drucken", "Importieren", "Abbrechen"}));
+                                                QStringList({"&Drucken", "&Importieren", "&Abbrechen"}));
                                       EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
                                       EXPECT_TRUE(window->findChild<QLabel *>("lblFooter")->isVisible());
                                       window->close();
@@ -309,11 +309,11 @@ TEST(MessageListWindow, CustomButtonsShowEvenASingleMessageAndKeepTheWindowOpen)
         RunModal<TfrmMessagesPrn>([&] { return Show(form, &list); }, [&](TfrmMessagesPrn *window) {
             ASSERT_EQ(window->CustomButtons().size(), 2) << "made once";
             EXPECT_EQ(VisibleButtonCaptions(window),
-                      QStringList({"Drucken", "Alle", "Eine sehr lange Beschriftung", "Schließen"}));
+                      QStringList({"&Drucken", "&Alle", "&Eine sehr lange Beschriftung", "&Schließen"}));
             TQORBitBtn *all = Button(window, "btnCustom0");
             TQORBitBtn *long_ = Button(window, "btnCustom1");
             EXPECT_EQ(all->width(), 90);
-            EXPECT_EQ(long_->width(), long_->fontMetrics().horizontalAdvance(long_->text()) + 16);
+            EXPECT_EQ(long_->width(), long_->fontMetrics().horizontalAdvance(long_->text().remove(u'&')) + 16);
             EXPECT_EQ(long_->GlyphResourceName(), "BTNINFORMATION");
             EXPECT_FALSE(long_->icon().isNull());
             QTest::mouseClick(long_, Qt::LeftButton);

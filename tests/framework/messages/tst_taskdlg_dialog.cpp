@@ -36,7 +36,7 @@ TEST(TaskDialogTest, DefaultsShowOkAndCancelWithInformation)
     dialog.Text() = QStringList{QStringLiteral("Zeile 1"), QStringLiteral("Zeile 2")};
     const int result = Show(dialog, [](TMessageForm *form) {
         EXPECT_EQ(Str(form->windowTitle()), "Informationen");
-        EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"OK", "Abbrechen"}));
+        EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"&OK", "&Abbrechen"}));
         EXPECT_TRUE(Named(form, "OK")->isDefault());
         EXPECT_TRUE(Named(form, "OK")->autoDefault()) << "the default follows the focus";
         EXPECT_NE(form->findChild<QLabel *>(QStringLiteral("Image")), nullptr);
@@ -86,7 +86,7 @@ TEST(TaskDialogTest, HelpDoesNotCloseTheForm)
     TqorTaskDialog dialog;
     dialog.SetCommonButtons(T::TMsgDlgButtons(T::mbOK) | T::mbHelp);
     const int result = Show(dialog, [](TMessageForm *form) {
-        EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"OK", "&Hilfe"}));
+        EXPECT_EQ(VisibleButtonCaptions(form), (QStringList{"&OK", "&Hilfe"}));
         Named(form, "Help")->click();
         EXPECT_TRUE(form->isVisible());
         Named(form, "OK")->click();
@@ -108,7 +108,7 @@ TEST(TaskDialogTest, CustomItemsComeFirstAndEscGivesCancel)
     const int result = Show(dialog, [](TMessageForm *form) {
         EXPECT_EQ(Str(form->windowTitle()), "Bestätigen");
         EXPECT_EQ(VisibleButtonCaptions(form),
-                  (QStringList{"Trotzdem sichern", "Überspringen", "&Ja", "&Nein", "Abbrechen"}));
+                  (QStringList{"&Trotzdem sichern", "&Überspringen", "&Ja", "&Nein", "&Abbrechen"}));
         SendKey(form, Qt::Key_Escape);
     });
     EXPECT_EQ(result, mrCancel);
