@@ -280,11 +280,15 @@ private:
     bool RenewConnection();
     // A first note while another workstation stored one for the employee
     // and month meanwhile: the typed text goes into that note instead (the
-    // later save wins). The employee's row is locked in the write
-    // transaction up to the save's commit, so that two first notes cannot be
-    // stored side by side at the same moment either; such a save is refused
-    // with the server's message and keeps its text. False when refused.
+    // later save wins). The month's row is locked in the write transaction
+    // up to the save's commit, so that two first notes cannot be stored side
+    // by side at the same moment either; a save that finds another one under
+    // way for longer than a moment is refused in German and keeps its text.
+    // False when refused.
     bool JoinStoredNote();
+    // Takes the lock of the first-note saves of the current month on Sql's
+    // transaction, waiting a moment for one under way; throws otherwise.
+    void LockNoteMonth(TIBSQL &sql);
     // After a note's save failed: the lock of JoinStoredNote goes. False.
     bool ReleaseNoteLock();
     void DiscardPending();

@@ -14,6 +14,7 @@
 #include "framework/edits/tdbmemo.h"
 #include "framework/edits/teditex.h"
 #include "framework/messages/qormsgdlg.h"
+#include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QTextCursor>
+#include <QThread>
 
 namespace {
 
@@ -84,6 +86,16 @@ constexpr TServerFehler ServerFehler[] = {
 };
 
 const QString FehlerAufgetreten = QStringLiteral("Es ist ein Fehler aufgetreten.");
+const QString NoteSavedElsewhere = QStringLiteral(
+    "Eine Notiz dieses Monats wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte speichern Sie erneut.");
+// The engine's answers to a row another transaction holds (no wait).
+bool IsLockConflict(const EIBInterBaseError &e)
+{
+    return e.IBErrorCode() == 335544345 || e.IBErrorCode() == 335544336;
+}
+// About a second in all for another workstation's note save to end.
+constexpr int NoteLockAttempts = 20;
+constexpr unsigned long NoteLockPause = 50;
 const QString AmountPattern = QStringLiteral("0.00");
 
 // The text a required field is checked by: a date in the short date
@@ -587,10 +599,7 @@ bool TframeBewdat::JoinStoredNote()
         TIBSQL sql;
         sql.SetDatabase(ibdsMemo->Database());
         sql.SetTransaction(ibdsMemo->Transaction());
-        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE ID = :ID WITH LOCK"));
-        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(personalID);
-        sql.ExecQuery();
-        sql.Close();
+        LockNoteMonth(sql);
         sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
                                   "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID ORDER BY ID ROWS 1"));
         sql.ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(personalID);
@@ -599,8 +608,12 @@ bool TframeBewdat::JoinStoredNote()
         if (!sql.Eof())
             stored = sql.Field(0).AsInt64();
         sql.Close();
+    } catch (const EIBInterBaseError &e) {
+        // Another workstation is saving a first note of this month right
+        // now and did not finish within the wait.
+        ErrorDlgDetails(IsLockConflict(e) ? NoteSavedElsewhere : FehlerAufgetreten, e.Message());
+        return false;
     } catch (const Exception &e) {
-        // Another workstation is saving this employee's note right now.
         ErrorDlgDetails(FehlerAufgetreten, e.Message());
         return false;
     }
@@ -617,6 +630,29 @@ bool TframeBewdat::JoinStoredNote()
         ibdsMemo->Append();
     nachricht->SetAsString(typed);
     return true;
+}
+
+void TframeBewdat::LockNoteMonth(TIBSQL &sql)
+{
+    // The month's row is taken by the first-note saves alone (the month
+    // dialog changes it in a moment and nothing holds it longer), so a save
+    // waits only for another one under way, never for a clerk who keeps an
+    // employee open in his dialog or an import that waits at its question.
+    // The write transaction does not wait for locks: a short wait here.
+    sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_MONAT WHERE ID = :ID WITH LOCK"));
+    for (int attempt = 1;; ++attempt) {
+        try {
+            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(FMain.AbrMonatID());
+            sql.ExecQuery();
+            sql.Close();
+            return;
+        } catch (const EIBInterBaseError &e) {
+            sql.Close();
+            if (!IsLockConflict(e) || attempt == NoteLockAttempts)
+                throw;
+        }
+        QThread::msleep(NoteLockPause);
+    }
 }
 
 bool TframeBewdat::ReleaseNoteLock()

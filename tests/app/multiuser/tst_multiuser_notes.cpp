@@ -1,8 +1,9 @@
 // Two workstations write the first note of one employee and month, each in
 // the frame of its own main window on its own connection: the employee has
 // one note then, with the text saved last. A save at the very moment the
-// other's is under way is refused with the server's message and keeps its
-// text; saving it again puts that text into the one note.
+// other's is under way is refused in German and keeps its text; saving it
+// again puts that text into the one note. What another workstation holds of
+// the employee himself never stands in a note's way.
 
 #include "framework/edits/tdbmemo.h"
 #include "platform/ibx/tibsql.h"
@@ -108,8 +109,8 @@ TEST_F(OfficeNoteTest, AFirstNoteSavedWhileTheOtherIsUnderWayIsRefusedKeepsItsTe
     QObject::disconnect(during);
     ASSERT_TRUE(annaSaved);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
-    EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("concurrent update"))) << messages.Last().Details().toStdString();
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Eine Notiz dieses Monats wird gerade an einem anderen "
+                                                     "Arbeitsplatz gespeichert. Bitte speichern Sie erneut."));
     EXPECT_EQ(anna->Frame().ibdsMemo->State(), dsInsert);
     EXPECT_EQ(anna->Frame().memoInfo->toPlainText(), QStringLiteral("Notiz von A"));
     EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von B"));
@@ -118,6 +119,43 @@ TEST_F(OfficeNoteTest, AFirstNoteSavedWhileTheOtherIsUnderWayIsRefusedKeepsItsTe
     Save(*anna);
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von A"));
+}
+
+TEST_F(OfficeNoteTest, AFirstNoteIsStoredWhileAnotherWorkstationHoldsAnUncommittedChangeOfTheEmployee)
+{
+    // The workstation has changed employee 1001 and not committed yet, as a
+    // master-data save under way or an import waiting at its question.
+    const auto holdEmployee = [](Workstation &workstation, const QString &change) {
+        TIBTransaction *write = workstation.Module()->ibtrWrite;
+        if (!write->InTransaction())
+            write->StartTransaction();
+        TIBSQL sql;
+        sql.SetDatabase(workstation.Module()->dbMandant);
+        sql.SetTransaction(write);
+        sql.SetSQL(QStringLiteral("update KVR_PERSONAL set %1 where ID = 101").arg(change));
+        sql.ExecQuery();
+    };
+    holdEmployee(*bernd, QStringLiteral("NAME = 'Neumann'"));
+    TypeNote(*anna, QStringLiteral("Notiz von A"));
+    Save(*anna);
+    for (const auto &message : messages.Messages())
+        ADD_FAILURE() << message.Text().toStdString() << " | " << message.Details().toStdString();
+    EXPECT_EQ(anna->Frame().ibdsMemo->State(), dsBrowse);
+    EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von A"));
+    // And the other's change goes through as well.
+    bernd->Module()->ibtrWrite->CommitRetaining();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);
+
+    // Bernd's first note, typed before Anna's was stored, joins it while
+    // Anna holds the employee in turn.
+    holdEmployee(*anna, QStringLiteral("VORNAME = 'Moritz'"));
+    TypeNote(*bernd, QStringLiteral("Notiz von B"));
+    Save(*bernd);
+    for (const auto &message : messages.Messages())
+        ADD_FAILURE() << message.Text().toStdString() << " | " << message.Details().toStdString();
+    EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von B"));
+    anna->Module()->ibtrWrite->CommitRetaining();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and VORNAME = 'Moritz'")), 1);
 }
 
 } // namespace
