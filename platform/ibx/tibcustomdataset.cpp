@@ -380,6 +380,8 @@ qint64 TIBCustomDataSet::GenID(const QString &generator, int increment)
     sql.ExecQuery();
     const qint64 value = sql.Field(0).AsInt64();
     sql.Close();
+    if (increment > 0)
+        FDatabase->KeyDrawn(name, value);
     return value;
 }
 

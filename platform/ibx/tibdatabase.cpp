@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace ibx;
 
 namespace {
@@ -249,6 +251,12 @@ void TIBDatabase::Ping()
 {
     CheckActive();
     Call([&](Status &st) { FHandle->ping(&st); });
+}
+
+void TIBDatabase::KeyDrawn(const QString &generator, qint64 key)
+{
+    qint64 &highest = FDrawnKeys[generator];
+    highest = std::max(highest, key);
 }
 
 void TIBDatabase::RegisterTransaction(TIBTransaction *transaction)

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 namespace Firebird { class IAttachment; }
 
@@ -70,6 +71,13 @@ public:
     // is down). A lost connection stays lost: only a new one helps.
     void Ping();
 
+    // The highest key handed out by each generator (named as in the SQL
+    // that drew it) to this program, whatever connection it came through:
+    // a server that crashes forgets steps that no commit followed, while
+    // the program may still hold such a key for a row it has not saved.
+    void KeyDrawn(const QString &generator, qint64 key);
+    const std::map<QString, qint64> &DrawnKeys() const { return FDrawnKeys; }
+
     // Creates the database file from the creation lines in Params and leaves
     // the new database attached.
     void CreateDatabase();
@@ -109,4 +117,5 @@ private:
     Firebird::IAttachment *FHandle = nullptr;
     QList<TIBTransaction *> FTransactions;
     QList<TIBSQL *> FStatements;
+    std::map<QString, qint64> FDrawnKeys;
 };

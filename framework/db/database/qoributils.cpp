@@ -2,6 +2,7 @@
 
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorsysutils.h"
+#include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
@@ -135,6 +136,8 @@ qint64 GenID(TIBSQL &sql, const QString &name, int step)
 {
     qint64 value = 0;
     IBReadInt64(sql, QStringLiteral("RDB$DATABASE"), QStringLiteral("GEN_ID(%1, %2)").arg(name).arg(step), value);
+    if (step > 0 && sql.Database())
+        sql.Database()->KeyDrawn(name, value);
     return value;
 }
 
