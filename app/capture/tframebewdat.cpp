@@ -11,6 +11,7 @@
 #include "app/start/tdmdaten.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/database/qoributils.h"
+#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/edits/tdbeditex.h"
@@ -44,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTableView>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -52,6 +54,11 @@ namespace {
 // The label colour of the frame (light blue) and its border.
 const QColor LabelColor(0xCF, 0xD0, 0xFE);
 const QColor LabelBorder(0x80, 0x80, 0x80);
+
+// A column width another workstation holds: about a quarter of a second of
+// tries before it is left.
+constexpr int WidthAttempts = 5;
+constexpr unsigned long WidthPause = 50;
 
 const QString BewegdatenView = QStringLiteral("VW_KVR_BEWDAT");
 
@@ -165,11 +172,16 @@ TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
     CreateActions();
     FLohnReporter = MakeLohnReporter();
     FMain.SetCaptureFrame(this);
+    FModule = dmDaten;
+    if (FModule)
+        FModule->SetConnectionUser(this, {[this] { KeepTyped(); }, [this] { ReopenKept(); }});
 }
 
 TframeBewdat::~TframeBewdat()
 {
     FMain.SetCaptureFrame(nullptr);
+    if (FModule)
+        FModule->RemoveConnectionUser(this);
     // The controls go before the datasets: nothing may answer the datasets'
     // last notifications with a control that is gone. Nor may the grid's
     // last row change look names up: the connection may be lost.
@@ -622,6 +634,11 @@ void TframeBewdat::BuildGridColumns()
 
 void TframeBewdat::SaveColumnWidths()
 {
+    // Closing needs no server: without one the stored widths stay, and a
+    // server that is back gets them on a connection made anew.
+    if (!dmDaten || !dmDaten->dbMandant->Connected()
+        || (!dmDaten->ConnectionWorks() && !dmDaten->RenewLostConnection()))
+        return;
     for (const auto &capture : CaptureFields) {
         const QString field = QString::fromLatin1(capture.FieldName);
         auto column = std::find_if(FGridColumns.begin(), FGridColumns.end(),
@@ -631,15 +648,36 @@ void TframeBewdat::SaveColumnWidths()
         // A hidden column keeps the width it has.
         if (const int shown = cxGridBewDat->ColumnWidth(field); shown >= 0)
             column->Width = shown;
-        StartFrameTransaction();
-        ibSQL->SetSQL(QStringLiteral("UPDATE KVR_BEWOPT SET BREITE = :BREITE WHERE FELDNAME = :FELDNAME AND "
-                                     "MANDANTID = :MANDANTID"));
-        ibSQL->ParamByName(QStringLiteral("BREITE")).SetAsInteger(column->Width);
-        ibSQL->ParamByName(QStringLiteral("FELDNAME")).SetAsString(QString::fromLatin1(capture.FeldName));
-        // The columns' own client: the one they were built from.
-        ibSQL->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(ColumnsClientID);
-        ibSQL->ExecQuery();
-        CommitFrameTransaction();
+        SaveColumnWidth(QString::fromLatin1(capture.FeldName), column->Width);
+    }
+}
+
+void TframeBewdat::SaveColumnWidth(const QString &feldName, int width)
+{
+    // The options are the client's, shared by every workstation: one that
+    // closes at the same moment holds the row for a moment. The width is
+    // tried a few times, then left as the other stored it.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            StartFrameTransaction();
+            ibSQL->SetSQL(QStringLiteral("UPDATE KVR_BEWOPT SET BREITE = :BREITE WHERE FELDNAME = :FELDNAME AND "
+                                         "MANDANTID = :MANDANTID"));
+            ibSQL->ParamByName(QStringLiteral("BREITE")).SetAsInteger(width);
+            ibSQL->ParamByName(QStringLiteral("FELDNAME")).SetAsString(feldName);
+            // The columns' own client: the one they were built from.
+            ibSQL->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(ColumnsClientID);
+            ibSQL->ExecQuery();
+            CommitFrameTransaction();
+            return;
+        } catch (const Exception &e) {
+            if (ibtrWriteBewdat->InTransaction())
+                ibtrWriteBewdat->Rollback();
+            if (DbRefusalOf(e) != TDbRefusal::LockConflict)
+                throw;
+            if (attempt == WidthAttempts)
+                return;
+        }
+        QThread::msleep(WidthPause);
     }
 }
 

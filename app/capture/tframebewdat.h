@@ -20,13 +20,17 @@
 #include "app/capture/calclohn.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
+#include "platform/vcl/tfieldvalue.h"
 
 #include <QDate>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -45,6 +49,7 @@ class TQORGrayImageList;
 class TQORLabel;
 class TQorCopyResImgList;
 class TQorResImgList;
+class TdmDaten;
 class TfrmMain;
 class TCaptureGrid;
 class Exception;
@@ -54,6 +59,16 @@ class TframeBewdat : public QWidget, public ICaptureFrame
     Q_OBJECT
 
 public:
+    // What a row or the note holds in edit or insert state, field by field
+    // (fields named, as a reopened dataset may have new ones).
+    struct TTyped
+    {
+        TDataSetState State = dsBrowse;
+        qint64 ID = 0;
+        bool Modified = false;
+        std::vector<std::pair<QString, TFieldValue>> Values;
+    };
+
     // One grid column as built from an option row (and the wage column).
     struct TGridColumn
     {
@@ -81,8 +96,11 @@ public:
 
     // --- capture columns and input panel
     void BuildGridColumns();
-    // BREITE of every shown or hidden grid column back into KVR_BEWOPT.
+    // BREITE of every shown or hidden grid column back into KVR_BEWOPT;
+    // nothing without the server, and a width another workstation holds
+    // at the moment is left as it stores it.
     void SaveColumnWidths();
+    void SaveColumnWidth(const QString &feldName, int width);
     void BuildEingabePanel();
     void FreeEingabeControls();
     int CountEingabeFelder();
@@ -273,11 +291,26 @@ private:
     // Posts DataSet; false when it stays in edit. Errors the post-error
     // event did not report are shown here.
     bool TryPost(TIBDataSet &dataSet);
-    // Before a save: a connection whose server went away and is back is
-    // made anew, and the rows and note are opened again with what was typed
-    // in the state it had. False when the server does not answer yet or the
-    // row being edited is gone (the clerk was told); nothing changes then.
+    // Before a save and every action that needs the server: a connection
+    // whose server went away and is back is made anew (the data module),
+    // and the rows and note are opened again with what was typed in the
+    // state it had. False when the server does not answer yet (the clerk
+    // was told); what was typed stays.
     bool RenewConnection();
+    // Whether a copy of typed work waits to go back into its dataset (a
+    // renewal failed while reopening).
+    bool KeptWaiting() const;
+    // The frame's part in a renewal of the connection: what is typed is
+    // kept before the datasets close, and put back once they are open on
+    // the new connection; a failure there keeps it for the next renewal.
+    void KeepTyped();
+    void ReopenKept();
+    // Puts Typed back into DataSet, just opened again: a new record is
+    // appended, an edited one located and edited, with the typed values.
+    // True when instead the record is stored already as typed (the save
+    // went through, only its answer was lost): then nothing is put back.
+    // Compared names the fields the clerk types; Table is the dataset's.
+    bool PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared);
     // A first note while another workstation stored one for the employee
     // and month meanwhile: the typed text goes into that note instead (the
     // later save wins). The month's row is locked in the write transaction
@@ -312,6 +345,12 @@ private:
 
     // The personnel number whose rows and note are open.
     QString FOpenPersonalNr;
+    // What the row and the note held when the connection was lost, until
+    // it is back in its dataset.
+    TTyped FKeptRow;
+    TTyped FKeptNote;
+    // The data module the frame's datasets are on.
+    QPointer<TdmDaten> FModule;
     QList<QString> FLohnTexts;
 
     TfrmMain &FMain;

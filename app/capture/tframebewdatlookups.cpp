@@ -179,7 +179,7 @@ void TframeBewdat::StoreLookup(int kind, qint64 id, const QString &nummer)
 
 void TframeBewdat::PickLookup(int kind, qint64 &remembered)
 {
-    if (!ibdsBewegdaten->Active())
+    if (!RenewConnection() || !ibdsBewegdaten->Active())
         return;
     const TLookup &lookup = Lookups[kind];
     remembered = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.FeldName))->AsLargeInt();

@@ -6,6 +6,7 @@
 #include "app/mainwindow/tfrmmain.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
+#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/list/tformquerydialog.h"
 #include "framework/db/list/tqoribquerydialog.h"
@@ -14,7 +15,6 @@
 #include "framework/edits/tdbmemo.h"
 #include "framework/edits/teditex.h"
 #include "framework/messages/qormsgdlg.h"
-#include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
@@ -83,16 +83,16 @@ constexpr TServerFehler ServerFehler[] = {
     {"E_KST_NOT_EXIST", "Kostenstelle ist nicht vorhanden"},
     {"E_KTR_NOT_EXIST", "Kostenträger ist nicht vorhanden"},
     {"E_LOHNART_NOT_EXIST", "Lohnart ist nicht vorhanden"},
+    // A number looked up before another workstation deleted its row: the
+    // trigger takes the key as given.
+    {"FK_KVR_BEWDAT_PERSONAL", "Personalnummer ist nicht vorhanden"},
+    {"FK_KVR_BEWDAT_KST", "Kostenstelle ist nicht vorhanden"},
+    {"FK_KVR_BEWDAT_KTR", "Kostenträger ist nicht vorhanden"},
+    {"FK_KVR_BEWDAT_LOHNART", "Lohnart ist nicht vorhanden"},
 };
 
-const QString FehlerAufgetreten = QStringLiteral("Es ist ein Fehler aufgetreten.");
 const QString NoteSavedElsewhere = QStringLiteral(
     "Eine Notiz dieses Monats wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte speichern Sie erneut.");
-// The engine's answers to a row another transaction holds (no wait).
-bool IsLockConflict(const EIBInterBaseError &e)
-{
-    return e.IBErrorCode() == 335544345 || e.IBErrorCode() == 335544336;
-}
 // About a second in all for another workstation's note save to end.
 constexpr int NoteLockAttempts = 20;
 constexpr unsigned long NoteLockPause = 50;
@@ -146,46 +146,54 @@ bool WriteControls(TDataSet &dataSet)
     return true;
 }
 
-// What a row or note in edit or insert state holds, to be put back once its
-// dataset is opened again.
-struct TTypedRecord
+// What a row or note in edit or insert state holds, field by field.
+TframeBewdat::TTyped TakeTyped(const TDataSet &dataSet)
 {
-    TDataSetState State = dsBrowse;
-    qint64 ID = 0;
-    std::vector<std::pair<TField *, TFieldValue>> Values;
-};
-
-TTypedRecord TakeTyped(const TDataSet &dataSet)
-{
-    TTypedRecord typed;
+    TframeBewdat::TTyped typed;
     if (!dataSet.Active() || !dataSet.Editing())
         return typed;
     typed.State = dataSet.State();
     typed.ID = dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    typed.Modified = dataSet.Modified();
     for (TField *field : dataSet.Fields()) {
         if (!field->Calculated() && !field->ReadOnly())
-            typed.Values.emplace_back(field, dataSet.GetFieldValue(field));
+            typed.Values.emplace_back(field->FieldName(), dataSet.GetFieldValue(field));
     }
     return typed;
 }
 
-// False when the row being edited is gone meanwhile (the clerk was told).
-bool PutBack(TDataSet &dataSet, const TTypedRecord &typed)
+// Whether the current record holds every Compared field as Typed has it.
+bool StoredAsTyped(const TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &compared)
 {
-    if (typed.State == dsBrowse)
-        return true;
-    if (typed.State == dsInsert) {
-        dataSet.Append();
-    } else {
-        if (!dataSet.Locate(QStringLiteral("ID"), typed.ID)) {
-            ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+    for (const auto &[name, value] : typed.Values) {
+        if (compared.contains(name) && dataSet.GetFieldValue(dataSet.FieldByName(name)) != value)
             return false;
-        }
-        dataSet.Edit();
     }
-    for (const auto &[field, value] : typed.Values)
-        dataSet.SetFieldValue(field, value);
     return true;
+}
+
+// Whether Table holds a row with the key.
+bool KeyStored(const QString &table, qint64 id)
+{
+    bool stored = false;
+    dmDaten->Read([&](TIBSQL &sql) {
+        sql.SetSQL(QStringLiteral("SELECT 1 FROM %1 WHERE ID = :ID").arg(table));
+        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
+        sql.ExecQuery();
+        stored = !sql.Eof();
+        sql.Close();
+    });
+    return stored;
+}
+
+// The fields a clerk types into a row: a stored row that holds them as
+// typed is his.
+QStringList TypedRowFields()
+{
+    QStringList names{QStringLiteral("PERSONALNR")};
+    for (const TFeld &feld : Felder)
+        names << QLatin1String(feld.DataField);
+    return names;
 }
 
 } // namespace
@@ -205,6 +213,15 @@ void TframeBewdat::edtPersonalNrChange()
 
 void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
 {
+    if (!RenewConnection()) {
+        // Without the server the employee on show stays, with his rows and
+        // what was typed for him.
+        if (!FOpenPersonalNr.isEmpty()) {
+            edtPersonalNr->setText(FOpenPersonalNr);
+            Gefunden = true;
+        }
+        return;
+    }
     const QString nummer = edtPersonalNr->text();
     QString name;
     const bool found = FindPersonalName(nummer, name);
@@ -269,6 +286,8 @@ void TframeBewdat::ReadPersonal(const QString &Select, const QString &PersonalNr
 
 void TframeBewdat::edtPersonalNrButtonClick()
 {
+    if (!RenewConnection())
+        return;
     FMain.FollowCurrentSelection();
     if (!FMain.IsMandantSelected()) {
         InfoDlg(QStringLiteral("Bitte wählen Sie zuerst einen Mandanten aus"));
@@ -503,12 +522,12 @@ bool TframeBewdat::RowPending() const
     // created with (carry-over and defaults) are nobody's input, and the
     // automatic next row would otherwise be asked about and stored as a
     // row of nothing.
-    return ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten);
+    return (ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten)) || FKeptRow.Modified;
 }
 
 bool TframeBewdat::NotePending() const
 {
-    return Changed(*ibdsMemo, *dsMemo);
+    return Changed(*ibdsMemo, *dsMemo) || FKeptNote.Modified;
 }
 
 bool TframeBewdat::TryPost(TIBDataSet &dataSet)
@@ -518,7 +537,7 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
     } catch (const EAbort &) {
         return false;
     } catch (const Exception &e) {
-        ErrorDlgDetails(FehlerAufgetreten, e.Message());
+        ShowDbError(e);
         return false;
     }
     return true;
@@ -526,6 +545,8 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
 
 bool TframeBewdat::PostRow()
 {
+    if (KeptWaiting() && !RenewConnection())
+        return false;
     if (!ibdsBewegdaten->Active() || !ibdsBewegdaten->Editing())
         return true;
     if (!WriteControls(*ibdsBewegdaten))
@@ -535,7 +556,8 @@ bool TframeBewdat::PostRow()
         ibdsBewegdaten->Cancel();
         return true;
     }
-    return RenewConnection() && TryPost(*ibdsBewegdaten);
+    // A renewed connection may have found the row stored already.
+    return RenewConnection() && (!ibdsBewegdaten->Editing() || TryPost(*ibdsBewegdaten));
 }
 
 bool TframeBewdat::PostRowIfPending()
@@ -543,6 +565,7 @@ bool TframeBewdat::PostRowIfPending()
     if (!RowPending()) {
         if (ibdsBewegdaten->Active())
             ibdsBewegdaten->Cancel();
+        FKeptRow = TTyped();
         return true;
     }
     return PostRow();
@@ -550,6 +573,8 @@ bool TframeBewdat::PostRowIfPending()
 
 bool TframeBewdat::PostNote()
 {
+    if (KeptWaiting() && !RenewConnection())
+        return false;
     if (!ibdsMemo->Active() || !ibdsMemo->Editing())
         return true;
     if (!WriteControls(*ibdsMemo))
@@ -562,31 +587,106 @@ bool TframeBewdat::PostNote()
         ibdsMemo->Cancel();
         return true;
     }
-    if (!RenewConnection() || !JoinStoredNote())
+    if (!RenewConnection())
+        return false;
+    if (!ibdsMemo->Editing())
+        return true;
+    if (!JoinStoredNote())
         return false;
     return TryPost(*ibdsMemo) || ReleaseNoteLock();
 }
 
 bool TframeBewdat::RenewConnection()
 {
-    if (dmDaten->ConnectionWorks())
+    if (dmDaten && !dmDaten->EnsureConnection())
+        return false;
+    if (!KeptWaiting())
         return true;
-    for (TIBDataSet *dataSet : {ibdsBewegdaten, ibdsMemo}) {
-        if (dataSet->Active() && dataSet->Editing() && !WriteControls(*dataSet))
-            return false;
-    }
-    const TTypedRecord row = TakeTyped(*ibdsBewegdaten);
-    const TTypedRecord note = TakeTyped(*ibdsMemo);
-    if (!dmDaten->RenewLostConnection()) {
-        ErrorDlgDetails(FehlerAufgetreten, dmDaten->LastError());
+    // A renewal whose reopening failed: the kept work goes back now.
+    try {
+        ReopenKept();
+    } catch (const Exception &e) {
+        ShowDbError(e);
         return false;
     }
-    // The new connection: rows and note as another workstation may have
-    // changed them meanwhile, with what was typed on top.
-    OpenBewegdaten(FOpenPersonalNr);
-    const bool back = PutBack(*ibdsBewegdaten, row) && PutBack(*ibdsMemo, note);
+    return true;
+}
+
+bool TframeBewdat::KeptWaiting() const
+{
+    return FKeptRow.State != dsBrowse || FKeptNote.State != dsBrowse;
+}
+
+void TframeBewdat::KeepTyped()
+{
+    const auto keep = [](TIBDataSet &dataSet, TTyped &kept) {
+        // A copy kept at a renewal that failed stays while its dataset is
+        // closed.
+        if (!dataSet.Active() || !dataSet.Editing())
+            return;
+        try {
+            dataSet.UpdateRecord();
+        } catch (const Exception &) {
+            // What a control refused is not in its field: the field's value
+            // is kept.
+        }
+        kept = TakeTyped(dataSet);
+    };
+    keep(*ibdsBewegdaten, FKeptRow);
+    keep(*ibdsMemo, FKeptNote);
+}
+
+void TframeBewdat::ReopenKept()
+{
+    // Rows and note as another workstation may have changed them meanwhile,
+    // with what was typed on top. What is kept goes only once it is back:
+    // a failure before keeps it for the next renewal.
+    if (FOpenPersonalNr.isEmpty() || !OpenBewegdaten(FOpenPersonalNr)) {
+        if (!FOpenPersonalNr.isEmpty())
+            InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
+        ShowNoPerson();
+        FKeptRow = TTyped();
+        FKeptNote = TTyped();
+        return;
+    }
+    QStringList stored;
+    if (PutBack(*ibdsBewegdaten, FKeptRow, QStringLiteral("KVR_BEWDAT"), TypedRowFields()))
+        stored << QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    FKeptRow = TTyped();
+    if (PutBack(*ibdsMemo, FKeptNote, QStringLiteral("KVR_BENACHRICHTIGUNGEN"), {QStringLiteral("NACHRICHT")}))
+        stored << QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    FKeptNote = TTyped();
     ShowLookupNames();
-    return back;
+    if (!stored.isEmpty())
+        InfoDlg(stored.join(QStringLiteral("\r\n")));
+}
+
+bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared)
+{
+    if (typed.State == dsBrowse)
+        return false;
+    const bool located = typed.ID != 0 && dataSet.Locate(QStringLiteral("ID"), typed.ID);
+    // The save went through and only its answer was lost.
+    if (located && typed.Modified && StoredAsTyped(dataSet, typed, compared))
+        return true;
+    bool newKey = false;
+    if (typed.State == dsInsert) {
+        // A key the crashed server forgot and handed to another row
+        // meanwhile: the row gets a new one when it is saved.
+        newKey = typed.ID != 0 && KeyStored(table, typed.ID);
+        dataSet.Append();
+    } else {
+        if (!located) {
+            ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+            return false;
+        }
+        dataSet.Edit();
+    }
+    for (const auto &[name, value] : typed.Values) {
+        if (!newKey || name != QLatin1String("ID"))
+            dataSet.SetFieldValue(dataSet.FieldByName(name), value);
+    }
+    return false;
 }
 
 bool TframeBewdat::JoinStoredNote()
@@ -608,13 +708,10 @@ bool TframeBewdat::JoinStoredNote()
         if (!sql.Eof())
             stored = sql.Field(0).AsInt64();
         sql.Close();
-    } catch (const EIBInterBaseError &e) {
-        // Another workstation is saving a first note of this month right
-        // now and did not finish within the wait.
-        ErrorDlgDetails(IsLockConflict(e) ? NoteSavedElsewhere : FehlerAufgetreten, e.Message());
-        return false;
     } catch (const Exception &e) {
-        ErrorDlgDetails(FehlerAufgetreten, e.Message());
+        // A lock conflict: another workstation is saving a first note of
+        // this month right now and did not finish within the wait.
+        ShowDbError(e, DbRefusalOf(e) == TDbRefusal::LockConflict ? NoteSavedElsewhere : QString());
         return false;
     }
     if (stored == 0)
@@ -646,9 +743,9 @@ void TframeBewdat::LockNoteMonth(TIBSQL &sql)
             sql.ExecQuery();
             sql.Close();
             return;
-        } catch (const EIBInterBaseError &e) {
+        } catch (const Exception &e) {
             sql.Close();
-            if (!IsLockConflict(e) || attempt == NoteLockAttempts)
+            if (DbRefusalOf(e) != TDbRefusal::LockConflict || attempt == NoteLockAttempts)
                 throw;
         }
         QThread::msleep(NoteLockPause);
@@ -687,6 +784,8 @@ bool TframeBewdat::PostPending(const QString &question)
 
 void TframeBewdat::DiscardPending()
 {
+    FKeptRow = TTyped();
+    FKeptNote = TTyped();
     if (ibdsBewegdaten->Active())
         ibdsBewegdaten->Cancel();
     if (ibdsMemo->Active())
@@ -768,7 +867,9 @@ void TframeBewdat::UpdateActions()
     FieldsEnabled = imported ? 0 : 1;
     for (const TFeld &feld : Felder)
         EnableEditor(QLatin1String(feld.FeldName), !imported);
-    const bool saveCancel = imported ? noteEditing : rowsEditing || noteEditing;
+    // Work kept over a failed renewal of the connection is saved or
+    // discarded as if it were on show.
+    const bool saveCancel = (imported ? noteEditing : rowsEditing || noteEditing) || KeptWaiting();
     actSpeichern->setEnabled(idle && saveCancel);
     actVerwerfen->setEnabled(idle && saveCancel);
     // New rows, editing and deleting are for the employee the edit names.
@@ -803,7 +904,7 @@ void TframeBewdat::actVerwerfenExecute()
 
 void TframeBewdat::actAnlegenExecute()
 {
-    if (!ibdsBewegdaten->Active() || !PostRow())
+    if (!RenewConnection() || !ibdsBewegdaten->Active() || !PostRow())
         return;
     ibdsBewegdaten->Append();
     FocusEingabeFeld(FirstField);
@@ -816,7 +917,7 @@ void TframeBewdat::actBearbeitenExecute()
 
 void TframeBewdat::actLoeschenExecute()
 {
-    if (!ibdsBewegdaten->Active() || ibdsBewegdaten->IsEmpty())
+    if (!RenewConnection() || !ibdsBewegdaten->Active() || ibdsBewegdaten->IsEmpty())
         return;
     if (ConfirmDlg(QStringLiteral("Möchten Sie diesen Datensatz wirklich löschen?"), false) != mrYes)
         return;
@@ -825,7 +926,7 @@ void TframeBewdat::actLoeschenExecute()
     } catch (const EAbort &) {
         return;
     } catch (const Exception &e) {
-        ErrorDlgDetails(FehlerAufgetreten, e.Message());
+        ShowDbError(e);
         return;
     }
     ClearLookupNames();
@@ -833,7 +934,7 @@ void TframeBewdat::actLoeschenExecute()
 
 void TframeBewdat::actVorlageExecute()
 {
-    if (!ibdsMemo->Active())
+    if (!RenewConnection() || !ibdsMemo->Active())
         return;
     // The template goes after what the memo shows, typed text included.
     if (ibdsMemo->Editing() && !WriteControls(*ibdsMemo))
@@ -932,13 +1033,20 @@ void TframeBewdat::ibdsBewegdatenPostError(const Exception &error, TDataAction &
     // Anything else (another workstation holds the row) is shown too: the
     // clerk must know the row was not saved.
     if (!known)
-        ErrorDlgDetails(FehlerAufgetreten, message);
+        ShowDbError(error);
     action = daAbort;
 }
 
 void TframeBewdat::ibdsMemoBeforePost()
 {
-    ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(GetPersonalID(FOpenPersonalNr));
+    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    // Another workstation deleted the employee meanwhile: the note stays
+    // typed, as a row of his does.
+    if (personalID == 0) {
+        ErrorDlg(QStringLiteral("Personalnummer ist nicht vorhanden"));
+        Abort();
+    }
+    ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(personalID);
     ibdsMemo->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(FMain.AbrMonatID());
     ibdsMemo->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
 }

@@ -25,6 +25,7 @@
 #include "framework/forms/qorfiledialogs.h"
 #include "framework/core/qorfolders.h"
 #include "framework/forms/tapplicationhelp.h"
+#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/db/database/tqoribdb.h"
@@ -264,23 +265,40 @@ void TfrmMain::CreateActions()
         this->*a.action = NewAction(a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint), a.image);
     actBeenden->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    ConnectAction(actMandantWechseln, this, &TfrmMain::actMandantWechselnExecute);
-    ConnectAction(actAbrechnungsMonatAnlegen, this, &TfrmMain::actAbrechnungsMonatAnlegenExecute);
-    ConnectAction(actLohnartErfassen, this, &TfrmMain::actLohnartErfassenExecute);
-    ConnectAction(actDatensicherung, this, &TfrmMain::actDatensicherungExecute);
-    ConnectAction(actDatenruecksicherung, this, &TfrmMain::actDatenruecksicherungExecute);
+    ConnectServerAction(actMandantWechseln, &TfrmMain::actMandantWechselnExecute);
+    ConnectServerAction(actAbrechnungsMonatAnlegen, &TfrmMain::actAbrechnungsMonatAnlegenExecute);
+    ConnectServerAction(actLohnartErfassen, &TfrmMain::actLohnartErfassenExecute);
+    ConnectServerAction(actDatensicherung, &TfrmMain::actDatensicherungExecute);
+    ConnectServerAction(actDatenruecksicherung, &TfrmMain::actDatenruecksicherungExecute);
     ConnectAction(actBeenden, this, &TfrmMain::actBeendenExecute);
-    ConnectAction(actEinstellung, this, &TfrmMain::actEinstellungExecute);
-    ConnectAction(actErfassungsliste, this, &TfrmMain::actErfassungslisteExecute);
-    ConnectAction(actOrtErfassen, this, &TfrmMain::actOrtErfassenExecute);
-    ConnectAction(actKostenstellenErfassen, this, &TfrmMain::actKostenstellenErfassenExecute);
-    ConnectAction(actKostentraegerErfassen, this, &TfrmMain::actKostentraegerErfassenExecute);
-    ConnectAction(actPersonalErfassen, this, &TfrmMain::actPersonalErfassenExecute);
+    ConnectServerAction(actEinstellung, &TfrmMain::actEinstellungExecute);
+    ConnectServerAction(actErfassungsliste, &TfrmMain::actErfassungslisteExecute);
+    ConnectServerAction(actOrtErfassen, &TfrmMain::actOrtErfassenExecute);
+    ConnectServerAction(actKostenstellenErfassen, &TfrmMain::actKostenstellenErfassenExecute);
+    ConnectServerAction(actKostentraegerErfassen, &TfrmMain::actKostentraegerErfassenExecute);
+    ConnectServerAction(actPersonalErfassen, &TfrmMain::actPersonalErfassenExecute);
     ConnectAction(actInhalt, this, &TfrmMain::actInhaltExecute);
     ConnectAction(actDokumentaion, this, &TfrmMain::actDokumentaionExecute);
     ConnectAction(actInfo, this, &TfrmMain::actInfoExecute);
-    ConnectAction(actExport, this, &TfrmMain::actExportExecute);
-    ConnectAction(Import, this, &TfrmMain::ImportExecute);
+    ConnectServerAction(actExport, &TfrmMain::actExportExecute);
+    ConnectServerAction(Import, &TfrmMain::ImportExecute);
+}
+
+void TfrmMain::ConnectServerAction(QAction *action, void (TfrmMain::*handler)())
+{
+    QObject::connect(action, &QAction::triggered, this, [this, handler] {
+        RunGuarded([this, handler] {
+            // A connection whose server went away is made anew first; while
+            // the server is away the clerk is told so, and nothing starts.
+            if (dmDaten && !dmDaten->EnsureConnection())
+                return;
+            try {
+                (this->*handler)();
+            } catch (const EDatabaseError &e) {
+                ShowDbError(e);
+            }
+        });
+    });
 }
 
 void TfrmMain::CreateMenus()
@@ -509,7 +527,7 @@ bool TfrmMain::FormCloseQuery()
     try {
         return frameBewdat->CanCloseFrame();
     } catch (const std::exception &e) {
-        ShowException(e);
+        ShowDbError(e);
         return false;
     }
 }
@@ -520,7 +538,7 @@ void TfrmMain::FormClose()
     try {
         frameBewdat->SaveColumnWidths();
     } catch (const std::exception &e) {
-        ShowException(e);
+        ShowDbError(e);
     }
 }
 

@@ -235,6 +235,9 @@ protected:
 
 private:
     void CreateImageLists();
+    // An action that needs the server: it runs on a working connection, and
+    // the engine's refusals it lets out are told in German.
+    void ConnectServerAction(QAction *action, void (TfrmMain::*handler)());
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -6,6 +6,7 @@
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qormodalresult.h"
+#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/list/tdbcombobox.h"
 #include "framework/db/list/tformquerydialog.h"
@@ -72,7 +73,7 @@ TfrmPersonal::TfrmPersonal(TfrmMain &main)
     SetCapturedTable(QStringLiteral("KVR_PERSONAL"), QStringLiteral("Personaldaten bearbeiten und auswählen"),
                      QStringLiteral("KVR_PERSONAL"), Columns());
     SetErrorCaption(QStringLiteral("Fehler beim Speichern der Personaldaten"));
-    SetInUse({QStringLiteral("FK_KVR_BEWDAT_PERSONAL")},
+    SetInUse({QStringLiteral("FK_KVR_BEWDAT_PERSONAL"), QStringLiteral("FK_KVR_NACHRICHT_PERSONAL")},
              QStringLiteral("Das Personal wird noch verwendet und kann nicht gelöscht werden."));
     SetClientBound();
     // Rows of the current month only, besides the client.
@@ -601,7 +602,7 @@ void TfrmPersonal::DlgLoeschen()
         sql->Close();
     } catch (const Exception &e) {
         RollbackWork();
-        ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), e.Message());
+        ShowDbError(e);
         return;
     }
     // The movement rows and the employee commit together, or neither.

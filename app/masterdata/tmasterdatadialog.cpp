@@ -4,6 +4,7 @@
 #include "framework/db/list/tdbcombobox.h"
 #include "app/start/tdmdaten.h"
 #include "framework/core/qormodalresult.h"
+#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/list/tformquerydialog.h"
@@ -29,6 +30,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -37,6 +39,31 @@ namespace {
 const QString Aktiv = QStringLiteral("AKTIV");
 const QString Ja = QStringLiteral("ja");
 const QString Nein = QStringLiteral("nein");
+
+// The modify statement "update T set C = :P, ... where ..." of an edited
+// row with only the assignments of fields the clerk changed (and those
+// that take no field): another workstation's change of the other fields,
+// saved since the row was read, stays.
+QString ChangedOnly(const QString &modifySQL, const TDataSet &dataSet)
+{
+    static const QRegularExpression statement(QStringLiteral("^\\s*(update\\s+\\S+\\s+set)\\s+(.+?)\\s+(where\\s.+)$"),
+                                              QRegularExpression::CaseInsensitiveOption
+                                                  | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch parts = statement.match(modifySQL);
+    if (!parts.hasMatch())
+        return modifySQL;
+    QStringList kept;
+    for (const QString &assignment : parts.captured(2).split(QLatin1Char(','))) {
+        const QString value = assignment.section(QLatin1Char('='), 1).trimmed();
+        const TField *field = value.startsWith(QLatin1Char(':')) ? dataSet.FindField(value.mid(1)) : nullptr;
+        if (!field || dataSet.GetFieldValue(field) != dataSet.OldFieldValue(field))
+            kept << assignment.trimmed();
+    }
+    if (kept.isEmpty())
+        return modifySQL;
+    return parts.captured(1) + QLatin1Char(' ') + kept.join(QStringLiteral(", ")) + QLatin1Char(' ')
+           + parts.captured(3);
+}
 
 } // namespace
 
@@ -59,9 +86,10 @@ TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
     FQuery->DlgUebernehmen = [this](QObject *) { DlgUebernehmen(); };
     FQuery->OnNewRecord = [this](TDataSet *dataSet) { NewRecord(*dataSet); };
     FQuery->CheckImportedRecord = [this] { CheckImportedRecord(); };
-    FQuery->BeforePost = [](TDataSet *dataSet) {
+    FQuery->BeforePost = [this](TDataSet *dataSet) {
         if (TField *changed = dataSet->FindField(QStringLiteral("GEAENDERT")))
             changed->SetAsDateTime(QDateTime::currentDateTime());
+        FUpdate->SetModifySQL(dataSet->State() == dsEdit ? ChangedOnly(FModifySQL, *dataSet) : FModifySQL);
     };
 }
 
@@ -79,6 +107,7 @@ void TMasterDataDialog::SetTable(const QString &table, const QString &title, con
     FQuery->SetTableName(table);
     FQuery->SetTitle(title);
     FUpdate->SetInsertSQL(insertSQL);
+    FModifySQL = modifySQL;
     FUpdate->SetModifySQL(modifySQL);
     FUpdate->SetDeleteSQL(deleteSQL);
 }
@@ -105,7 +134,7 @@ void TMasterDataDialog::SetInUse(const QStringList &constraintNames, const QStri
     FInUseConstraints = constraintNames;
     FInUseMessage = message;
     FQuery->OnDeleteError = [this](TDataSet *, const Exception &error, TDataAction &action) {
-        DeleteError(error.Message());
+        DeleteError(error);
         action = daAbort;
     };
 }
@@ -298,7 +327,7 @@ void TMasterDataDialog::btnUebernehmenClick()
     } catch (const Exception &e) {
         RollbackWork();
         const bool posted = !FQuery->Editing();
-        ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), e.Message());
+        ShowDbError(e);
         // A row the list shows as posted was rolled back with the rest:
         // the list reads the table again and the form closes.
         if (posted) {
@@ -466,22 +495,22 @@ bool TMasterDataDialog::DeleteCurrentRow()
         RollbackWork();
     } catch (const Exception &e) {
         RollbackWork();
-        ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), e.Message());
+        ShowDbError(e);
     }
     return false;
 }
 
 void TMasterDataDialog::DlgUebernehmen() {}
 
-void TMasterDataDialog::DeleteError(const QString &message)
+void TMasterDataDialog::DeleteError(const Exception &error)
 {
     for (const QString &name : FInUseConstraints) {
-        if (message.contains(name, Qt::CaseInsensitive)) {
+        if (error.Message().contains(name, Qt::CaseInsensitive)) {
             ErrorDlg(FInUseMessage);
             return;
         }
     }
-    ErrorDlgDetails(QStringLiteral("Es ist ein Fehler aufgetreten."), message);
+    ShowDbError(error);
 }
 
 // --- settings

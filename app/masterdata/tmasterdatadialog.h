@@ -47,7 +47,9 @@
 // Posting: "Übernehmen" on the form writes pending typing into the fields,
 // runs CheckEingaben (all findings in one list) and posts the row; a check
 // or a post that fails keeps the form open with the row as typed, and a
-// post error is shown. "Abbrechen" (and Esc) cancels the row; nothing of it
+// post error is shown. A changed row writes only the fields that changed,
+// so that what another workstation saved of the same row since it was read
+// stays. "Abbrechen" (and Esc) cancels the row; nothing of it
 // reaches the database.
 //
 // Ownership: the caller owns the dialog (usually on the stack of an action);
@@ -75,6 +77,7 @@ class TField;
 class TIBSQL;
 class TIBTransaction;
 class TIBUpdateSQL;
+class Exception;
 class TQORDBEdit;
 class TQORIBQueryDialog;
 class TfrmMain;
@@ -235,7 +238,7 @@ protected:
 
 private:
     static void PaintMandatory(QWidget *control);
-    void DeleteError(const QString &message);
+    void DeleteError(const Exception &error);
     // A record of the list's text import through Checks, read from its
     // fields; throws an Exception with the findings when there are any.
     void CheckImportedRecord();
@@ -247,6 +250,9 @@ private:
     TQORIBQueryDialog *FQuery;
     TDataSource *FDataSource;
     TMessageList FMessageList;
+    // The modify statement as given; an edited row writes only the fields
+    // the clerk changed.
+    QString FModifySQL;
     QString FErrorCaption;
     QString FDeleteQuestion;
     QStringList FInUseConstraints;

@@ -1,5 +1,6 @@
 #include "app/start/tdmdaten.h"
 
+#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/messages/iqormsgdlg.h"
@@ -15,6 +16,7 @@
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/eabort.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tinifile.h"
 #include "platform/win/durablefiles.h"
@@ -183,19 +185,71 @@ bool TdmDaten::ConnectionWorks()
 
 bool TdmDaten::RenewLostConnection()
 {
-    TIBDatabase probe;
-    probe.SetDatabaseName(dbMandant->DatabaseName());
-    probe.SetParams(dbMandant->Params());
+    FRenewing = true;
+    const auto renewed = qScopeGuard([this] { FRenewing = false; });
+    if (!FConnectionLost) {
+        TIBDatabase probe;
+        probe.SetDatabaseName(dbMandant->DatabaseName());
+        probe.SetParams(dbMandant->Params());
+        try {
+            probe.Open();
+            probe.Close();
+        } catch (const Exception &) {
+            // The server is not back yet: what the lost connection said is
+            // the news for the clerk.
+            return false;
+        }
+        for (const auto &[owner, user] : FUsers)
+            user.Keep();
+        // The kept statements belong to the lost attachment.
+        FPrepared.clear();
+        FConnectionLost = true;
+    }
+    // Also what a renewal that failed half-way left of a new connection.
+    dbMandant->ForceClose();
+    if (!ReopenDatabase())
+        return false;
+    FConnectionLost = false;
+    // Should the server go again meanwhile, the next renewal starts over:
+    // the users keep what they have not put back yet.
     try {
-        probe.Open();
-        probe.Close();
-    } catch (const Exception &) {
-        // The server is not back yet: what the lost connection said is the
-        // news for the clerk.
+        MovePastDrawnKeys();
+        for (const auto &[owner, user] : FUsers)
+            user.Reopen();
+    } catch (const Exception &again) {
+        FLastError = again.Message();
         return false;
     }
-    dbMandant->ForceClose();
-    return ReopenDatabase();
+    return true;
+}
+
+bool TdmDaten::EnsureConnection()
+{
+    if ((!dbMandant->Connected() && !FConnectionLost) || ConnectionWorks() || RenewLostConnection())
+        return true;
+    ErrorDlgDetails(DbRefusalText(TDbRefusal::ConnectionLost), FLastError);
+    return false;
+}
+
+void TdmDaten::SetConnectionUser(const QObject *owner, TConnectionUser user)
+{
+    FUsers[owner] = std::move(user);
+}
+
+void TdmDaten::RemoveConnectionUser(const QObject *owner)
+{
+    FUsers.erase(owner);
+}
+
+void TdmDaten::MovePastDrawnKeys()
+{
+    for (const auto &[generator, highest] : dbMandant->DrawnKeys()) {
+        RunInShortTransaction(dbMandant, SetWriteTransactionParams, [&](TIBSQL &sql) {
+            const qint64 now = GenID(sql, generator, 0);
+            if (now < highest)
+                GenID(sql, generator, int(highest - now));
+        });
+    }
 }
 
 bool TdmDaten::OpenDatabase(bool createMissing)
@@ -332,38 +386,58 @@ TIBTransaction *TdmDaten::RunningRead() const
 
 void TdmDaten::Read(const std::function<void(TIBSQL &)> &work)
 {
-    TIBTransaction *transaction = RunningRead();
-    if (!transaction) {
-        RunInShortTransaction(dbMandant, SetReadTransactionParams, work);
-        return;
-    }
-    TIBSQL sql;
-    sql.SetDatabase(dbMandant);
-    sql.SetTransaction(transaction);
-    work(sql);
+    ReadAgainWhenRenewed([&] {
+        TIBTransaction *transaction = RunningRead();
+        if (!transaction) {
+            RunInShortTransaction(dbMandant, SetReadTransactionParams, work);
+            return;
+        }
+        TIBSQL sql;
+        sql.SetDatabase(dbMandant);
+        sql.SetTransaction(transaction);
+        work(sql);
+    });
 }
 
 void TdmDaten::Read(const QString &query, const std::function<void(TIBSQL &)> &work)
 {
-    TIBTransaction *transaction = RunningRead();
-    if (!transaction) {
-        RunInShortTransaction(dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
-            sql.SetSQL(query);
-            work(sql);
-        });
+    ReadAgainWhenRenewed([&] {
+        TIBTransaction *transaction = RunningRead();
+        if (!transaction) {
+            RunInShortTransaction(dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
+                sql.SetSQL(query);
+                work(sql);
+            });
+            return;
+        }
+        std::unique_ptr<TIBSQL> &sql = FPrepared[query];
+        if (!sql) {
+            sql = std::make_unique<TIBSQL>();
+            sql->SetDatabase(dbMandant);
+            sql->SetTransaction(transaction);
+            sql->SetSQL(query);
+        }
+        // A cursor that a failed read left open goes first.
+        sql->Close();
+        work(*sql);
+        sql->Close();
+    });
+}
+
+void TdmDaten::ReadAgainWhenRenewed(const std::function<void()> &read)
+{
+    try {
+        read();
         return;
+    } catch (const Exception &e) {
+        // A read of a renewal itself fails the renewal.
+        if (DbRefusalOf(e) != TDbRefusal::ConnectionLost || FRenewing)
+            throw;
     }
-    std::unique_ptr<TIBSQL> &sql = FPrepared[query];
-    if (!sql) {
-        sql = std::make_unique<TIBSQL>();
-        sql->SetDatabase(dbMandant);
-        sql->SetTransaction(transaction);
-        sql->SetSQL(query);
-    }
-    // A cursor that a failed read left open goes first.
-    sql->Close();
-    work(*sql);
-    sql->Close();
+    // A read changes nothing: on the new connection it runs once more.
+    if (!EnsureConnection())
+        Abort();
+    read();
 }
 
 std::unique_ptr<TIBValueList> TdmDaten::SettingsReader()

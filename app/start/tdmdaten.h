@@ -53,8 +53,31 @@ public:
     // one is let go (closing every dataset on it) only once the server
     // answers a new one, so that on False with the server still away
     // everything stays as it is and LastError keeps what the lost
-    // connection reported.
+    // connection reported. Every user of the connection keeps what was
+    // typed first and opens its datasets again afterwards; the generators
+    // are moved past every key the program drew, so that a key kept for a
+    // row the crash kept from being saved is never handed out again.
     bool RenewLostConnection();
+    // The one check before an action that needs the server: True when the
+    // connection works, also after being made anew; without a server it
+    // tells the clerk in German that the connection is lost and that the
+    // action can be repeated once the server is back, and says False.
+    // True without any connection (the start could not open one): the
+    // action reports that itself.
+    bool EnsureConnection();
+
+    // What a user of the connection (a frame with datasets on it) does
+    // around a renewal: Keep takes what is typed before the datasets close,
+    // Reopen opens them again on the new connection (it may fail when the
+    // server goes again: the renewal then fails, and Keep's copy must stay
+    // until a later Reopen put it back). One user per owner.
+    struct TConnectionUser
+    {
+        std::function<void()> Keep;
+        std::function<void()> Reopen;
+    };
+    void SetConnectionUser(const QObject *owner, TConnectionUser user);
+    void RemoveConnectionUser(const QObject *owner);
 
     // Short reads: the read-only transaction while it runs (it reads
     // committed data, so it sees what other workstations committed, and a
@@ -86,8 +109,18 @@ private:
     void SetConnectParams(const QString &user, const QString &password);
     bool CreateMissingDatabase(const QString &user, const QString &password);
 
+    // Runs Read; when it finds the connection lost, once more on the renewed
+    // one (EAbort when the server is still away: the clerk was told).
+    void ReadAgainWhenRenewed(const std::function<void()> &read);
+    // Moves every generator the program drew from past its highest key.
+    void MovePastDrawnKeys();
+
     QString FLastError;
+    // A lost connection was let go and no new one is open yet.
+    bool FConnectionLost = false;
+    bool FRenewing = false;
     std::map<QString, std::unique_ptr<TIBSQL>> FPrepared;
+    std::map<const QObject *, TConnectionUser> FUsers;
 };
 
 // The data module of the running program; set by the program start.

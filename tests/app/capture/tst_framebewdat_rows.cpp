@@ -278,7 +278,8 @@ TEST_F(RowsTest, AnotherConnectionsLockIsShownAndTheRetrySavesAfterItCommits)
     F("ARBEITSSTUNDEN")->SetAsFloat(7.5);
     frame()->actSpeichern->trigger();
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz "
+                                                     "geändert. Bitte versuchen Sie es erneut."));
     EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("lock"), Qt::CaseInsensitive))
         << messages.Last().Details().toStdString();
     EXPECT_EQ(Rows()->State(), dsEdit);

@@ -144,7 +144,8 @@ TEST_F(AbrMonatTest, AMonthWithOnlyANoteShowsTheDatabasesMessage)
     pending.ExecQuery();
 
     DeleteMonth(71);
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Der Datensatz verweist auf Daten, die inzwischen gelöscht "
+                                                     "wurden, oder wird noch von anderen Daten verwendet."));
     EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("FK_KVR_NACHRICHT_ABRMONAT")));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where ID = 71")), 1);
     EXPECT_EQ(Current(), QStringLiteral("71"));

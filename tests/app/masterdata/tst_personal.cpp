@@ -416,6 +416,27 @@ TEST_F(PersonalTest, ImportedEmployeesAreSavedOnlyWhileTheSettingIsOne)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// Another workstation saved the employee's name after this list read him:
+// saving his first name here keeps that name.
+TEST_F(PersonalTest, ASaveWritesOnlyWhatTheClerkChangedAndKeepsAnotherWorkstationsChange)
+{
+    AddEmployee(112, "12");
+    RunList([&](TFormQueryDialog *window) {
+        Exec({QStringLiteral("update KVR_PERSONAL set NAME = 'Neumann' where ID = 112")});
+        OpenForm(window, 112, [&](TfrmPersonal *form) {
+            Activate(form);
+            form->edtVorname->setFocus();
+            form->edtVorname->selectAll();
+            Type(QStringLiteral("VonB"));
+            Press(Qt::Key_F10);
+            EXPECT_FALSE(form->isVisible());
+        });
+        Key(Grid(window), Qt::Key_Escape);
+    });
+    EXPECT_EQ(Count(QStringLiteral("ID = 112 and NAME = 'Neumann' and VORNAME = 'VonB'")), 1);
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Last().Text().toStdString();
+}
+
 TEST_F(PersonalTest, TheSettingCountsAsItWasWhenTheDialogWasMade)
 {
     AddEmployee(101, "1", 71, 5, 1);
@@ -741,9 +762,7 @@ TEST_F(PersonalDeleteTest, AnEmployeeWithANoteKeepsEverything)
                          "values (301, 101, 71, 'Bitte prüfen')")});
     Delete(101);
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
-    EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("FK_KVR_NACHRICHT_PERSONAL")))
-        << messages.Last().Details().toStdString();
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Das Personal wird noch verwendet und kann nicht gelöscht werden."));
     EXPECT_EQ(frame.reloads, 0);
 
     // Read by the data module after it connected again.

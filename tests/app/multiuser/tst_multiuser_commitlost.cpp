@@ -1,8 +1,12 @@
 // The server goes away after a save has written its row or note and before
 // the commit: the clerk is told, what he typed stays in the frame in the
 // state it had, and once the server is back, saving again (which connects
-// anew) stores it, once.
+// anew) stores it, once; the key the lost save drew is never handed to
+// another row. When the commit went through and only its answer was lost,
+// the clerk is told the work is stored, and it is not stored twice. A second
+// failure while the save connects anew keeps what was typed as well.
 
+#include "framework/db/database/dbrefusal.h"
 #include "framework/edits/tdbmemo.h"
 #include "platform/ibx/tibtransaction.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
@@ -14,35 +18,126 @@ namespace {
 
 using MultiUser::Workstation;
 
+enum TKind { NewRow, ChangedRow, NewNote };
+
+const QString Note = QStringLiteral("Krank vom 10.02. bis 12.02.");
+
 class OfficeCommitLostTest : public MultiUser::ServerTest
 {
 protected:
-    // Kills the server when the workstation's write transaction is about to
+    // Runs Work when the workstation's write transaction is about to
     // commit, once, while it lives.
-    class TKillAtCommit
+    class TAtCommit
     {
     public:
-        TKillAtCommit(Workstation &workstation, TestServer::Instance &server)
+        TAtCommit(Workstation &workstation, const std::function<void()> &work)
         {
-            FConnection = QObject::connect(workstation.Module()->ibtrWrite, &TIBTransaction::Committing, [this, &server] {
-                if (!Killed)
-                    Killed = server.Kill();
+            FConnection = QObject::connect(workstation.Module()->ibtrWrite, &TIBTransaction::Committing, [this, work] {
+                if (Done)
+                    return;
+                Done = true;
+                work();
             });
         }
-        ~TKillAtCommit() { QObject::disconnect(FConnection); }
-        TKillAtCommit(const TKillAtCommit &) = delete;
-        TKillAtCommit &operator=(const TKillAtCommit &) = delete;
+        ~TAtCommit() { QObject::disconnect(FConnection); }
+        TAtCommit(const TAtCommit &) = delete;
+        TAtCommit &operator=(const TAtCommit &) = delete;
 
-        bool Killed = false;
+        bool Done = false;
 
     private:
         QMetaObject::Connection FConnection;
     };
+
+    // No rows and notes; for a changed row, row 9001 of employee 1001 with
+    // 8 hours.
+    void Prepare(TKind kind) const
+    {
+        Exec({QStringLiteral("delete from KVR_BEWDAT"), QStringLiteral("delete from KVR_BENACHRICHTIGUNGEN")});
+        if (kind == ChangedRow)
+            Exec({QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, "
+                                 "KOSTENSTELLE, LOHNART, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
+                                 "UEBERSTUNDENZUSCHLAG, MANDANTID, IMPORTIERT, GEAENDERT) values (9001, 101, 72, "
+                                 "'2014-02-03', '2014-02-07', 51, 81, 1, 8, 12.5, 0, 0, 5, 0, '2014-02-10 08:00')")});
+    }
+
+    // Employee 1001 chosen and the work of Kind typed: a new row or a
+    // change of row 9001 to 7.5 hours, or the first note.
+    static void TypeWork(Workstation &workstation, TKind kind)
+    {
+        TframeBewdat &frame = workstation.Frame();
+        switch (kind) {
+        case NewRow:
+            Workstation::Press(frame.actAnlegen);
+            ASSERT_EQ(workstation.Rows().State(), dsInsert);
+            workstation.F("ANFANGSDATUM")->SetAsVariant(QDate(2014, 2, 1));
+            workstation.F("ENDDATUM")->SetAsVariant(QDate(2014, 2, 28));
+            workstation.F("KSTNUMMER")->SetAsString(QStringLiteral("100"));
+            workstation.F("LOHNARTNUMMER")->SetAsString(PadLeft(QStringLiteral("1"), 10));
+            workstation.F("VERGUETUNG")->SetAsFloat(12.5);
+            workstation.F("ARBEITSSTUNDEN")->SetAsFloat(7.5);
+            break;
+        case ChangedRow:
+            workstation.Rows().Edit();
+            workstation.F("ARBEITSSTUNDEN")->SetAsFloat(7.5);
+            break;
+        case NewNote:
+            frame.memoInfo->setFocus();
+            QTest::keyClicks(frame.memoInfo, Note);
+            break;
+        }
+    }
+
+    // A workstation with employee 1001 chosen and the work of Kind typed.
+    std::unique_ptr<Workstation> WorkTyped(TKind kind) const
+    {
+        Prepare(kind);
+        auto workstation = NewWorkstation(QStringLiteral("clerk"));
+        const auto use = workstation->Use();
+        EXPECT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+        TypeWork(*workstation, kind);
+        return workstation;
+    }
+
+    // What the work of Kind stores, as the server holds it.
+    qint64 Stored(TKind kind) const
+    {
+        return kind == NewNote ? Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = "
+                                                      "101 and ABRECHNUNGSMONATID = 72 and NACHRICHT = '%1'")
+                                           .arg(Note))
+                               : Value(QStringLiteral("select count(*) from KVR_BEWDAT where PERSONALNUMMER = 101 and "
+                                                      "ARBEITSSTUNDEN = 7.5 and VERGUETUNG = 12.5"));
+    }
+
+    // The number of notes, or of rows.
+    qint64 Count(TKind kind) const
+    {
+        return Value(kind == NewNote ? QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")
+                                     : QStringLiteral("select count(*) from KVR_BEWDAT"));
+    }
+
+    // The next new row is saved without a word, under a key of its own.
+    void NextRowIsSaved(Workstation &workstation, ScriptedMsgDlg &messages) const
+    {
+        const qint64 before = Value(QStringLiteral("select count(*) from KVR_BEWDAT"));
+        EXPECT_TRUE(workstation.CaptureRow(3));
+        NoMessages(messages);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), before + 1);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT where ARBEITSSTUNDEN = 3")), 1);
+    }
+
+    static void NoMessages(ScriptedMsgDlg &messages)
+    {
+        for (const auto &message : messages.Messages())
+            ADD_FAILURE() << message.Text().toStdString() << " | " << message.Details().toStdString();
+        messages.Clear();
+    }
+
+    static QString Lost() { return DbRefusalText(TDbRefusal::ConnectionLost); }
 };
 
 TEST_F(OfficeCommitLostTest, WhatWasTypedStaysWhenTheCommitFailsAndIsStoredOnceTheServerIsBack)
 {
-    enum TKind { NewRow, ChangedRow, NewNote };
     struct Case
     {
         const char *name;
@@ -54,76 +149,144 @@ TEST_F(OfficeCommitLostTest, WhatWasTypedStaysWhenTheCommitFailsAndIsStoredOnceT
         {"a changed row", ChangedRow, dsEdit},
         {"a first note", NewNote, dsInsert},
     };
-    const QString note = QStringLiteral("Krank vom 10.02. bis 12.02.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Exec({QStringLiteral("delete from KVR_BEWDAT"), QStringLiteral("delete from KVR_BENACHRICHTIGUNGEN")});
-        if (c.kind == ChangedRow)
-            Exec({QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, "
-                                 "KOSTENSTELLE, LOHNART, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
-                                 "UEBERSTUNDENZUSCHLAG, MANDANTID, IMPORTIERT, GEAENDERT) values (9001, 101, 72, "
-                                 "'2014-02-03', '2014-02-07', 51, 81, 1, 8, 12.5, 0, 0, 5, 0, '2014-02-10 08:00')")});
         ScriptedMsgDlg messages;
-        const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+        const auto workstation = WorkTyped(c.kind);
         const auto use = workstation->Use();
         TframeBewdat &frame = workstation->Frame();
-        ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
         TIBDataSet &typed = c.kind == NewNote ? *frame.ibdsMemo : workstation->Rows();
-        switch (c.kind) {
-        case NewRow:
-            Workstation::Press(frame.actAnlegen);
-            ASSERT_EQ(workstation->Rows().State(), dsInsert);
-            workstation->F("ANFANGSDATUM")->SetAsVariant(QDate(2014, 2, 1));
-            workstation->F("ENDDATUM")->SetAsVariant(QDate(2014, 2, 28));
-            workstation->F("KSTNUMMER")->SetAsString(QStringLiteral("100"));
-            workstation->F("LOHNARTNUMMER")->SetAsString(PadLeft(QStringLiteral("1"), 10));
-            workstation->F("VERGUETUNG")->SetAsFloat(12.5);
-            break;
-        case ChangedRow:
-            workstation->Rows().Edit();
-            break;
-        case NewNote:
-            frame.memoInfo->setFocus();
-            QTest::keyClicks(frame.memoInfo, note);
-            break;
-        }
-        if (c.kind != NewNote)
-            workstation->F("ARBEITSSTUNDEN")->SetAsFloat(7.5);
 
         {
-            TKillAtCommit kill(*workstation, *server);
+            TAtCommit kill(*workstation, [this] { ASSERT_TRUE(server->Kill()); });
             Workstation::Press(frame.actSpeichern);
-            ASSERT_TRUE(kill.Killed);
+            ASSERT_TRUE(kill.Done);
         }
         ASSERT_FALSE(messages.Messages().empty());
-        EXPECT_EQ(messages.Messages().front().Text(), QStringLiteral("Es ist ein Fehler aufgetreten."));
+        EXPECT_EQ(messages.Messages().front().Text(), Lost());
         EXPECT_EQ(typed.State(), c.typedState);
         if (c.kind == NewNote)
-            EXPECT_EQ(typed.FieldByName(QStringLiteral("NACHRICHT"))->AsString(), note);
+            EXPECT_EQ(typed.FieldByName(QStringLiteral("NACHRICHT"))->AsString(), Note);
         else
             EXPECT_EQ(workstation->F("ARBEITSSTUNDEN")->AsFloat(), 7.5);
 
         ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
         messages.Clear();
         Workstation::Press(frame.actSpeichern);
-        for (const auto &message : messages.Messages())
-            ADD_FAILURE() << message.Text().toStdString() << " | " << message.Details().toStdString();
+        NoMessages(messages);
         EXPECT_EQ(typed.State(), dsBrowse);
-        if (c.kind == NewNote) {
-            EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
-                                           "ABRECHNUNGSMONATID = 72 and NACHRICHT = '%1'")
-                                .arg(note)),
-                      1);
-            EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")), 1);
-        } else {
-            EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT where PERSONALNUMMER = 101 and "
-                                           "ARBEITSSTUNDEN = 7.5 and VERGUETUNG = 12.5")),
-                      1);
-            EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 1);
-        }
+        EXPECT_EQ(Stored(c.kind), 1);
+        EXPECT_EQ(Count(c.kind), 1);
         // The grid shows what is stored, the row once.
         EXPECT_EQ(workstation->Rows().RecordCount(), c.kind == NewNote ? 0 : 1);
+
+        // The server forgot the generator's steps that no commit followed.
+        NextRowIsSaved(*workstation, messages);
     }
+}
+
+TEST_F(OfficeCommitLostTest, ASaveWhoseCommitWentThroughButWhoseAnswerWasLostIsToldStoredAndNotStoredTwice)
+{
+    struct Case
+    {
+        const char *name;
+        TKind kind;
+        // What the server stores of the typed work under its key.
+        QString store;
+        QString told;
+    };
+    const QString rowStored =
+        QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    const Case cases[] = {
+        {"a new row", NewRow,
+         QStringLiteral("insert into VW_KVR_BEWDAT (ID, PERSONALNR, MANDANTID, AMONAT, ANFANGSDATUM, ENDDATUM, "
+                        "KSTNUMMER, LOHNARTNUMMER, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
+                        "UEBERSTUNDENZUSCHLAG, GEAENDERT) values (%1, '1001', 5, 72, '2014-02-01', '2014-02-28', "
+                        "'100', '         1', 0, 7.5, 12.5, 0, 0, current_timestamp)"),
+         rowStored},
+        {"a changed row", ChangedRow, QStringLiteral("update KVR_BEWDAT set ARBEITSSTUNDEN = 7.5 where ID = %1"),
+         rowStored},
+        {"a first note", NewNote,
+         QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, ART, NACHRICHT) "
+                        "values (%1, 101, 72, 'Aufgabe', '%2')"),
+         QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMsgDlg messages;
+        const auto workstation = WorkTyped(c.kind);
+        const auto use = workstation->Use();
+        TframeBewdat &frame = workstation->Frame();
+        TIBDataSet &typed = c.kind == NewNote ? *frame.ibdsMemo : workstation->Rows();
+
+        // The commit reaches the server, which stores the work; the server
+        // goes and comes back before its answer reaches the workstation.
+        {
+            TAtCommit lost(*workstation, [&] {
+                const qint64 id = typed.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+                ASSERT_TRUE(server->Kill());
+                ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+                const QString store = c.store.arg(id);
+                Exec({c.kind == NewNote ? store.arg(Note) : store});
+            });
+            Workstation::Press(frame.actSpeichern);
+            ASSERT_TRUE(lost.Done);
+        }
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages().front().Text(), Lost());
+        messages.Clear();
+
+        Workstation::Press(frame.actSpeichern);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(), c.told);
+        messages.Clear();
+        EXPECT_EQ(typed.State(), dsBrowse);
+        EXPECT_EQ(Stored(c.kind), 1);
+        EXPECT_EQ(Count(c.kind), 1);
+
+        NextRowIsSaved(*workstation, messages);
+    }
+}
+
+TEST_F(OfficeCommitLostTest, ASecondFailureWhileTheSaveConnectsAnewKeepsTheTypedRowAndNote)
+{
+    ScriptedMsgDlg messages;
+    const auto workstation = WorkTyped(NewRow);
+    const auto use = workstation->Use();
+    TframeBewdat &frame = workstation->Frame();
+    ASSERT_NO_FATAL_FAILURE(TypeWork(*workstation, NewNote));
+
+    ASSERT_TRUE(server->Kill());
+    Workstation::Press(frame.actSpeichern);
+    ASSERT_FALSE(messages.Messages().empty());
+    for (const auto &message : messages.Messages())
+        EXPECT_EQ(message.Text(), Lost());
+    messages.Clear();
+
+    // Back, and gone again at the first commit of the next save, while it
+    // connects anew.
+    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+    {
+        TAtCommit kill(*workstation, [this] { ASSERT_TRUE(server->Kill()); });
+        Workstation::Press(frame.actSpeichern);
+        ASSERT_TRUE(kill.Done);
+    }
+    ASSERT_FALSE(messages.Messages().empty());
+    for (const auto &message : messages.Messages())
+        EXPECT_EQ(message.Text(), Lost()) << message.Details().toStdString();
+    messages.Clear();
+    EXPECT_TRUE(frame.actSpeichern->isEnabled());
+
+    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+    Workstation::Press(frame.actSpeichern);
+    NoMessages(messages);
+    EXPECT_EQ(workstation->Rows().State(), dsBrowse);
+    EXPECT_EQ(frame.ibdsMemo->State(), dsBrowse);
+    EXPECT_EQ(Stored(NewRow), 1);
+    EXPECT_EQ(Count(NewRow), 1);
+    EXPECT_EQ(Stored(NewNote), 1);
+    EXPECT_EQ(Count(NewNote), 1);
+    EXPECT_EQ(frame.memoInfo->toPlainText(), Note);
 }
 
 } // namespace

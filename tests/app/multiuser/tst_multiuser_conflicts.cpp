@@ -10,6 +10,9 @@
 #include "framework/core/qormodalresult.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "app/masterdata/tmasterdatadialog.h"
+#include "framework/buttons/tqorbitbtn.h"
+#include "framework/edits/tdbmemo.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
 #include "tests/framework/db/list/tst_list_fixture.h"
 #include "tests/support/runmodal.h"
@@ -97,6 +100,36 @@ protected:
             });
     }
 
+    // Anna changes Field of the employee with ID in "Personal erfassen..."
+    // and saves him.
+    void AnnaSavesEmployee(qint64 id, const char *field, const QString &value)
+    {
+        const auto use = anna->Use();
+        msgtest::RunModal<TFormQueryDialog>(
+            [this] {
+                anna->Main().actPersonalErfassen->trigger();
+                return 0;
+            },
+            [id, field, value](TFormQueryDialog *window) {
+                TDataSet *list = window->dsList->DataSource()->DataSet();
+                ASSERT_TRUE(list->Locate(QStringLiteral("ID"), id));
+                msgtest::DriveNextModal<TMasterDataDialog>([list, field, value](TMasterDataDialog *form) {
+                    list->Edit();
+                    list->FieldByName(QLatin1String(field))->SetAsString(value);
+                    form->btnUebernehmen->click();
+                });
+                window->dsList->tbEdit->trigger();
+                ListTest::Key(window->dsList->DBGrid, Qt::Key_Escape);
+            });
+    }
+
+    // Types a first note into Bernd's memo.
+    void TypeNote(const QString &text) const
+    {
+        bernd->Frame().memoInfo->setFocus();
+        QTest::keyClicks(bernd->Frame().memoInfo, text);
+    }
+
     qint64 RowsWithoutEmployee() const
     {
         return Value(QStringLiteral("select count(*) from KVR_BEWDAT B where not exists "
@@ -120,7 +153,8 @@ TEST_F(OfficeConflictTest, TheSecondSaveOfARowIsRefusedKeepsWhatWasTypedAndARetr
     bernd->Frame().actSpeichern->trigger();
 
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(), FehlerAufgetreten);
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz "
+                                                     "geändert. Bitte versuchen Sie es erneut."));
     EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("update conflicts with concurrent update")))
         << messages.Last().Details().toStdString();
     EXPECT_EQ(bernd->Rows().State(), dsEdit);
@@ -221,6 +255,103 @@ TEST_F(OfficeConflictTest, AnEmployeeDeletedWhileAnotherWorkstationCapturesForHi
         }
         EXPECT_EQ(RowsWithoutEmployee(), 0);
     }
+}
+
+// Where two clerks collide the clerk reads German, what another saved is
+// never undone, and what he typed stays.
+TEST_F(OfficeConflictTest, CollisionsAreToldInGermanAndKeepTheTypedWork)
+{
+    Exec({QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, ART, NACHRICHT) "
+                         "values (950, 103, 72, 'Aufgabe', 'Bitte prüfen')"),
+          // Everything the employee dialog's checks ask for.
+          QStringLiteral("update KVR_PERSONAL set NATIONALITAET = '000', STRASSE = 'Hauptstraße', HAUSNUMMER = '1', "
+                         "LAND = 'Deutschland', PLZ = '54290', ORT = 'Trier', GEBDATUM = '1939-08-17', "
+                         "VERSICHERUNGSNUMMER = '65170839J003', STEUERID = '86095742719', EINTRITT = '2014-02-01' "
+                         "where ID = 101")});
+    const QString note = QStringLiteral("Urlaub ab 20.02.");
+
+    // Bernd's first note of 1001 is being saved when Anna saves 1001.
+    {
+        const auto use = bernd->Use();
+        ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1001")));
+        SaveUnderWay(*bernd, QStringLiteral("select ID from KVR_MONAT where ID = 72 with lock"));
+        SaveUnderWay(*bernd, QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, "
+                                            "ART, NACHRICHT) values (951, 101, 72, 'Aufgabe', 'von Bernd')"));
+    }
+    AnnaSavesEmployee(101, "NAME", QStringLiteral("Neumann"));
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Last().Text().toStdString();
+    bernd->Module()->ibtrWrite->Commit();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101")), 1);
+
+    // Anna saves 1002 while Bernd saves his first note.
+    messages.Clear();
+    {
+        const auto use = bernd->Use();
+        ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1002")));
+        TypeNote(note);
+    }
+    SaveUnderWay(*anna, QStringLiteral("update KVR_PERSONAL set NAME = 'Neumann' where ID = 102"));
+    {
+        const auto use = bernd->Use();
+        bernd->Frame().actSpeichern->trigger();
+    }
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Last().Text().toStdString();
+    anna->Module()->ibtrWrite->Commit();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 102 and "
+                                   "NACHRICHT = '%1'")
+                        .arg(note)),
+              1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 102 and NAME = 'Neumann'")), 1);
+
+    // An employee with a note is in use.
+    messages.Clear();
+    AnnaDeletesEmployee(103);
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Das Personal wird noch verwendet und kann nicht gelöscht werden."));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 103")), 1);
+
+    // A first note for an employee Anna deleted meanwhile.
+    {
+        const auto use = bernd->Use();
+        ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1004")));
+        TypeNote(note);
+    }
+    AnnaDeletesEmployee(104);
+    ASSERT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 104")), 0);
+    messages.Clear();
+    {
+        const auto use = bernd->Use();
+        bernd->Frame().actSpeichern->trigger();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Personalnummer ist nicht vorhanden"));
+        EXPECT_EQ(bernd->Frame().ibdsMemo->State(), dsInsert);
+        EXPECT_EQ(bernd->Frame().memoInfo->toPlainText(), note);
+        bernd->Frame().actVerwerfen->trigger();
+    }
+
+    // A cost centre Anna deleted after Bernd took its number.
+    {
+        const auto use = bernd->Use();
+        ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1005")));
+        bernd->Frame().actAnlegen->trigger();
+        bernd->F("ANFANGSDATUM")->SetAsVariant(QDate(2014, 2, 1));
+        bernd->F("ENDDATUM")->SetAsVariant(QDate(2014, 2, 28));
+        bernd->F("LOHNARTNUMMER")->SetAsString(PadLeft(QStringLiteral("1"), 10));
+        bernd->F("KOSTENSTELLE")->SetAsLargeInt(51);
+        bernd->F("KSTNUMMER")->SetAsString(QStringLiteral("100"));
+        Type("ARBEITSSTUNDEN", QStringLiteral("6"));
+    }
+    Exec({QStringLiteral("delete from KVR_KST where ID = 51")});
+    messages.Clear();
+    {
+        const auto use = bernd->Use();
+        bernd->Frame().actSpeichern->trigger();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Last().Text(), QStringLiteral("Kostenstelle ist nicht vorhanden"));
+        EXPECT_EQ(bernd->Rows().State(), dsInsert);
+        EXPECT_EQ(EditorText("ARBEITSSTUNDEN"), QStringLiteral("6"));
+    }
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
 }
 
 } // namespace

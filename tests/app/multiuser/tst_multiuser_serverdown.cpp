@@ -49,7 +49,8 @@ TEST_F(OfficeServerDownTest, TheServerGoesWhileRowsAreSavedAndTheNextStartWorksO
     };
     const Case cases[] = {
         {"while the typed row is being saved", true,
-         QStringLiteral("@message Es ist ein Fehler aufgetreten. | Error reading data from the connection.")},
+         QStringLiteral("@message Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder "
+                        "erreichbar ist, können Sie den Vorgang wiederholen. | ")},
         {"at any moment of the capture", false, QStringLiteral("@message ")},
     };
     for (const Case &c : cases) {
@@ -108,8 +109,8 @@ TEST_F(OfficeServerDownTest, TheServerGoesWhileRowsAreSavedAndTheNextStartWorksO
 
 // The capturing workstation; skipped in an ordinary run. It saves rows of
 // employee 1001 with the hours 1, 2, ... until something is shown, then
-// closes its main window as the clerk would, every question answered with
-// "Nein".
+// closes its main window as the clerk would, the question about a typed row
+// answered with "Nein".
 TEST(OfficeServerDownChild, CapturesUntilTheServerIsGone)
 {
     const QStringList job = qEnvironmentVariable(ServerDownVariable).split(QLatin1Char('|'));
@@ -144,7 +145,10 @@ TEST(OfficeServerDownChild, CapturesUntilTheServerIsGone)
         for (const auto &message : messages.Messages())
             std::printf("@message %s | %s\n", qPrintable(message.Text()), qPrintable(message.Details()));
         messages.Clear();
-        messages.Answer(mrNo);
+        // A row is asked about only when one was typed: the next new row
+        // itself may have found the server gone.
+        if (workstation.Frame().actSpeichern->isEnabled())
+            messages.Answer(mrNo);
         workstation.Main().show();
         workstation.Main().close();
         for (const auto &message : messages.Messages())

@@ -1,0 +1,171 @@
+// The server goes away while the clerk's workstation is idle and comes back
+// on the same port. While it is away every action that needs it says so in
+// German and changes nothing; once it is back the same action works, without
+// a restart of the program, and "Beenden" always closes: also while another
+// workstation that closes at the same moment holds the column widths.
+
+#include "app/capture/tcapturegrid.h"
+#include "framework/core/qormodalresult.h"
+#include "framework/db/database/dbrefusal.h"
+#include "tests/app/multiuser/tst_multiuser_fixture.h"
+#include "tests/support/scriptedmsgdlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using MultiUser::Workstation;
+
+class OfficeReconnectTest : public MultiUser::ServerTest
+{
+protected:
+    static QString Lost() { return DbRefusalText(TDbRefusal::ConnectionLost); }
+
+    // The messages since the last look, each as "text | details".
+    QStringList TakeMessages()
+    {
+        QStringList texts;
+        for (const auto &message : messages.Messages())
+            texts << message.Text() + QStringLiteral(" | ") + message.Details();
+        messages.Clear();
+        return texts;
+    }
+
+    ScriptedMsgDlg messages;
+};
+
+TEST_F(OfficeReconnectTest, EveryActionSaysTheServerIsAwayAndWorksOnceItIsBack)
+{
+    const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+    const auto use = workstation->Use();
+    TframeBewdat &frame = workstation->Frame();
+    TfrmMain &main = workstation->Main();
+    ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+
+    // Runs an action that opens a modal window, which is closed as soon as
+    // its loop runs; true when the window opened.
+    const auto opensWindow = [](const std::function<void()> &act) {
+        auto opened = std::make_shared<bool>(false);
+        auto waiting = std::make_shared<bool>(true);
+        QTimer::singleShot(0, [opened, waiting] {
+            if (!*waiting)
+                return;
+            if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                *opened = true;
+                window->done(mrCancel);
+            }
+        });
+        act();
+        *waiting = false;
+        return *opened;
+    };
+    struct Case
+    {
+        const char *name;
+        // The action as the clerk starts it; true when it did its work.
+        std::function<bool()> act;
+    };
+    const Case cases[] = {
+        {"switch employee",
+         [&] {
+             const bool found = workstation->ChoosePerson(QStringLiteral("1002"));
+             const bool switched = found && frame.edtPersonalName->text() == QStringLiteral("Muster, Max 1002");
+             // The employee on show stays while the server is away.
+             if (!switched) {
+                 EXPECT_EQ(frame.edtPersonalNr->text(), QStringLiteral("1001"));
+                 EXPECT_EQ(frame.edtPersonalName->text(), QStringLiteral("Muster, Max 1001"));
+                 EXPECT_TRUE(frame.cxGridBewDat->isEnabled());
+             }
+             return switched;
+         }},
+        {"Ctrl+N",
+         [&] {
+             Workstation::Press(frame.actAnlegen);
+             const bool appended = workstation->Rows().State() == dsInsert;
+             Workstation::Press(frame.actVerwerfen);
+             return appended;
+         }},
+        {"F3 pick", [&] { return opensWindow([&] { frame.edtPersonalNrButtonClick(); }); }},
+        {"a master-data dialog", [&] { return opensWindow([&] { main.actPersonalErfassen->trigger(); }); }},
+        {"capture list", [&] { return opensWindow([&] { main.actErfassungsliste->trigger(); }); }},
+        {"export", [&] { return opensWindow([&] { main.actExport->trigger(); }); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server->Kill());
+        EXPECT_FALSE(c.act());
+        const QStringList away = TakeMessages();
+        ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+
+        ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+        EXPECT_TRUE(c.act());
+        EXPECT_EQ(TakeMessages(), QStringList());
+    }
+
+    // "Beenden" closes, with the server away as with it back, and shows no
+    // engine text.
+    main.show();
+    ASSERT_TRUE(server->Kill());
+    Workstation::Press(main.actBeenden);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(TakeMessages(), QStringList());
+    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+}
+
+TEST_F(OfficeReconnectTest, BeendenAfterTheServerCameBackClosesAndStoresTheColumnWidths)
+{
+    Exec({QStringLiteral("update KVR_BEWOPT set BREITE = 60 where MANDANTID = 5")});
+    {
+        const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+        const auto use = workstation->Use();
+        ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+        ASSERT_TRUE(server->Kill());
+        ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+        workstation->Main().show();
+        QHeaderView *header = workstation->Frame().cxGridBewDatDBTV1->horizontalHeader();
+        for (int section = 0; section < header->count(); ++section)
+            header->resizeSection(section, 91);
+        Workstation::Press(workstation->Main().actBeenden);
+        EXPECT_FALSE(workstation->Main().isVisible());
+        EXPECT_EQ(TakeMessages(), QStringList());
+    }
+    EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where MANDANTID = 5 and FELDNAME = "
+                                   "'ARBEITSSTUNDEN'")),
+              91);
+}
+
+TEST_F(OfficeReconnectTest, BeendenWhileAnotherWorkstationStoresTheSameColumnWidthsClosesWithoutAWord)
+{
+    Exec({QStringLiteral("update KVR_BEWOPT set BREITE = 60 where MANDANTID = 5")});
+    DbTest::Session other(database, 3, server->ConnectParams());
+    {
+        const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+        const auto use = workstation->Use();
+        workstation->Main().show();
+        QHeaderView *header = workstation->Frame().cxGridBewDatDBTV1->horizontalHeader();
+        for (int section = 0; section < header->count(); ++section)
+            header->resizeSection(section, 91);
+        // The other workstation is storing its width of the hours.
+        other.Exec(QStringLiteral("update KVR_BEWOPT set BREITE = 77 where MANDANTID = 5 and FELDNAME = "
+                                  "'ARBEITSSTUNDEN'"));
+        Workstation::Press(workstation->Main().actBeenden);
+        EXPECT_FALSE(workstation->Main().isVisible());
+        EXPECT_EQ(TakeMessages(), QStringList());
+    }
+    other.tr.Commit();
+    EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where MANDANTID = 5 and FELDNAME = "
+                                   "'ARBEITSSTUNDEN'")),
+              77);
+    EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where MANDANTID = 5 and FELDNAME = 'VERGUETUNG'")),
+              91);
+}
+
+} // namespace
