@@ -270,19 +270,30 @@ TEST_F(OfficeConflictTest, CollisionsAreToldInGermanAndKeepTheTypedWork)
                          "where ID = 101")});
     const QString note = QStringLiteral("Urlaub ab 20.02.");
 
-    // Bernd's first note of 1001 is being saved when Anna saves 1001.
+    // Anna saves 1001 when Bernd's save of his first note has written it and
+    // is about to commit.
     {
         const auto use = bernd->Use();
         ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1001")));
-        SaveUnderWay(*bernd, QStringLiteral("select ID from KVR_MONAT where ID = 72 with lock"));
-        SaveUnderWay(*bernd, QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, "
-                                            "ART, NACHRICHT) values (951, 101, 72, 'Aufgabe', 'von Bernd')"));
+        TypeNote(note);
+        bool annaSaved = false;
+        const QMetaObject::Connection during =
+            QObject::connect(bernd->Module()->ibtrWrite, &TIBTransaction::Committing, [this, &annaSaved] {
+                if (annaSaved)
+                    return;
+                annaSaved = true;
+                AnnaSavesEmployee(101, "NAME", QStringLiteral("Neumann"));
+            });
+        bernd->Frame().actSpeichern->trigger();
+        QObject::disconnect(during);
+        ASSERT_TRUE(annaSaved);
     }
-    AnnaSavesEmployee(101, "NAME", QStringLiteral("Neumann"));
     EXPECT_TRUE(messages.Messages().empty()) << messages.Last().Text().toStdString();
-    bernd->Module()->ibtrWrite->Commit();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
+                                   "NACHRICHT = '%1'")
+                        .arg(note)),
+              1);
 
     // Anna saves 1002 while Bernd saves his first note.
     messages.Clear();
