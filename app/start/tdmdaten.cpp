@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTimer>
 
 
 TdmDaten *dmDaten = nullptr;
@@ -386,7 +387,7 @@ TIBTransaction *TdmDaten::RunningRead() const
 
 void TdmDaten::Read(const std::function<void(TIBSQL &)> &work)
 {
-    ReadAgainWhenRenewed([&] {
+    ReadTellingALostConnection([&] {
         TIBTransaction *transaction = RunningRead();
         if (!transaction) {
             RunInShortTransaction(dbMandant, SetReadTransactionParams, work);
@@ -401,7 +402,7 @@ void TdmDaten::Read(const std::function<void(TIBSQL &)> &work)
 
 void TdmDaten::Read(const QString &query, const std::function<void(TIBSQL &)> &work)
 {
-    ReadAgainWhenRenewed([&] {
+    ReadTellingALostConnection([&] {
         TIBTransaction *transaction = RunningRead();
         if (!transaction) {
             RunInShortTransaction(dbMandant, SetReadTransactionParams, [&](TIBSQL &sql) {
@@ -424,7 +425,7 @@ void TdmDaten::Read(const QString &query, const std::function<void(TIBSQL &)> &w
     });
 }
 
-void TdmDaten::ReadAgainWhenRenewed(const std::function<void()> &read)
+void TdmDaten::ReadTellingALostConnection(const std::function<void()> &read)
 {
     try {
         read();
@@ -433,11 +434,17 @@ void TdmDaten::ReadAgainWhenRenewed(const std::function<void()> &read)
         // A read of a renewal itself fails the renewal.
         if (DbRefusalOf(e) != TDbRefusal::ConnectionLost || FRenewing)
             throw;
+        ErrorDlgDetails(DbRefusalText(TDbRefusal::ConnectionLost), e.Message());
     }
-    // A read changes nothing: on the new connection it runs once more.
-    if (!EnsureConnection())
-        Abort();
-    read();
+    // A read may run inside a dataset's own event (a look-up of the row the
+    // clerk moves to), where the datasets must not close under it: the
+    // connection is made anew once the event is over, so that the action
+    // repeated works as soon as the server is back.
+    QTimer::singleShot(0, this, [this] {
+        if (dbMandant->Connected() && !ConnectionWorks())
+            RenewLostConnection();
+    });
+    Abort();
 }
 
 std::unique_ptr<TIBValueList> TdmDaten::SettingsReader()

@@ -84,7 +84,8 @@ public:
     // read in it costs no transaction of its own), else nullptr.
     TIBTransaction *RunningRead() const;
     // Runs Work with a statement in the running read-only transaction, or in
-    // a short read transaction of its own without it.
+    // a short read transaction of its own without it. Both reads tell the
+    // clerk of a lost connection and end his action with EAbort.
     void Read(const std::function<void(TIBSQL &)> &work);
     // The same for one statement Query that runs again and again (the
     // look-ups of an employee switch): in the running read-only transaction
@@ -109,9 +110,10 @@ private:
     void SetConnectParams(const QString &user, const QString &password);
     bool CreateMissingDatabase(const QString &user, const QString &password);
 
-    // Runs Read; when it finds the connection lost, once more on the renewed
-    // one (EAbort when the server is still away: the clerk was told).
-    void ReadAgainWhenRenewed(const std::function<void()> &read);
+    // Runs Read; when it finds the connection lost, the clerk is told in
+    // German, the connection is made anew right after the current event,
+    // and EAbort ends the action.
+    void ReadTellingALostConnection(const std::function<void()> &read);
     // Moves every generator the program drew from past its highest key.
     void MovePastDrawnKeys();
 
