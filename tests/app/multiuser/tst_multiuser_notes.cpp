@@ -123,10 +123,19 @@ TEST_F(OfficeNoteTest, AFirstNoteSavedWhileTheOtherIsUnderWayIsRefusedKeepsItsTe
 
 TEST_F(OfficeNoteTest, AFirstNoteIsStoredWhileAnotherWorkstationHoldsAnUncommittedChangeOfTheEmployee)
 {
-    // Bernd's workstation has changed employee 1001 and not committed yet,
-    // as a master-data save under way or an import waiting at its question.
-    DbTest::Session other(database, 3, server->ConnectParams());
-    other.Exec(QStringLiteral("update KVR_PERSONAL set NAME = 'Neumann' where ID = 101"));
+    // The workstation has changed employee 1001 and not committed yet, as a
+    // master-data save under way or an import waiting at its question.
+    const auto holdEmployee = [](Workstation &workstation, const QString &change) {
+        TIBTransaction *write = workstation.Module()->ibtrWrite;
+        if (!write->InTransaction())
+            write->StartTransaction();
+        TIBSQL sql;
+        sql.SetDatabase(workstation.Module()->dbMandant);
+        sql.SetTransaction(write);
+        sql.SetSQL(QStringLiteral("update KVR_PERSONAL set %1 where ID = 101").arg(change));
+        sql.ExecQuery();
+    };
+    holdEmployee(*bernd, QStringLiteral("NAME = 'Neumann'"));
     TypeNote(*anna, QStringLiteral("Notiz von A"));
     Save(*anna);
     for (const auto &message : messages.Messages())
@@ -134,17 +143,19 @@ TEST_F(OfficeNoteTest, AFirstNoteIsStoredWhileAnotherWorkstationHoldsAnUncommitt
     EXPECT_EQ(anna->Frame().ibdsMemo->State(), dsBrowse);
     EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von A"));
     // And the other's change goes through as well.
-    other.tr.Commit();
+    bernd->Module()->ibtrWrite->CommitRetaining();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);
 
-    // The next first note of the month, while the employee is still held.
-    DbTest::Session again(database, 3, server->ConnectParams());
-    again.Exec(QStringLiteral("update KVR_PERSONAL set VORNAME = 'Moritz' where ID = 101"));
+    // Bernd's first note, typed before Anna's was stored, joins it while
+    // Anna holds the employee in turn.
+    holdEmployee(*anna, QStringLiteral("VORNAME = 'Moritz'"));
     TypeNote(*bernd, QStringLiteral("Notiz von B"));
     Save(*bernd);
     for (const auto &message : messages.Messages())
         ADD_FAILURE() << message.Text().toStdString() << " | " << message.Details().toStdString();
     EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von B"));
+    anna->Module()->ibtrWrite->CommitRetaining();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and VORNAME = 'Moritz'")), 1);
 }
 
 } // namespace
