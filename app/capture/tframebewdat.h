@@ -162,8 +162,8 @@ public:
     void ReadPersonal(const QString &Select, const QString &PersonalNr, const std::function<void(TIBSQL &)> &Row);
     // Leaving the last editor: by Tab or Enter the clerk confirms the row,
     // which is saved even when nobody changed it (every value carried over);
-    // a new row nobody changed and left otherwise (a click, Shift+Tab) waits
-    // as it is.
+    // a row nobody changed and left otherwise (a click, Shift+Tab) stays as
+    // it is, and no next row opens.
     void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason);
     // False keeps the main window open.
     bool CanCloseFrame();

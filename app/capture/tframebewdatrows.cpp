@@ -816,8 +816,10 @@ void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
 {
     if (!ibdsBewegdaten->Active())
         return;
+    // Passing the last editor backwards or by the mouse confirms nothing:
+    // only a change is saved then, and no next row opens.
     const bool confirmed = reason == Qt::TabFocusReason;
-    if (ibdsBewegdaten->State() == dsInsert && !RowPending() && !confirmed)
+    if (!confirmed && !RowPending())
         return;
     if (!PostRow())
         return;

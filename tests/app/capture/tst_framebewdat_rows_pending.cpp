@@ -121,6 +121,32 @@ TEST_F(AutoRowTest, TheUntouchedNextRowIsStoredWhenItsLastFieldIsLeftByEnterOrTa
     }
 }
 
+// Shift+Tab through the last editor of a stored row opens no next row and
+// keeps the focus where it went; Tab through it confirms the row and opens
+// the next one.
+TEST_F(AutoRowTest, AStoredRowPassedBackwardsOpensNoNextRow)
+{
+    StoreRow(900, 51);
+    frame()->edtPersonalNr->setFocus(Qt::OtherFocusReason);
+    clerk::Type(QStringLiteral("1001"), main.get());
+    clerk::Key(Qt::Key_Return);
+    clerk::Key(Qt::Key_F2);
+    clerk::KeyUntil(Qt::Key_Tab, Qt::NoModifier, 12, [] { return Focused() == QLatin1String("edtUEBERSTUNDENZUSCHLAG"); });
+    ASSERT_EQ(Focused(), QStringLiteral("edtUEBERSTUNDENZUSCHLAG"));
+    clerk::Key(Qt::Key_Backtab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows()->State(), dsBrowse);
+    EXPECT_EQ(Focused(), QStringLiteral("edtUEBERSTUNDEN"));
+    EXPECT_EQ(StoredRows(), 1);
+
+    clerk::Key(Qt::Key_Tab);
+    clerk::Key(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows()->State(), dsInsert);
+    EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
+    EXPECT_TRUE(messages.Messages().empty()) << Shown().join(QLatin1Char('|')).toStdString();
+}
+
 // Every column carried over: the row the clerk confirms field by field with
 // Enter is stored once, and the carried numbers show their names throughout.
 TEST_F(RowsTest, ARowOfCarriedValuesConfirmedByEnterIsStoredOnceAndShowsItsNames)
