@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that are missing: those that building and
 # running the program need, and with "tests" also those of the tests (the
-# test library, Qt's private headers for the input tests, and the Firebird
-# server that the multi-user tests start privately; its package also starts
+# test library, Qt's private headers for the input tests, the locale sources
+# the locale test builds German locales from, and the Firebird server that
+# the multi-user tests start privately; its package also starts
 # a database service, which a desktop that only runs the program does not
 # want). Run as root or with sudo available.
 set -euo pipefail
@@ -15,7 +16,7 @@ packages=(
 )
 case "${1:-}" in
   "") ;;
-  tests) packages+=(libgtest-dev qt6-base-private-dev firebird3.0-server) ;;
+  tests) packages+=(libgtest-dev qt6-base-private-dev firebird3.0-server locales) ;;
   *) echo "usage: packages.sh [tests]" >&2; exit 2 ;;
 esac
 missing=()
