@@ -54,17 +54,10 @@ protected:
     }
 
     // A save of Workstation under way: its write transaction has sent
-    // Statement through the movement-data view, the commit has not come yet.
+    // Statement, the commit has not come yet.
     static void SaveUnderWay(Workstation &workstation, const QString &statement)
     {
-        TIBTransaction *write = workstation.Module()->ibtrWrite;
-        if (!write->InTransaction())
-            write->StartTransaction();
-        TIBSQL sql;
-        sql.SetDatabase(workstation.Module()->dbMandant);
-        sql.SetTransaction(write);
-        sql.SetSQL(statement);
-        sql.ExecQuery();
+        workstation.WriteUncommitted(statement);
     }
 
     // Types Text into Bernd's editor of a capture column, over what it shows.

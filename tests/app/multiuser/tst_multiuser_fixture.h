@@ -33,6 +33,8 @@
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/edits/teditex.h"
 #include "platform/ibx/tibdataset.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tfield.h"
 #include "platform/vcl/tinifile.h"
 #include "tests/app/start/tst_schema_database.h"
@@ -127,6 +129,20 @@ public:
 
     TUse Use() { return TUse(*this); }
     TdmDaten *Module() const { return FModule; }
+    // A write of this workstation under way: its write transaction has sent
+    // Statement, the commit has not come yet (a save being committed, a
+    // master-data save or an import waiting at its question).
+    void WriteUncommitted(const QString &statement) const
+    {
+        TIBTransaction *write = FModule->ibtrWrite;
+        if (!write->InTransaction())
+            write->StartTransaction();
+        TIBSQL sql;
+        sql.SetDatabase(FModule->dbMandant);
+        sql.SetTransaction(write);
+        sql.SetSQL(statement);
+        sql.ExecQuery();
+    }
     TfrmMain &Main() const { return *FMain; }
     TframeBewdat &Frame() const { return *FMain->frameBewdat; }
     TIBDataSet &Rows() const { return *Frame().ibdsBewegdaten; }

@@ -126,14 +126,7 @@ TEST_F(OfficeNoteTest, AFirstNoteIsStoredWhileAnotherWorkstationHoldsAnUncommitt
     // The workstation has changed employee 1001 and not committed yet, as a
     // master-data save under way or an import waiting at its question.
     const auto holdEmployee = [](Workstation &workstation, const QString &change) {
-        TIBTransaction *write = workstation.Module()->ibtrWrite;
-        if (!write->InTransaction())
-            write->StartTransaction();
-        TIBSQL sql;
-        sql.SetDatabase(workstation.Module()->dbMandant);
-        sql.SetTransaction(write);
-        sql.SetSQL(QStringLiteral("update KVR_PERSONAL set %1 where ID = 101").arg(change));
-        sql.ExecQuery();
+        workstation.WriteUncommitted(QStringLiteral("update KVR_PERSONAL set %1 where ID = 101").arg(change));
     };
     holdEmployee(*bernd, QStringLiteral("NAME = 'Neumann'"));
     TypeNote(*anna, QStringLiteral("Notiz von A"));
