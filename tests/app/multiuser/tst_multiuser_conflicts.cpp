@@ -269,17 +269,8 @@ TEST_F(OfficeConflictTest, CollisionsAreToldInGermanAndKeepTheTypedWork)
         const auto use = bernd->Use();
         ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1001")));
         TypeNote(note);
-        bool annaSaved = false;
-        const QMetaObject::Connection during =
-            QObject::connect(bernd->Module()->ibtrWrite, &TIBTransaction::Committing, [this, &annaSaved] {
-                if (annaSaved)
-                    return;
-                annaSaved = true;
-                AnnaSavesEmployee(101, "NAME", QStringLiteral("Neumann"));
-            });
-        bernd->Frame().actSpeichern->trigger();
-        QObject::disconnect(during);
-        ASSERT_TRUE(annaSaved);
+        ASSERT_TRUE(bernd->DuringCommit([this] { bernd->Frame().actSpeichern->trigger(); },
+                                        [this] { AnnaSavesEmployee(101, "NAME", QStringLiteral("Neumann")); }));
     }
     EXPECT_TRUE(messages.Messages().empty()) << messages.Last().Text().toStdString();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);

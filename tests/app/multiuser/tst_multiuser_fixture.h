@@ -132,6 +132,23 @@ public:
     // A write of this workstation under way: its write transaction has sent
     // Statement, the commit has not come yet (a save being committed, a
     // master-data save or an import waiting at its question).
+    // Runs Save; at the first commit of this workstation's write transaction
+    // meanwhile (its rows written, the commit about to go out) runs Meanwhile.
+    // True when Meanwhile ran.
+    bool DuringCommit(const std::function<void()> &save, const std::function<void()> &meanwhile) const
+    {
+        bool ran = false;
+        const QMetaObject::Connection during =
+            QObject::connect(FModule->ibtrWrite, &TIBTransaction::Committing, [&ran, &meanwhile] {
+                if (ran)
+                    return;
+                ran = true;
+                meanwhile();
+            });
+        save();
+        QObject::disconnect(during);
+        return ran;
+    }
     void WriteUncommitted(const QString &statement) const
     {
         TIBTransaction *write = FModule->ibtrWrite;

@@ -96,18 +96,10 @@ TEST_F(OfficeNoteTest, AFirstNoteSavedWhileTheOtherIsUnderWayIsRefusedKeepsItsTe
     TypeNote(*anna, QStringLiteral("Notiz von A"));
     // Anna saves when Bernd's save has written his note and is about to
     // commit it.
-    bool annaSaved = false;
-    const QMetaObject::Connection during =
-        QObject::connect(bernd->Module()->ibtrWrite, &TIBTransaction::Committing, [this, &annaSaved] {
-            if (annaSaved)
-                return;
-            annaSaved = true;
-            const auto use = anna->Use();
-            anna->Frame().actSpeichern->trigger();
-        });
-    Save(*bernd);
-    QObject::disconnect(during);
-    ASSERT_TRUE(annaSaved);
+    ASSERT_TRUE(bernd->DuringCommit([this] { Save(*bernd); }, [this] {
+        const auto use = anna->Use();
+        anna->Frame().actSpeichern->trigger();
+    }));
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Last().Text(), QStringLiteral("Eine Notiz dieses Monats wird gerade an einem anderen "
                                                      "Arbeitsplatz gespeichert. Bitte speichern Sie erneut."));
