@@ -41,7 +41,8 @@ protected:
         }
         Exec(rows);
         // The clerk's start: the number typed and confirmed.
-        frame()->edtPersonalNr->setFocus(Qt::OtherFocusReason);
+        // The window opens with the focus in the number, as the clerk finds it.
+        ASSERT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
         clerk::Type(QStringLiteral("1001"), main.get());
         clerk::Key(Qt::Key_Return);
         ASSERT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Muster, Max"));

@@ -127,7 +127,8 @@ TEST_F(AutoRowTest, TheUntouchedNextRowIsStoredWhenItsLastFieldIsLeftByEnterOrTa
 TEST_F(AutoRowTest, AStoredRowPassedBackwardsOpensNoNextRow)
 {
     StoreRow(900, 51);
-    frame()->edtPersonalNr->setFocus(Qt::OtherFocusReason);
+    // The window opens with the focus in the number, as the clerk finds it.
+    ASSERT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
     clerk::Type(QStringLiteral("1001"), main.get());
     clerk::Key(Qt::Key_Return);
     clerk::Key(Qt::Key_F2);
@@ -155,7 +156,8 @@ TEST_F(RowsTest, ARowOfCarriedValuesConfirmedByEnterIsStoredOnceAndShowsItsNames
     WriteEinstellung(QStringLiteral("BEWDAT_AUTODATENSATZ"), QStringLiteral("1"));
     frame()->ReloadErfassungsmaske();
     StoreRow(900, 51);
-    frame()->edtPersonalNr->setFocus(Qt::OtherFocusReason);
+    // The window opens with the focus in the number, as the clerk finds it.
+    ASSERT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
     clerk::Type(QStringLiteral("1001"), main.get());
     clerk::Key(Qt::Key_Return);
     ASSERT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Muster, Max"));
