@@ -1,8 +1,8 @@
 #include "app/capture/tframebewdat.h"
 
+#include "app/capture/capturerow.h"
 #include "app/capture/tcapturegrid.h"
 #include "app/masterdata/tfrmpersonal.h"
-#include "app/masterdata/tfrmvorlagen.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
@@ -12,7 +12,6 @@
 #include "framework/db/list/tqoribquerydialog.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/core/qormodalresult.h"
-#include "framework/edits/tdbmemo.h"
 #include "framework/edits/teditex.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
@@ -22,54 +21,17 @@
 #include "platform/vcl/exception.h"
 #include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tbcdfield.h"
-#include "platform/vcl/tdatalink.h"
 #include "platform/vcl/tdatasource.h"
-#include "platform/vcl/tfielddatalink.h"
 #include "platform/vcl/tfield.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QTextCursor>
-#include <QThread>
+
+using namespace CaptureRow;
 
 namespace {
-
-enum class TFeldArt { Datum, Nummer, Betrag };
-
-// The ten capture fields in the order of their checks: the option's
-// FELDNAME (also the editor's name), the row's field it edits, and the
-// message when a required one is missing.
-struct TFeld
-{
-    const char *FeldName;
-    const char *DataField;
-    TFeldArt Art;
-    const char *Meldung;
-};
-
-constexpr TFeld Felder[] = {
-    {"ANFANGSDATUM", "ANFANGSDATUM", TFeldArt::Datum, "Anfangsdatum muss angegeben werden."},
-    {"ENDDATUM", "ENDDATUM", TFeldArt::Datum, "Enddatum muss angegeben werden."},
-    {"KOSTENSTELLE", "KSTNUMMER", TFeldArt::Nummer, "Kostenstelle muss angegeben werden."},
-    {"KOSTENTRAEGER", "KTRNUMMER", TFeldArt::Nummer, "Kostenträger muss angegeben werden."},
-    {"LOHNART", "LOHNARTNUMMER", TFeldArt::Nummer, "Lohnart muss angegeben werden."},
-    {"ARBEITSMENGE", "ARBEITSTAGE", TFeldArt::Betrag, ""},
-    {"ARBEITSSTUNDEN", "ARBEITSSTUNDEN", TFeldArt::Betrag, ""},
-    {"VERGUETUNG", "VERGUETUNG", TFeldArt::Betrag, ""},
-    {"UEBERSTUNDEN", "UEBERSTUNDEN", TFeldArt::Betrag, ""},
-    {"UEBERSTUNDENZUSCHLAG", "UEBERSTUNDENZUSCHLAG", TFeldArt::Betrag, ""},
-};
-
-const TFeld *FindFeld(const QString &feldName)
-{
-    for (const TFeld &feld : Felder) {
-        if (feldName == QLatin1String(feld.FeldName))
-            return &feld;
-    }
-    return nullptr;
-}
 
 // The server's refusals of the view's triggers and what the clerk is told.
 struct TServerFehler
@@ -91,11 +53,6 @@ constexpr TServerFehler ServerFehler[] = {
     {"FK_KVR_BEWDAT_LOHNART", "Lohnart ist nicht vorhanden"},
 };
 
-const QString NoteSavedElsewhere = QStringLiteral(
-    "Eine Notiz dieses Monats wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte speichern Sie erneut.");
-// About a second in all for another workstation's note save to end.
-constexpr int NoteLockAttempts = 20;
-constexpr unsigned long NoteLockPause = 50;
 const QString AmountPattern = QStringLiteral("0.00");
 
 // The text a required field is checked by: a date in the short date
@@ -113,87 +70,6 @@ QString PflichtText(const TFeld &feld, TField *field)
         return FieldFormat::FormatDecimal(static_cast<TBCDField *>(field)->AsScaled(), 2, AmountPattern);
     }
     return QString();
-}
-
-// A dataset in edit or insert state holds a change, in its fields or still
-// in a control that writes its text only when it is left.
-bool Changed(const TDataSet &dataSet, const TDataSource &source)
-{
-    if (!dataSet.Active() || !dataSet.Editing())
-        return false;
-    if (dataSet.Modified())
-        return true;
-    for (const TDataLink *link : source.DataLinks()) {
-        const auto *fieldLink = dynamic_cast<const TFieldDataLink *>(link);
-        if (fieldLink && fieldLink->IsModified())
-            return true;
-    }
-    return false;
-}
-
-// Text still in a control counts as typed: it goes into the fields first.
-// False when a control or a field refused it (the clerk was told).
-bool WriteControls(TDataSet &dataSet)
-{
-    try {
-        dataSet.UpdateRecord();
-    } catch (const EAbort &) {
-        return false;
-    } catch (const Exception &e) {
-        ShowErrorBox(e.Message());
-        return false;
-    }
-    return true;
-}
-
-// What a row or note in edit or insert state holds, field by field.
-TframeBewdat::TTyped TakeTyped(const TDataSet &dataSet)
-{
-    TframeBewdat::TTyped typed;
-    if (!dataSet.Active() || !dataSet.Editing())
-        return typed;
-    typed.State = dataSet.State();
-    typed.ID = dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    typed.Modified = dataSet.Modified();
-    for (TField *field : dataSet.Fields()) {
-        if (!field->Calculated() && !field->ReadOnly())
-            typed.Values.emplace_back(field->FieldName(), dataSet.GetFieldValue(field));
-    }
-    return typed;
-}
-
-// Whether the current record holds every Compared field as Typed has it.
-bool StoredAsTyped(const TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &compared)
-{
-    for (const auto &[name, value] : typed.Values) {
-        if (compared.contains(name) && dataSet.GetFieldValue(dataSet.FieldByName(name)) != value)
-            return false;
-    }
-    return true;
-}
-
-// Whether Table holds a row with the key.
-bool KeyStored(const QString &table, qint64 id)
-{
-    bool stored = false;
-    dmDaten->Read([&](TIBSQL &sql) {
-        sql.SetSQL(QStringLiteral("SELECT 1 FROM %1 WHERE ID = :ID").arg(table));
-        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-        sql.ExecQuery();
-        stored = !sql.Eof();
-        sql.Close();
-    });
-    return stored;
-}
-
-// The fields a clerk types into a row: a stored row that holds them as
-// typed is his.
-QStringList TypedRowFields()
-{
-    QStringList names{QStringLiteral("PERSONALNR")};
-    for (const TFeld &feld : Felder)
-        names << QLatin1String(feld.DataField);
-    return names;
 }
 
 } // namespace
@@ -525,11 +401,6 @@ bool TframeBewdat::RowPending() const
     return (ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten)) || FKeptRow.Modified;
 }
 
-bool TframeBewdat::NotePending() const
-{
-    return Changed(*ibdsMemo, *dsMemo) || FKeptNote.Modified;
-}
-
 bool TframeBewdat::TryPost(TIBDataSet &dataSet)
 {
     try {
@@ -569,200 +440,6 @@ bool TframeBewdat::PostRowIfPending()
         return true;
     }
     return PostRow();
-}
-
-bool TframeBewdat::PostNote()
-{
-    if (KeptWaiting() && !RenewConnection())
-        return false;
-    if (!ibdsMemo->Active() || !ibdsMemo->Editing())
-        return true;
-    if (!WriteControls(*ibdsMemo))
-        return false;
-    // Notes are exported and keep employee and month from being deleted:
-    // an empty one is never inserted.
-    const bool emptyNew = ibdsMemo->State() == dsInsert
-                          && ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().trimmed().isEmpty();
-    if (!ibdsMemo->Modified() || emptyNew) {
-        ibdsMemo->Cancel();
-        return true;
-    }
-    if (!RenewConnection())
-        return false;
-    if (!ibdsMemo->Editing())
-        return true;
-    if (!JoinStoredNote())
-        return false;
-    return TryPost(*ibdsMemo) || ReleaseNoteLock();
-}
-
-bool TframeBewdat::RenewConnection()
-{
-    if (dmDaten && !dmDaten->EnsureConnection())
-        return false;
-    if (!KeptWaiting())
-        return true;
-    // A renewal whose reopening failed: the kept work goes back now.
-    try {
-        ReopenKept();
-    } catch (const Exception &e) {
-        ShowDbError(e);
-        return false;
-    }
-    return true;
-}
-
-bool TframeBewdat::KeptWaiting() const
-{
-    return FKeptRow.State != dsBrowse || FKeptNote.State != dsBrowse;
-}
-
-void TframeBewdat::KeepTyped()
-{
-    const auto keep = [](TIBDataSet &dataSet, TTyped &kept) {
-        // A copy kept at a renewal that failed stays while its dataset is
-        // closed.
-        if (!dataSet.Active() || !dataSet.Editing())
-            return;
-        try {
-            dataSet.UpdateRecord();
-        } catch (const Exception &) {
-            // What a control refused is not in its field: the field's value
-            // is kept.
-        }
-        kept = TakeTyped(dataSet);
-    };
-    keep(*ibdsBewegdaten, FKeptRow);
-    keep(*ibdsMemo, FKeptNote);
-}
-
-void TframeBewdat::ReopenKept()
-{
-    // Rows and note as another workstation may have changed them meanwhile,
-    // with what was typed on top. What is kept goes only once it is back:
-    // a failure before keeps it for the next renewal.
-    if (FOpenPersonalNr.isEmpty() || !OpenBewegdaten(FOpenPersonalNr)) {
-        if (!FOpenPersonalNr.isEmpty())
-            InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
-        ShowNoPerson();
-        FKeptRow = TTyped();
-        FKeptNote = TTyped();
-        return;
-    }
-    QStringList stored;
-    if (PutBack(*ibdsBewegdaten, FKeptRow, QStringLiteral("KVR_BEWDAT"), TypedRowFields()))
-        stored << QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
-    FKeptRow = TTyped();
-    if (PutBack(*ibdsMemo, FKeptNote, QStringLiteral("KVR_BENACHRICHTIGUNGEN"), {QStringLiteral("NACHRICHT")}))
-        stored << QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
-    FKeptNote = TTyped();
-    ShowLookupNames();
-    if (!stored.isEmpty())
-        InfoDlg(stored.join(QStringLiteral("\r\n")));
-}
-
-bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared)
-{
-    if (typed.State == dsBrowse)
-        return false;
-    const bool located = typed.ID != 0 && dataSet.Locate(QStringLiteral("ID"), typed.ID);
-    // The save went through and only its answer was lost.
-    if (located && typed.Modified && StoredAsTyped(dataSet, typed, compared))
-        return true;
-    bool newKey = false;
-    if (typed.State == dsInsert) {
-        // A key the crashed server forgot and handed to another row
-        // meanwhile: the row gets a new one when it is saved.
-        newKey = typed.ID != 0 && KeyStored(table, typed.ID);
-        dataSet.Append();
-    } else {
-        if (!located) {
-            ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
-            return false;
-        }
-        dataSet.Edit();
-    }
-    for (const auto &[name, value] : typed.Values) {
-        if (!newKey || name != QLatin1String("ID"))
-            dataSet.SetFieldValue(dataSet.FieldByName(name), value);
-    }
-    return false;
-}
-
-bool TframeBewdat::JoinStoredNote()
-{
-    if (ibdsMemo->State() != dsInsert)
-        return true;
-    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
-    qint64 stored = 0;
-    try {
-        TIBSQL sql;
-        sql.SetDatabase(ibdsMemo->Database());
-        sql.SetTransaction(ibdsMemo->Transaction());
-        LockNoteMonth(sql);
-        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
-                                  "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID ORDER BY ID ROWS 1"));
-        sql.ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(personalID);
-        sql.ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(FMain.AbrMonatID());
-        sql.ExecQuery();
-        if (!sql.Eof())
-            stored = sql.Field(0).AsInt64();
-        sql.Close();
-    } catch (const Exception &e) {
-        // A lock conflict: another workstation is saving a first note of
-        // this month right now and did not finish within the wait.
-        ShowDbError(e, DbRefusalOf(e) == TDbRefusal::LockConflict ? NoteSavedElsewhere : QString());
-        return false;
-    }
-    if (stored == 0)
-        return true;
-    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
-    const QString typed = nachricht->AsString();
-    ibdsMemo->Cancel();
-    ibdsMemo->Close();
-    ibdsMemo->Open();
-    if (ibdsMemo->Locate(QStringLiteral("ID"), stored))
-        ibdsMemo->Edit();
-    else
-        ibdsMemo->Append();
-    nachricht->SetAsString(typed);
-    return true;
-}
-
-void TframeBewdat::LockNoteMonth(TIBSQL &sql)
-{
-    // The month's row is taken by the first-note saves alone (the month
-    // dialog changes it in a moment and nothing holds it longer), so a save
-    // waits only for another one under way, never for a clerk who keeps an
-    // employee open in his dialog or an import that waits at its question.
-    // The write transaction does not wait for locks: a short wait here.
-    sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_MONAT WHERE ID = :ID WITH LOCK"));
-    for (int attempt = 1;; ++attempt) {
-        try {
-            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(FMain.AbrMonatID());
-            sql.ExecQuery();
-            sql.Close();
-            return;
-        } catch (const Exception &e) {
-            sql.Close();
-            if (DbRefusalOf(e) != TDbRefusal::LockConflict || attempt == NoteLockAttempts)
-                throw;
-        }
-        QThread::msleep(NoteLockPause);
-    }
-}
-
-bool TframeBewdat::ReleaseNoteLock()
-{
-    TIBTransaction *transaction = ibdsMemo->Transaction();
-    if (transaction->InTransaction()) {
-        try {
-            transaction->RollbackRetaining();
-        } catch (const Exception &) {
-            // The connection is lost, and the server lets go of its locks.
-        }
-    }
-    return false;
 }
 
 bool TframeBewdat::PostPending(const QString &question)
@@ -932,36 +609,6 @@ void TframeBewdat::actLoeschenExecute()
     ClearLookupNames();
 }
 
-void TframeBewdat::actVorlageExecute()
-{
-    if (!RenewConnection() || !ibdsMemo->Active())
-        return;
-    // The template goes after what the memo shows, typed text included.
-    if (ibdsMemo->Editing() && !WriteControls(*ibdsMemo))
-        return;
-    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
-    const QString note = nachricht->AsString();
-    TfrmVorlagen vorlagen(FMain);
-    if (!vorlagen.SelectVorlage())
-        return;
-    const QString name = vorlagen.SelectedBezeichnung();
-    const QString text = vorlagen.SelectedText();
-    if (name.isEmpty() || text.isEmpty())
-        return;
-    const QString crlf = QStringLiteral("\r\n");
-    QString neu = name + crlf + crlf + text;
-    if (!note.isEmpty())
-        neu = note + crlf + QString(39, QLatin1Char('-')) + crlf + neu;
-    if (!ibdsMemo->Editing())
-        ibdsMemo->Edit();
-    nachricht->SetAsString(neu.left(1024));
-    QTextCursor cursor = memoInfo->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    memoInfo->setTextCursor(cursor);
-    if (memoInfo->isVisible())
-        memoInfo->setFocus(Qt::OtherFocusReason);
-}
-
 // --- dataset events
 
 void TframeBewdat::ibdsBewegdatenNewRecord()
@@ -1036,20 +683,6 @@ void TframeBewdat::ibdsBewegdatenPostError(const Exception &error, TDataAction &
     if (!known)
         ShowDbError(error);
     action = daAbort;
-}
-
-void TframeBewdat::ibdsMemoBeforePost()
-{
-    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
-    // Another workstation deleted the employee meanwhile: the note stays
-    // typed, as a row of his does.
-    if (personalID == 0) {
-        ErrorDlg(QStringLiteral("Personalnummer ist nicht vorhanden"));
-        Abort();
-    }
-    ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(personalID);
-    ibdsMemo->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(FMain.AbrMonatID());
-    ibdsMemo->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
 }
 
 // --- wage boxes

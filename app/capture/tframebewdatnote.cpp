@@ -1,0 +1,182 @@
+#include "app/capture/tframebewdat.h"
+
+#include "app/capture/capturerow.h"
+#include "app/masterdata/tfrmvorlagen.h"
+#include "app/mainwindow/tfrmmain.h"
+#include "framework/db/database/dbrefusal.h"
+#include "framework/edits/tdbmemo.h"
+#include "framework/messages/qormsgdlg.h"
+#include "platform/ibx/tibdataset.h"
+#include "platform/ibx/tibsql.h"
+#include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/eabort.h"
+#include "platform/vcl/exception.h"
+#include "platform/vcl/tfield.h"
+
+#include <QTextCursor>
+#include <QThread>
+
+// The employee's note of the month: one per employee and month, however
+// many workstations save a first one at once.
+
+using namespace CaptureRow;
+
+namespace {
+
+const QString NoteSavedElsewhere = QStringLiteral(
+    "Eine Notiz dieses Monats wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte speichern Sie erneut.");
+// About a second in all for another workstation's note save to end.
+constexpr int NoteLockAttempts = 20;
+constexpr unsigned long NoteLockPause = 50;
+
+} // namespace
+
+bool TframeBewdat::NotePending() const
+{
+    return Changed(*ibdsMemo, *dsMemo) || FKeptNote.Modified;
+}
+
+bool TframeBewdat::PostNote()
+{
+    if (KeptWaiting() && !RenewConnection())
+        return false;
+    if (!ibdsMemo->Active() || !ibdsMemo->Editing())
+        return true;
+    if (!WriteControls(*ibdsMemo))
+        return false;
+    // Notes are exported and keep employee and month from being deleted:
+    // an empty one is never inserted.
+    const bool emptyNew = ibdsMemo->State() == dsInsert
+                          && ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().trimmed().isEmpty();
+    if (!ibdsMemo->Modified() || emptyNew) {
+        ibdsMemo->Cancel();
+        return true;
+    }
+    if (!RenewConnection())
+        return false;
+    if (!ibdsMemo->Editing())
+        return true;
+    if (!JoinStoredNote())
+        return false;
+    return TryPost(*ibdsMemo) || ReleaseNoteLock();
+}
+
+bool TframeBewdat::JoinStoredNote()
+{
+    if (ibdsMemo->State() != dsInsert)
+        return true;
+    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    qint64 stored = 0;
+    try {
+        TIBSQL sql;
+        sql.SetDatabase(ibdsMemo->Database());
+        sql.SetTransaction(ibdsMemo->Transaction());
+        LockNoteMonth(sql);
+        sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
+                                  "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID ORDER BY ID ROWS 1"));
+        sql.ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(personalID);
+        sql.ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(FMain.AbrMonatID());
+        sql.ExecQuery();
+        if (!sql.Eof())
+            stored = sql.Field(0).AsInt64();
+        sql.Close();
+    } catch (const Exception &e) {
+        // A lock conflict: another workstation is saving a first note of
+        // this month right now and did not finish within the wait.
+        ShowDbError(e, DbRefusalOf(e) == TDbRefusal::LockConflict ? NoteSavedElsewhere : QString());
+        return false;
+    }
+    if (stored == 0)
+        return true;
+    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
+    const QString typed = nachricht->AsString();
+    ibdsMemo->Cancel();
+    ibdsMemo->Close();
+    ibdsMemo->Open();
+    if (ibdsMemo->Locate(QStringLiteral("ID"), stored))
+        ibdsMemo->Edit();
+    else
+        ibdsMemo->Append();
+    nachricht->SetAsString(typed);
+    return true;
+}
+
+void TframeBewdat::LockNoteMonth(TIBSQL &sql)
+{
+    // The month's row is taken by the first-note saves alone (the month
+    // dialog changes it in a moment and nothing holds it longer), so a save
+    // waits only for another one under way, never for a clerk who keeps an
+    // employee open in his dialog or an import that waits at its question.
+    // The write transaction does not wait for locks: a short wait here.
+    sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_MONAT WHERE ID = :ID WITH LOCK"));
+    for (int attempt = 1;; ++attempt) {
+        try {
+            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(FMain.AbrMonatID());
+            sql.ExecQuery();
+            sql.Close();
+            return;
+        } catch (const Exception &e) {
+            sql.Close();
+            if (DbRefusalOf(e) != TDbRefusal::LockConflict || attempt == NoteLockAttempts)
+                throw;
+        }
+        QThread::msleep(NoteLockPause);
+    }
+}
+
+bool TframeBewdat::ReleaseNoteLock()
+{
+    TIBTransaction *transaction = ibdsMemo->Transaction();
+    if (transaction->InTransaction()) {
+        try {
+            transaction->RollbackRetaining();
+        } catch (const Exception &) {
+            // The connection is lost, and the server lets go of its locks.
+        }
+    }
+    return false;
+}
+
+void TframeBewdat::actVorlageExecute()
+{
+    if (!RenewConnection() || !ibdsMemo->Active())
+        return;
+    // The template goes after what the memo shows, typed text included.
+    if (ibdsMemo->Editing() && !WriteControls(*ibdsMemo))
+        return;
+    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
+    const QString note = nachricht->AsString();
+    TfrmVorlagen vorlagen(FMain);
+    if (!vorlagen.SelectVorlage())
+        return;
+    const QString name = vorlagen.SelectedBezeichnung();
+    const QString text = vorlagen.SelectedText();
+    if (name.isEmpty() || text.isEmpty())
+        return;
+    const QString crlf = QStringLiteral("\r\n");
+    QString neu = name + crlf + crlf + text;
+    if (!note.isEmpty())
+        neu = note + crlf + QString(39, QLatin1Char('-')) + crlf + neu;
+    if (!ibdsMemo->Editing())
+        ibdsMemo->Edit();
+    nachricht->SetAsString(neu.left(1024));
+    QTextCursor cursor = memoInfo->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    memoInfo->setTextCursor(cursor);
+    if (memoInfo->isVisible())
+        memoInfo->setFocus(Qt::OtherFocusReason);
+}
+
+void TframeBewdat::ibdsMemoBeforePost()
+{
+    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    // Another workstation deleted the employee meanwhile: the note stays
+    // typed, as a row of his does.
+    if (personalID == 0) {
+        ErrorDlg(QStringLiteral("Personalnummer ist nicht vorhanden"));
+        Abort();
+    }
+    ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(personalID);
+    ibdsMemo->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(FMain.AbrMonatID());
+    ibdsMemo->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
+}
