@@ -254,7 +254,7 @@ void TCaptureGrid::Navigate(int kind)
     case navPrior: FModel->MoveCurrentRow(-1); break;
     case navNext: FModel->MoveCurrentRow(1); break;
     case navNextPage: FModel->MoveCurrentRow(PageRows()); break;
-    default: dataSet->Last(); break;
+    default: FModel->SetCurrentRowLast(); break;
     }
     UpdateNavigator();
 }

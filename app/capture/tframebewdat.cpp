@@ -188,6 +188,7 @@ TframeBewdat::~TframeBewdat()
     dsBewegdaten->OnStateChange = nullptr;
     dsMemo->OnStateChange = nullptr;
     disconnect(cxGridBewDatModel, nullptr, this, nullptr);
+    cxGridBewDatModel->OnLeaveRow = nullptr;
     cxGridBewDatModel->SetDataSource(nullptr);
 }
 
@@ -376,6 +377,7 @@ void TframeBewdat::CreateDatasets()
     cxGridBewDat->SetModel(cxGridBewDatModel);
     connect(cxGridBewDatModel, &TDataSetTableModel::CurrentRowChanged, this,
             [this] { cxGridBewDatdbTV1FocusedRecordChanged(); });
+    cxGridBewDatModel->OnLeaveRow = [this] { return LeaveRow(NewRowRule::TWay::GridMove); };
 
     CreateMemo();
 
@@ -410,6 +412,7 @@ void TframeBewdat::CreateBewegdatenFields()
     hidden(new TStringField(ds, QStringLiteral("PERSONALNR"), 10));
 
     auto *lohnart = new TStringField(ds, QStringLiteral("LOHNARTNUMMER"), 10);
+    lohnart->OnChange = [this](TField *) { ibdsBewegdatenLohnartChange(); };
     lohnart->OnGetText = [](TField *, QString &text, bool) { text = text.trimmed(); };
     lohnart->OnSetText = [](TField *field, const QString &text) {
         const QString stored = TfrmLohnart::StoredNummer(text);
@@ -546,7 +549,8 @@ void TframeBewdat::ReloadErfassungsmaske()
     // ones whose rows are on show. One that cannot be saved stays as typed
     // and nothing changes, the status bar included: status bar, columns and
     // rows never belong to different clients or months.
-    if (!PostPending(QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?")))
+    if (!PostPending(NewRowRule::TWay::Reload,
+                     QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?")))
         return;
 
     FMain.LoadCurrentSelection();

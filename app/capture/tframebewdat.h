@@ -18,6 +18,7 @@
 // change, import).
 
 #include "app/capture/calclohn.h"
+#include "app/capture/newrowrule.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
 #include "platform/vcl/tfieldvalue.h"
@@ -230,6 +231,11 @@ public:
     void ibdsBewegdatenNewRecord();
     void ibdsBewegdatenBeforePost();
     void ibdsBewegdatenCalcFields();
+    // The wage type's booking kind, processing code and factor into the row
+    // being typed whenever its wage-type number changes: the view joins them
+    // to stored rows only, and the wage shown while typing is computed from
+    // them as for a stored row.
+    void ibdsBewegdatenLohnartChange();
     void ibdsBewegdatenPostError(const Exception &error, TDataAction &action);
     void ibdsMemoBeforePost();
     void cxGridBewDatdbTV1FocusedRecordChanged();
@@ -276,20 +282,19 @@ private:
     // Shows a wage box after the current paint, each text once per opened
     // person, so that repainting cannot bring it again and again.
     void QueueLohnBox(const QString &message, void (*box)(const QString &));
-    // When a row is new or changed, asks Question: "Ja" posts it (false when
-    // the post failed: the row stays in edit with what was typed), "Nein"
-    // discards it.
-    bool PostPending(const QString &question);
+    // When a row or the note is new and changed, or changed, asks Question:
+    // "Ja" saves them (false when the save failed: what was typed stays),
+    // "Nein" discards them. A row nobody changed goes as Way's rule says.
+    bool PostPending(NewRowRule::TWay way, const QString &question);
     // A new or changed row (or note) waits to be saved.
     bool RowPending() const;
     bool NotePending() const;
-    // Posts a new or changed row and cancels an unchanged edit, so that a
-    // row the clerk only passed through is never written (an imported one
-    // would lose its mark). False when the checks or the server refused.
-    bool PostRow();
-    // For the questions before a row could be lost: posts a changed row and
-    // drops a new one nobody changed.
-    bool PostRowIfPending();
+    // Leaves the row being typed by Way: a changed row is posted, an
+    // unchanged edit cancelled (a row the clerk only passed through is never
+    // written: an imported one would lose its mark), a new row nobody changed
+    // stored, kept or dropped as Way's rule says. False when the checks or
+    // the server refused the post: the row stays with what was typed.
+    bool LeaveRow(NewRowRule::TWay way);
     // The same for the note; an empty new note is dropped, not inserted.
     bool PostNote();
     // Posts DataSet; false when it stays in edit. Errors the post-error

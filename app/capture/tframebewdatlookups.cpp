@@ -12,6 +12,7 @@
 #include "framework/edits/tdbeditex.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
+#include "platform/vcl/exception.h"
 #include "platform/vcl/tfield.h"
 
 #include <QLineEdit>
@@ -211,8 +212,12 @@ bool TframeBewdat::FindLookup(int kind)
     }
     qint64 id = 0;
     QString number;
-    if (!Lookups[kind].FindRow(FMain, text, id, number))
+    if (!Lookups[kind].FindRow(FMain, text, id, number)) {
+        // The name of the number before would stand beside one that names
+        // nothing.
+        SetLookupName(feldName, QString());
         return false;
+    }
     StoreLookup(kind, id, number);
     ShowLookupName(kind);
     return true;
@@ -250,6 +255,14 @@ void TframeBewdat::edtLohnartFind(bool &Gefunden)
 
 void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
 {
-    ShowLookupNames();
+    // The names only show the row now current: a read that fails on a lost
+    // connection (which the clerk is told of when it is first found) leaves
+    // them empty and must not stop what moved the row, a discard or the
+    // window closing among them.
+    try {
+        ShowLookupNames();
+    } catch (const Exception &) {
+        ClearLookupNames();
+    }
     UpdateActions();
 }

@@ -112,12 +112,13 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         ShowLookupNames();
         return;
     }
-    if (RowPending() || NotePending()) {
+    if (RowPending() || NotePending() || ibdsBewegdaten->Editing()) {
         // While the typed row is asked for and checked, and when its save
         // fails, the employee it belongs to stays on show (a check moving
         // the focus away must find nothing changed here).
         edtPersonalNr->setText(FOpenPersonalNr);
-        if (!PostPending(QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"))) {
+        if (!PostPending(NewRowRule::TWay::PersonSwitch,
+                         QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"))) {
             Gefunden = true;
             return;
         }
@@ -414,16 +415,27 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
     return true;
 }
 
-bool TframeBewdat::PostRow()
+bool TframeBewdat::LeaveRow(NewRowRule::TWay way)
 {
+    const NewRowRule::TUntouched untouched = NewRowRule::Untouched(way);
+    if (!RowPending()) {
+        if (untouched == NewRowRule::TUntouched::Keep)
+            return true;
+        // Nothing typed is lost: this goes without the server.
+        if (untouched == NewRowRule::TUntouched::Drop) {
+            if (ibdsBewegdaten->Active())
+                ibdsBewegdaten->Cancel();
+            FKeptRow = TTyped();
+            return true;
+        }
+    }
     if (KeptWaiting() && !RenewConnection())
         return false;
     if (!ibdsBewegdaten->Active() || !ibdsBewegdaten->Editing())
         return true;
     if (!WriteControls(*ibdsBewegdaten))
         return false;
-    // A new row is saved when the clerk asks for it, changed or not.
-    if (ibdsBewegdaten->State() != dsInsert && !RowPending()) {
+    if (!RowPending() && ibdsBewegdaten->State() != dsInsert) {
         ibdsBewegdaten->Cancel();
         return true;
     }
@@ -431,29 +443,20 @@ bool TframeBewdat::PostRow()
     return RenewConnection() && (!ibdsBewegdaten->Editing() || TryPost(*ibdsBewegdaten));
 }
 
-bool TframeBewdat::PostRowIfPending()
-{
-    if (!RowPending()) {
-        if (ibdsBewegdaten->Active())
-            ibdsBewegdaten->Cancel();
-        FKeptRow = TTyped();
-        return true;
-    }
-    return PostRow();
-}
-
-bool TframeBewdat::PostPending(const QString &question)
+bool TframeBewdat::PostPending(NewRowRule::TWay way, const QString &question)
 {
     if (!RowPending() && !NotePending()) {
-        DiscardPending();
-        return true;
+        const bool left = LeaveRow(way);
+        if (left)
+            DiscardPending();
+        return left;
     }
     if (ConfirmDlg(question, false) != mrYes) {
         DiscardPending();
         CommitWrite();
         return true;
     }
-    if (!PostRowIfPending() || !PostNote())
+    if (!LeaveRow(way) || !PostNote())
         return false;
     CommitWrite();
     return true;
@@ -486,7 +489,8 @@ bool TframeBewdat::PostBeforeReload()
 {
     // The reload closes the note as well: a note being typed is asked for
     // with the row.
-    return PostPending(QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
+    return PostPending(NewRowRule::TWay::Reload,
+                       QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
 }
 
 void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
@@ -495,10 +499,11 @@ void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
         return;
     // Passing the last editor backwards or by the mouse confirms nothing:
     // only a change is saved then, and no next row opens.
-    const bool confirmed = reason == Qt::TabFocusReason;
-    if (!confirmed && !RowPending())
+    const NewRowRule::TWay way =
+        reason == Qt::TabFocusReason ? NewRowRule::TWay::LastFieldConfirmed : NewRowRule::TWay::LastFieldPassed;
+    if (!RowPending() && NewRowRule::Untouched(way) == NewRowRule::TUntouched::Keep)
         return;
-    if (!PostRow())
+    if (!LeaveRow(way))
         return;
     if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
         ibdsBewegdaten->Append();
@@ -510,13 +515,15 @@ void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
 bool TframeBewdat::CanCloseFrame()
 {
     if (!RowPending() && !NotePending()) {
-        DiscardPending();
-        return true;
+        const bool left = LeaveRow(NewRowRule::TWay::Close);
+        if (left)
+            DiscardPending();
+        return left;
     }
     if (ConfirmDlg(QStringLiteral("Datensätze wurden noch nicht gespeichert. Sollen diese jetzt gespeichert werden?"),
                    false)
         == mrYes)
-        return PostRowIfPending() && PostNote();
+        return LeaveRow(NewRowRule::TWay::Close) && PostNote();
     DiscardPending();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
     if (transaction && transaction->InTransaction()) {
@@ -565,7 +572,7 @@ void TframeBewdat::actSpeichernExecute()
 {
     // The note is saved whatever the row's checks say: it does not depend
     // on the row.
-    const bool rowSaved = PostRow();
+    const bool rowSaved = LeaveRow(NewRowRule::TWay::Save);
     const bool noteSaved = PostNote();
     if (!rowSaved || !noteSaved)
         return;
@@ -581,7 +588,7 @@ void TframeBewdat::actVerwerfenExecute()
 
 void TframeBewdat::actAnlegenExecute()
 {
-    if (!RenewConnection() || !ibdsBewegdaten->Active() || !PostRow())
+    if (!RenewConnection() || !ibdsBewegdaten->Active() || !LeaveRow(NewRowRule::TWay::Append))
         return;
     ibdsBewegdaten->Append();
     FocusEingabeFeld(FirstField);
@@ -666,6 +673,38 @@ void TframeBewdat::ibdsBewegdatenCalcFields()
                               rows.FieldByName(QStringLiteral("VERARBKZ"))->AsString(), value("ARBEITSTAGE"),
                               value("ARBEITSSTUNDEN"), value("VERGUETUNG"), value("FAKTOR"), value("UEBERSTUNDEN"),
                               value("UEBERSTUNDENZUSCHLAG"), FLohnReporter));
+}
+
+void TframeBewdat::ibdsBewegdatenLohnartChange()
+{
+    TIBDataSet &rows = *ibdsBewegdaten;
+    if (!rows.Editing())
+        return;
+    const QString number = rows.FieldByName(QStringLiteral("LOHNARTNUMMER"))->AsString();
+    TField *buchart = rows.FieldByName(QStringLiteral("BUCHART"));
+    TField *verarbkz = rows.FieldByName(QStringLiteral("VERARBKZ"));
+    auto *faktor = static_cast<TBCDField *>(rows.FieldByName(QStringLiteral("FAKTOR")));
+    bool found = false;
+    if (!number.trimmed().isEmpty()) {
+        dmDaten->Read(QStringLiteral("SELECT BUCHART, VERARBKZ, FAKTOR FROM KVR_LOHNART WHERE LOHNART = :LOHNART AND "
+                                     "MANDANTID = :MANDANTID"),
+                      [&](TIBSQL &sql) {
+                          sql.ParamByName(QStringLiteral("LOHNART")).SetAsString(number);
+                          sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+                          sql.ExecQuery();
+                          if (sql.Eof())
+                              return;
+                          found = true;
+                          buchart->SetAsString(sql.Field(0).AsString());
+                          verarbkz->SetAsString(sql.Field(1).AsString());
+                          faktor->SetAsScaled(sql.Field(2).AsNumeric(2).Value);
+                      });
+    }
+    if (!found) {
+        buchart->Clear();
+        verarbkz->Clear();
+        faktor->Clear();
+    }
 }
 
 void TframeBewdat::ibdsBewegdatenPostError(const Exception &error, TDataAction &action)

@@ -110,21 +110,43 @@ void TDataSetTableModel::SetCurrentRow(int row)
         // Leaving the current row may drop it (a new row nobody changed is
         // cancelled), and every row below it moves up: the chosen row is
         // found again by its bookmark, never by a distance counted before.
-        if (const TBookmark chosen = ds->BookmarkAt(row)) {
-            ds->GotoBookmark(chosen);
-        } else {
-            const int from = CurrentRow();
-            const int rows = ds->BufferedCount();
-            ds->CheckBrowseMode();
-            if (ds->BufferedCount() < rows && from < row)
-                --row;
-            ds->SetRecNo(row + 1);
+        const TBookmark chosen = ds->BookmarkAt(row);
+        const int from = CurrentRow();
+        const int rows = ds->BufferedCount();
+        if (LeaveRow()) {
+            // Leaving may have read the rows anew (a renewed connection):
+            // then the chosen row is found by its place.
+            if (chosen && ds->BookmarkValid(chosen)) {
+                ds->GotoBookmark(chosen);
+            } else {
+                ds->CheckBrowseMode();
+                if (ds->BufferedCount() < rows && from < row)
+                    --row;
+                ds->SetRecNo(row + 1);
+            }
         }
     }
-    // Where the move ended elsewhere than the view's choice, the view
-    // follows; otherwise it keeps its selection (several rows may be chosen).
-    if (FView && FView->currentIndex().row() != CurrentRow())
-        ShowCursorRow();
+    ShowCursorRow();
+}
+
+void TDataSetTableModel::SetCurrentRowLast()
+{
+    TDataSet *ds = FLink->DataSet();
+    if (!FLink->Active() || !ds)
+        return;
+    {
+        FMovingCursor = true;
+        struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FMovingCursor};
+        if (LeaveRow())
+            ds->Last();
+    }
+    ShowCursorRow();
+}
+
+bool TDataSetTableModel::LeaveRow()
+{
+    TDataSet *ds = FLink->DataSet();
+    return !ds->Editing() || !OnLeaveRow || OnLeaveRow();
 }
 
 void TDataSetTableModel::MoveCurrentRow(int distance)
@@ -136,18 +158,37 @@ void TDataSetTableModel::MoveCurrentRow(int distance)
 
 void TDataSetTableModel::ShowCursorRow()
 {
-    FCurrent = -2;
-    CursorMoved();
-    // A mouse press selects the row under the mouse after it made that row
-    // current: once it is done, the cursor's row is the selected one again.
+    const int row = CurrentRow();
+    if (!FView || row < 0 || row >= FRows)
+        return;
+    const bool single = FView->selectionMode() == QAbstractItemView::SingleSelection;
+    if (FView->currentIndex().row() == row
+        && (!single || FView->selectionModel()->selectedRows() == QModelIndexList{index(row, 0)}))
+        return;
+    FFollowing = true;
+    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FFollowing};
+    // The view lays out rows that came meanwhile only later: its scroll range
+    // must hold them now, so that it can scroll the cursor's row into view.
+    FView->doItemsLayout();
+    const int column = qMax(0, FView->currentIndex().column());
+    const QModelIndex current = index(row, qMin(column, qMax(0, int(FColumns.size()) - 1)));
+    if (single)
+        FView->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect
+                                                              | QItemSelectionModel::Rows);
+    else
+        FView->setCurrentIndex(current);
+}
+
+void TDataSetTableModel::QueueShowCursorRow()
+{
+    if (FShowQueued)
+        return;
+    FShowQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (FView && CurrentRow() >= 0 && CurrentRow() < FRows
-                && !FView->selectionModel()->isRowSelected(CurrentRow(), QModelIndex())) {
-                FCurrent = -2;
-                CursorMoved();
-            }
+            FShowQueued = false;
+            ShowCursorRow();
         },
         Qt::QueuedConnection);
 }
@@ -180,6 +221,8 @@ void TDataSetTableModel::RowsReset()
     TDataSet *ds = FLink->DataSet();
     FRows = FLink->Active() && ds ? ds->BufferedCount() : 0;
     endResetModel();
+    // A reset leaves the view without a current row.
+    FCurrent = -2;
     CursorMoved();
 }
 
@@ -224,18 +267,22 @@ void TDataSetTableModel::ReplaceRows()
 {
     TDataSet *ds = FLink->DataSet();
     const int count = FLink->Active() && ds ? ds->BufferedCount() : 0;
-    if (count < FRows) {
-        beginRemoveRows(QModelIndex(), count, FRows - 1);
-        FRows = count;
-        endRemoveRows();
-    }
-    if (FRows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(FRows - 1, int(FColumns.size()) - 1));
-    if (count > FRows) {
-        beginInsertRows(QModelIndex(), FRows, count - 1);
-        FRows = count;
-        endInsertRows();
-    }
+    // The view moves its current row off the surplus rows: that must not move
+    // the cursor of the rows just opened.
+    ChangeRows([this, count] {
+        if (count < FRows) {
+            beginRemoveRows(QModelIndex(), count, FRows - 1);
+            FRows = count;
+            endRemoveRows();
+        }
+        if (FRows > 0)
+            Q_EMIT dataChanged(index(0, 0), index(FRows - 1, int(FColumns.size()) - 1));
+        if (count > FRows) {
+            beginInsertRows(QModelIndex(), FRows, count - 1);
+            FRows = count;
+            endInsertRows();
+        }
+    });
     CursorMoved();
 }
 
@@ -266,6 +313,7 @@ void TDataSetTableModel::SyncRows(bool valuesChanged)
         beginResetModel();
         FRows = count;
         endResetModel();
+        FCurrent = -2;
     } else if (valuesChanged && FRows > 0 && !FColumns.isEmpty()) {
         Q_EMIT dataChanged(index(0, 0), index(FRows - 1, int(FColumns.size()) - 1));
     }
@@ -278,9 +326,11 @@ void TDataSetTableModel::ChangeRows(const std::function<void()> &change)
         struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FChangingRows};
         change();
     }
-    // The view's current row is the cursor's again.
+    // The row at the cursor's index may be another one now. The dataset
+    // announces the end of its insert or removal (it is still in insert
+    // state while a dropped new row goes): the row is announced and shown
+    // then, with its own values.
     FCurrent = -2;
-    CursorMoved();
 }
 
 void TDataSetTableModel::CursorMoved()
@@ -289,12 +339,8 @@ void TDataSetTableModel::CursorMoved()
     if (row == FCurrent)
         return;
     FCurrent = row;
-    if (FView && !FMovingCursor && row >= 0 && row < FRows) {
-        FFollowing = true;
-        struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FFollowing};
-        const int column = qMax(0, FView->currentIndex().column());
-        FView->setCurrentIndex(index(row, qMin(column, qMax(0, int(FColumns.size()) - 1))));
-    }
+    if (!FMovingCursor)
+        ShowCursorRow();
     Q_EMIT CurrentRowChanged(row);
 }
 
@@ -304,6 +350,10 @@ void TDataSetTableModel::BindView(QAbstractItemView *view)
     view->setModel(this);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) { ViewCurrentChanged(current); });
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!FFollowing)
+            QueueShowCursorRow();
+    });
     FCurrent = -2;
     CursorMoved();
 }

@@ -7,9 +7,15 @@
 // never fetched at once for it.
 //
 // BindView makes a view's current row follow the dataset's cursor and moves
-// the cursor when the user picks another row. A failure while doing so (a
-// post refused when leaving a modified row) goes to OnError after the view
-// is put back on the cursor's row; without a handler it is rethrown.
+// the cursor when the user picks another row. The cursor owns the current
+// row: every change of rows (open, reload, a row inserted, posted, dropped
+// or deleted) and every move of the view's ends with the view's current
+// index on the cursor's row, and in a view of single selection with that row
+// the one selected, without that reaching back into the dataset. A view's
+// own move reaches the dataset through SetCurrentRow only. A failure while
+// moving (a post refused when leaving a modified row) goes to OnError after
+// the view is put back on the cursor's row; without a handler it is
+// rethrown.
 
 #include "platform/vcl/tdatalink.h"
 
@@ -42,6 +48,9 @@ public:
     // row drops it (an untouched new row); the view then shows the row the
     // cursor is on, which is another one when leaving the current row failed.
     void SetCurrentRow(int row);
+    // Moves the cursor to the last row (all rows fetched), as SetCurrentRow
+    // leaves the current one.
+    void SetCurrentRowLast();
     // Moves the cursor Distance shown rows up or down (as far as there are).
     void MoveCurrentRow(int distance);
     void BindView(QAbstractItemView *view);
@@ -52,6 +61,11 @@ public:
     void ResetColumns();
 
     std::function<void(const Exception &)> OnError;
+    // Asked before a move leaves a row in edit or insert state: it stores or
+    // drops the row as its owner's rule says; false keeps the cursor on it
+    // (the owner told the clerk why). Without it the dataset's own rule
+    // applies: a modified row is posted, an unmodified one cancelled.
+    std::function<bool()> OnLeaveRow;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -83,10 +97,21 @@ private:
     void ReplaceRows();
     // The rows a close kept go, when the dataset is still closed.
     void DropClosedRows();
+    // Announces a new current row, and shows it in the view unless the
+    // view's own move is under way (that move shows it at its end).
     void CursorMoved();
-    // Puts the view's current and selected row on the cursor's row.
+    // Puts the view's current index (and a single selection) on the
+    // cursor's row.
     void ShowCursorRow();
-    // Runs a row insert or removal of the dataset's own.
+    // After the event of the moment: a view's mouse press or key selects by
+    // its own rules once it made a row current (by position after the rows
+    // moved, a Ctrl key toggling), so the selection is put right afterwards.
+    void QueueShowCursorRow();
+    // Leaves the current row for a move (OnLeaveRow); false when it stays.
+    bool LeaveRow();
+    // Runs a row change of the dataset's own (insert, removal, replacement
+    // of the rows): the view's moves meanwhile do not reach the dataset, and
+    // the next announcement of the cursor shows its row again.
     void ChangeRows(const std::function<void()> &change);
     void Fail(const Exception &error);
     void ViewCurrentChanged(const QModelIndex &current);
@@ -98,6 +123,7 @@ private:
     int FFetchBatch = 256;
     bool FMovingCursor = false;
     bool FFollowing = false;
+    bool FShowQueued = false;
     // While rows of the dataset's own insert or delete come and go: the
     // view moves its current row off a removed one, which must not move
     // the cursor the dataset has already placed.

@@ -4,42 +4,24 @@
 // touched, a changed new row, an edited row); Tab and Shift+Tab pass the
 // grid; captions too wide for their column end in "…".
 
-#include "tests/app/capture/tst_framebewdat_rows_fixture.h"
-
-#include "app/capture/tcapturegrid.h"
-#include "app/mainwindow/tfrmmain.h"
-#include "platform/vcl/tdatasettablemodel.h"
-#include "tests/support/clerkinput.h"
+#include "tests/app/capture/tst_framebewdat_grid_fixture.h"
 
 #include <QHeaderView>
 #include <QProxyStyle>
-#include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
 // Five February rows of 1001, IDs 901 to 905 with 1 to 5 hours.
 constexpr int RowCount = 5;
 
-class GridTest : public RowsTest
+class GridTest : public GridFixture
 {
 protected:
     void SetUp() override
     {
-        RowsTest::SetUp();
+        GridFixture::SetUp();
         main->resize(1000, 760);
-        QStringList rows;
-        for (int i = 1; i <= RowCount; ++i) {
-            rows << QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, "
-                                   "KOSTENSTELLE, LOHNART, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
-                                   "UEBERSTUNDENZUSCHLAG, MANDANTID, IMPORTIERT, GEAENDERT) values (%1, 101, 72, "
-                                   "'2014-02-0%2', '2014-02-0%2', 51, 81, 0, %2, 10, 0, 0, 5, 0, "
-                                   "'2014-02-10 08:00')")
-                        .arg(900 + i)
-                        .arg(i);
-        }
-        Exec(rows);
+        StoreRows(101, 901, RowCount);
         // The clerk's start: the number typed and confirmed.
         // The window opens with the focus in the number, as the clerk finds it.
         ASSERT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
@@ -48,54 +30,8 @@ protected:
         ASSERT_EQ(frame()->edtPersonalName->text(), QStringLiteral("Muster, Max"));
         ASSERT_EQ(Model()->rowCount(), RowCount);
     }
-
-    QTableView *View() const { return frame()->cxGridBewDat->View(); }
-    TDataSetTableModel *Model() const { return frame()->cxGridBewDatModel; }
-    QLineEdit *HoursEditor() const
-    {
-        return qobject_cast<QLineEdit *>(frame()->Editor(QStringLiteral("ARBEITSSTUNDEN")));
-    }
-
-    // Tab from the focused control until Name has the focus.
-    void TabTo(const char *name) const
-    {
-        const int presses = clerk::KeyUntil(Qt::Key_Tab, Qt::NoModifier, 12,
-                                            [name] { return Focused() == QLatin1String(name); });
-        ASSERT_EQ(Focused(), QLatin1String(name)) << "after " << presses << " Tabs";
-    }
-
-    // Shift+Tab until the grid has the focus; the current row stays.
-    void BacktabToGrid() const
-    {
-        clerk::KeyUntil(Qt::Key_Backtab, Qt::NoModifier, 12,
-                        [this] { return QApplication::focusWidget() == View(); });
-        ASSERT_EQ(QApplication::focusWidget(), View());
-    }
-
-    void ClickNavigator(const char *name) const
-    {
-        for (QToolButton *button : frame()->cxGridBewDat->NavigatorButtons()) {
-            if (button->objectName() == QLatin1String(name)) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                QCoreApplication::processEvents();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no navigator button " << name;
-    }
-
-    void ClickLoeschen() const
-    {
-        QWidget *button = main->Bewegdaten->widgetForAction(frame()->actLoeschen);
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
 };
 
-// How the row before the choice was left open.
-enum TOpen { opUntouchedNew, opAutoNext, opChangedNew, opEdited };
 enum TWay { wayClick, wayKey, wayNavigator };
 
 struct TChoice
@@ -145,32 +81,7 @@ TEST_P(RowChoiceTest, TheRowChosenIsTheRowShownEditedAndDeleted)
 {
     const TChoice &c = GetParam();
     const qint64 chosen = 901 + c.Row;
-    switch (c.Open) {
-    case opUntouchedNew:
-        clerk::ClickRow(View(), 1);
-        clerk::Key(Qt::Key_N, Qt::ControlModifier);
-        break;
-    case opAutoNext:
-        // F2 on the first row and Enter through its fields: the automatic
-        // next row opens.
-        WriteEinstellung(QStringLiteral("BEWDAT_AUTODATENSATZ"), QStringLiteral("1"));
-        clerk::ClickRow(View(), 0);
-        clerk::Key(Qt::Key_F2);
-        clerk::KeyUntil(Qt::Key_Return, Qt::NoModifier, 20, [this] { return Rows()->State() == dsInsert; });
-        break;
-    case opChangedNew:
-        clerk::Key(Qt::Key_N, Qt::ControlModifier);
-        TabTo("edtARBEITSSTUNDEN");
-        clerk::Type(QStringLiteral("9"));
-        break;
-    case opEdited:
-        clerk::ClickRow(View(), 2);
-        clerk::Key(Qt::Key_F2);
-        TabTo("edtARBEITSSTUNDEN");
-        clerk::Type(QStringLiteral("7"));
-        break;
-    }
-    ASSERT_EQ(Rows()->State(), c.Open == opEdited ? dsEdit : dsInsert);
+    LeaveOpen(c.Open);
     switch (c.Way) {
     case wayClick:
         clerk::ClickRow(View(), c.Click);

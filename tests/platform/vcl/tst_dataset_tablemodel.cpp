@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -284,4 +285,56 @@ TEST(DatasetTableModel, AReopenWithItsOwnFieldsKeepsTheColumns)
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(resets, 0);
+}
+
+// The cursor owns the current row: a reopen with fewer rows than the view
+// stood on opens on the first row, and a view of single row selection shows
+// the cursor's row selected after every key, Ctrl+End and Ctrl+Home pressed
+// again included (a Ctrl key would toggle the selection of the view's own).
+TEST(DatasetTableModel, TheViewShowsTheCursorsRowAfterEveryChangeOfRows)
+{
+    TMemoryDataSet ds;
+    FillNumbered(ds, 30);
+    new TLargeintField(&ds, QStringLiteral("ID"));
+    new TStringField(&ds, QStringLiteral("NAME"), 20);
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TDataSetTableModel model;
+    model.SetDataSource(&source);
+    ds.Open();
+    QTableView view;
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    model.BindView(&view);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const auto selected = [&view] {
+        QList<int> rows;
+        for (const QModelIndex &index : view.selectionModel()->selectedRows())
+            rows << index.row();
+        return rows;
+    };
+
+    view.setCurrentIndex(model.index(25, 1));
+    QApplication::processEvents();
+    ASSERT_EQ(ds.RecNo(), 26);
+    ds.Close();
+    FillNumbered(ds, 5);
+    ds.Open();
+    QApplication::processEvents();
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_EQ(selected(), QList<int>{0});
+
+    view.setFocus();
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_End, Qt::Key_Home, Qt::Key_Home}) {
+        SCOPED_TRACE(int(key));
+        QTest::keyClick(&view, key, Qt::ControlModifier);
+        QApplication::processEvents();
+        const int row = key == Qt::Key_End ? 4 : 0;
+        EXPECT_EQ(ds.RecNo(), row + 1);
+        EXPECT_EQ(view.currentIndex().row(), row);
+        EXPECT_EQ(selected(), QList<int>{row});
+    }
 }
