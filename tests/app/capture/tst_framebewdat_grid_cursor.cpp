@@ -78,10 +78,16 @@ TEST_F(CursorTest, AClickOnARowTheNewRowScrolledChoosesThatRow)
         clerk::ClickRow(View(), row);
         ExpectOnRow(row);
         if (row + 1 < FRows) {
-            // Down goes to the row below the highlighted one.
+            // Down goes to the row below the highlighted one, Up back.
             clerk::Key(Qt::Key_Down);
             ExpectOnRow(row + 1);
+            clerk::Key(Qt::Key_Up);
+            ExpectOnRow(row);
         }
+        // F2 edits the highlighted row.
+        clerk::Key(Qt::Key_F2);
+        EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
+        EXPECT_EQ(F("ID")->AsLargeInt(), 901 + row);
     }
     EXPECT_EQ(StoredRows(), FRows);
     EXPECT_TRUE(messages.Messages().empty()) << Shown().join(QLatin1Char('|')).toStdString();
