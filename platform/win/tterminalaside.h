@@ -5,9 +5,9 @@
 // the question to the standard output when that is a terminal and reads the
 // answer from the standard input when that is a terminal; for either that is
 // not, it opens the process's controlling terminal (/dev/tty) instead. A
-// program started from a shell has one, so the question stood in the shell's
-// window and the engine waited there for as long as nobody typed, with the
-// program's windows standing still.
+// program started from a shell has one: the question would stand in the
+// shell's window and the engine wait there for as long as nobody typed, with
+// the program's windows standing still.
 //
 // While a TTerminalAside lives the engine finds no terminal anywhere: the
 // standard input reads from /dev/null, the standard output writes to
