@@ -7,6 +7,8 @@
 #include "framework/db/archive/tqordba.h"
 #include "framework/db/backupdialogs/tibrestoredlg.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
+#include "framework/forms/tmodaldialogcanceller.h"
+#include "platform/win/tterminationrequest.h"
 #include "tests/framework/db/backupdialogs/tst_backupdialogs_helpers.h"
 #include "tests/support/cutbackup.h"
 #include "tests/support/scriptedmsgdlg.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -219,58 +222,73 @@ TEST_F(RestoreDialog, AnArchiveThatMayNotOpenEndsWithTheControlsUsable)
 }
 
 // The restore of a backup whose engine data end early, through the dialog in
-// a program run from a shell: "Abbrechen" of the progress window, pressed
-// while the engine restores, is served, the run ends at once with the
-// failure shown, and the database is there as it was, connected again.
-TEST(RestoreDialogInTerminal, AbbrechenEndsTheRestoreOfACutBackup)
+// a program run from a shell: "Abbrechen" of the progress window, or the
+// session's end (SIGTERM, heard as the program hears it), while the engine
+// restores, is served, the run ends at once with the failure shown, and the
+// database is there as it was, connected again.
+TEST(RestoreDialogInTerminal, AbbrechenOrTheSessionsEndEndsTheRestoreOfACutBackup)
 {
-    const TestTerminal::TTestRun run = TestTerminal::RunTest("RestoreDialog.CancelledInATerminalChild",
-                                                             CancelInTerminalVariable, QStringLiteral("1"));
-    const QString &output = run.Output;
-    ASSERT_TRUE(run.Started);
-    ASSERT_TRUE(run.Ended) << "the restore waits on the terminal\n" << output.toStdString();
-    EXPECT_EQ(run.ExitCode, 0) << "the child's checks failed\n" << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("@pressed 1\n"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QLatin1String("Name:"))) << output.toStdString();
+    for (const char *way : {"Abbrechen", "SIGTERM"}) {
+        SCOPED_TRACE(way);
+        const TestTerminal::TTestRun run = TestTerminal::RunTest("RestoreDialog.CancelledInATerminalChild",
+                                                                 CancelInTerminalVariable, QLatin1String(way));
+        const QString &output = run.Output;
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.Ended) << "the restore waits on the terminal\n" << output.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << "the child's checks failed\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("@done 1\n"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("Name:"))) << output.toStdString();
+    }
 }
 
 // The side of the child of the test above; skipped in an ordinary run.
 TEST_F(RestoreDialog, CancelledInATerminalChild)
 {
-    if (qEnvironmentVariable(CancelInTerminalVariable) != QLatin1String("1"))
-        GTEST_SKIP() << "runs only as the child of AbbrechenEndsTheRestoreOfACutBackup";
+    const QString way = qEnvironmentVariable(CancelInTerminalVariable);
+    if (way.isEmpty())
+        GTEST_SKIP() << "runs only as the child of AbbrechenOrTheSessionsEndEndsTheRestoreOfACutBackup";
     // Rows enough that the engine works a while before its data end.
     for (int count = 3; count < 20000; count *= 2)
         DbTest::Exec(path, QStringLiteral("insert into T (ID, NAME) select ID + %1, NAME from T").arg(count));
     TestBackups::CutBackup(connection->db, folder);
     const qint64 rows = DbTest::Value(path, QStringLiteral("select count(*) from T"));
+    // The program's answer to the session's end: every open dialog gets its
+    // Cancel. The signal comes to this thread, where the program holds it.
+    TTerminationRequest termination;
+    TModalDialogCanceller canceller;
+    QObject::connect(&termination, &TTerminationRequest::Requested, &canceller, &TModalDialogCanceller::Start);
     TIBRestoreDlg &dlg = Dialog();
     dlg.EditName->setText(QStringLiteral("d.bak"));
-    // Presses the progress window's "Abbrechen" once the engine restores:
-    // into a folder of its own beside the database.
+    // Acts once the engine restores: into a folder of its own beside the
+    // database.
     const QFileInfo database(path);
-    bool pressed = false;
+    bool done = false;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (pressed || database.dir().entryList({database.fileName() + QStringLiteral(".qor*")}, QDir::Dirs).isEmpty())
+        if (done || database.dir().entryList({database.fileName() + QStringLiteral(".qor*")}, QDir::Dirs).isEmpty())
             return;
+        if (way == QLatin1String("SIGTERM")) {
+            ::raise(SIGTERM);
+            done = true;
+            return;
+        }
         for (QWidget *window : QApplication::topLevelWidgets()) {
             auto *cancel = window->findChild<QPushButton *>(QStringLiteral("btnAbbrechen"));
             if (window != &dlg && window->isVisible() && cancel && cancel->isEnabled()) {
                 QTest::mouseClick(cancel, Qt::LeftButton);
-                pressed = true;
+                done = true;
             }
         }
     });
     watch.start();
     dlg.btnUebernehmen->click();
     watch.stop();
-    std::printf("@pressed %d\n@log %s\n", pressed ? 1 : 0, qPrintable(dlg.MemoFehler->toPlainText()));
+    std::printf("@done %d\n@log %s\n", done ? 1 : 0, qPrintable(dlg.MemoFehler->toPlainText()));
     std::fflush(stdout);
+    EXPECT_EQ(termination.Received(), way == QLatin1String("SIGTERM"));
     ASSERT_FALSE(messages.Messages().empty());
     EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es sind Fehler aufgetreten (siehe Fehlerprotokoll)."));
-    EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(connection->db.Connected());
     EXPECT_EQ(DbTest::Value(path, QStringLiteral("select count(*) from T")), rows);
 }
