@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString Lohnart = QStringLiteral("LOHNART");
@@ -38,6 +40,9 @@ const QString Buchart = QStringLiteral("BUCHART");
 const QString Versteuerung = QStringLiteral("VERSTEUERUNG");
 const QString VerarbKZ = QStringLiteral("VERARBKZ");
 const int NummerLength = 10;
+// The longest text of a NUMERIC(15,2) column, its lowest limit
+// -9999999999999,99.
+const int AmountLength = 17;
 
 // The columns the insert and modify statements write besides IMPORTIERT.
 QStringList WrittenColumns()
@@ -171,8 +176,10 @@ void TfrmLohnart::CreateFields()
 
     AddLargeIntField(QStringLiteral("ID"));
     AddDateTimeField(QStringLiteral("GEAENDERT"));
-    for (const char *name : {"FAKTOR", "VS"}) {
+    // A refusal names the amount as the form labels it.
+    for (const auto &[name, label] : {std::pair{"FAKTOR", "Faktor"}, std::pair{"VS", "Vergütungsvorschlag"}}) {
         auto *amount = new TBCDField(Query(), QString::fromLatin1(name), 2);
+        amount->SetDisplayLabel(QString::fromUtf8(label));
         amount->SetDisplayFormat(QStringLiteral("0.00"));
         amount->SetVisible(false);
     }
@@ -311,10 +318,10 @@ QWidget *TfrmLohnart::CreateBerechnung()
     cbBuchart = NewCodeBox(this, "cbBuchart", Buchart, 12, 220);
     cbBuchart->addItems(LohnartCodes::BuchartItems());
     edtFaktor = NewEdit("edtFaktor", QStringLiteral("FAKTOR"));
-    edtFaktor->SetMaxLength(15);
+    edtFaktor->SetMaxLength(AmountLength);
     cbVSVorschlagen = NewLinkBox(this, "cbVSVorschlagen", "VSVORSCHLAGEN", NeinJa());
     edtVS = NewEdit("edtVS", QStringLiteral("VS"));
-    edtVS->SetMaxLength(15);
+    edtVS->SetMaxLength(AmountLength);
     QStringList lohnsaetze;
     for (int satz = 0; satz <= 6; ++satz)
         lohnsaetze << QString::number(satz);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace WinProcess {
 
@@ -59,6 +60,20 @@ protected:
     }
 };
 
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void PrepareChild()
+{
+    TTerminationRequest::ReleaseInChild();
+    // A session of its own leaves the child without a controlling terminal.
+    // A tool that asks when something goes wrong (gbak for its next volume,
+    // when the file it restores ends early or the disk is full) asks on the
+    // terminal the program was started from, also when its own input and
+    // output are none; without a terminal it meets the end of its closed
+    // input and fails at once. The terminal's Ctrl+C then no longer reaches the child
+    // directly: it ends with the program, whose end kills it.
+    ::setsid();
+}
+
 bool IsUserInterfaceThread()
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -82,7 +97,7 @@ std::unique_ptr<QProcess> Start(const QString &program, const QStringList &argum
     }
     // The tools must end on the session's end like any program, though
     // this one holds those signals back.
-    process->setChildProcessModifier(&TTerminationRequest::ReleaseInChild);
+    process->setChildProcessModifier(&PrepareChild);
     process->start(program, arguments, QIODevice::ReadWrite);
     if (!process->waitForStarted(-1))
         return nullptr;

@@ -18,7 +18,8 @@ namespace WinProcess {
 // that environment, replacing same-named ones, for this child only. The
 // child's standard input is closed at once. With CaptureOutput its standard
 // output and error are kept in the returned object; otherwise they are
-// discarded. Returns null when the program could not be started. Destroying
+// discarded. The child runs in a session of its own, without the program's
+// terminal. Returns null when the program could not be started. Destroying
 // the returned object while the child runs kills the child.
 std::unique_ptr<QProcess> Start(const QString &program, const QStringList &arguments,
                                 const QProcessEnvironment *extraEnvironment = nullptr,

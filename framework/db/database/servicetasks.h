@@ -6,7 +6,7 @@
 #include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/tibcontrolservice.h"
 #include "platform/vcl/exception.h"
-#include "platform/win/tstandardinputaside.h"
+#include "platform/win/tterminalaside.h"
 
 #include <QStringList>
 
@@ -39,11 +39,12 @@ void Start(Service &service, quint32 options, const QString &database, const QSt
 
 // Runs a configured backup or restore task between Database and File to its
 // end, aside (RunAside); with Log its output lines go there. A task that
-// asks for another volume is not answered: it fails at once.
+// asks for another volume finds no terminal to ask on (TTerminalAside): it
+// fails at once.
 template <typename Service>
 void Run(Service &service, quint32 options, const QString &database, const QString &file, QStringList *log)
 {
-    const TStandardInputAside noAnswers;
+    const TTerminalAside noAnswers;
     QStringList lines;
     RunAside([&] {
         Start(service, options, database, file, log != nullptr);

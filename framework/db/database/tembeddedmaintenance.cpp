@@ -12,6 +12,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibvalidationservice.h"
 #include "platform/win/durablefiles.h"
+#include "platform/win/tterminalaside.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +123,8 @@ TEmbeddedMaintenance::BackupFollowed(const QString &fileName,
     TIBBackupService service;
     FDb.ConfigureService(service);
     const QString database = FDb.GetDatabasePath();
+    // A first write that fails asks for another volume, as a restore does.
+    const TTerminalAside noAnswers;
     std::atomic<bool> finished = false;
     std::exception_ptr failure;
     std::thread engine([&] {

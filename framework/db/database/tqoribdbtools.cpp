@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString toolNotStarted = QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte nicht gestartet werden.");
+const QString toolNotStarted = QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte nicht gestartet werden.");
 
 void StartStep(TQORProgressStatus *status, int step, bool ellipsis, const QString &text, const QString &defaultText)
 {
@@ -196,7 +196,7 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
             ReportError(toolNotStarted, Log, Silent);
             break;
         case IDatabaseMaintenance::TOutcome::Failed:
-            ReportError(QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte die Daten nicht zurücksichern."),
+            ReportError(QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte die Daten nicht zurücksichern."),
                         Log, Silent);
             break;
         case IDatabaseMaintenance::TOutcome::Cancelled:

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -443,9 +444,9 @@ TEST_F(LohnartTest, ANewWageTypeHasItsDefaultsAndSurvivesALaterCancelledEdit)
               1);
 }
 
-// Factor and proposed remuneration are NUMERIC(15,2): thirteen digits
-// before the decimals are stored, one more is refused in German, naming the
-// field, and the focus stays to mend it.
+// Factor and proposed remuneration are NUMERIC(15,2): their limits can be
+// typed and are stored, one digit more is refused in German, naming the
+// field as the form labels it, and the focus stays to mend it.
 TEST_F(LohnartTest, TheAmountsTakeTheirColumnsLimitAndRefuseOnePastIt)
 {
     const struct
@@ -458,8 +459,10 @@ TEST_F(LohnartTest, TheAmountsTakeTheirColumnsLimitAndRefuseOnePastIt)
         {"99999999999999", nullptr},
         {"-9999999999999", "-9999999999999.00"},
         {"9999999999999,9", "9999999999999.90"},
+        {"9999999999999,99", "9999999999999.99"},
+        {"-9999999999999,99", "-9999999999999.99"},
     };
-    for (const char *column : {"FAKTOR", "VS"}) {
+    for (const auto &[column, label] : {std::pair{"FAKTOR", "Faktor"}, std::pair{"VS", "Vergütungsvorschlag"}}) {
         SCOPED_TRACE(column);
         for (const auto &number : numbers) {
             SCOPED_TRACE(number.typed);
@@ -477,7 +480,7 @@ TEST_F(LohnartTest, TheAmountsTakeTheirColumnsLimitAndRefuseOnePastIt)
                         EXPECT_EQ(messages.Last().Text(),
                                   QStringLiteral("Der Wert %1 liegt außerhalb des gültigen Bereichs des Feldes \"%2\" "
                                                  "(-9999999999999,99 bis 9999999999999,99).")
-                                      .arg(QString::fromLatin1(number.typed), edit->Field()->DisplayName()));
+                                      .arg(QString::fromLatin1(number.typed), QString::fromUtf8(label)));
                         EXPECT_EQ(QApplication::focusWidget(), edit);
                         form->btnAbbrechen->click();
                         return;

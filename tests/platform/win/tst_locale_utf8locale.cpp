@@ -87,17 +87,18 @@ TEST(Utf8Locale, OnlyTheCharacterSetBecomesUtf8)
         const char *lang;
         const char *all;
         const char *ctype;
+        const char *utf8; // LC_CTYPE afterwards: the locale's own UTF-8 form
     } cases[] = {
-        {"no locale at all", nullptr, nullptr, nullptr},
-        {"LANG C", "C", nullptr, nullptr},
-        {"LC_ALL C", nullptr, "C", nullptr},
-        {"a UTF-8 LANG", "de_DE.UTF-8", nullptr, nullptr},
-        {"a UTF-8 LC_ALL", "C", "de_DE.UTF-8", nullptr},
-        {"an 8-bit LANG", "de_DE.ISO-8859-1", nullptr, nullptr},
-        {"an 8-bit LC_ALL", nullptr, "de_DE.ISO-8859-1", nullptr},
-        {"an 8-bit LC_ALL over a UTF-8 LANG", "de_DE.UTF-8", "de_DE.ISO-8859-1", nullptr},
-        {"an 8-bit LC_ALL over a UTF-8 LC_CTYPE", "C", "de_DE.ISO-8859-1", "C.UTF-8"},
-        {"an 8-bit LC_CTYPE beside a UTF-8 LANG", "de_DE.UTF-8", nullptr, "de_DE.ISO-8859-1"},
+        {"no locale at all", nullptr, nullptr, nullptr, "C.UTF-8"},
+        {"LANG C", "C", nullptr, nullptr, "C.UTF-8"},
+        {"LC_ALL C", nullptr, "C", nullptr, "C.UTF-8"},
+        {"a UTF-8 LANG", "de_DE.UTF-8", nullptr, nullptr, "de_DE.UTF-8"},
+        {"a UTF-8 LC_ALL", "C", "de_DE.UTF-8", nullptr, "de_DE.UTF-8"},
+        {"an 8-bit LANG", "de_DE.ISO-8859-1", nullptr, nullptr, "de_DE.UTF-8"},
+        {"an 8-bit LC_ALL", nullptr, "de_DE.ISO-8859-1", nullptr, "de_DE.UTF-8"},
+        {"an 8-bit LC_ALL over a UTF-8 LANG", "de_DE.UTF-8", "de_DE.ISO-8859-1", nullptr, "de_DE.UTF-8"},
+        {"an 8-bit LC_ALL over a UTF-8 LC_CTYPE", "C", "de_DE.ISO-8859-1", "C.UTF-8", "de_DE.UTF-8"},
+        {"an 8-bit LC_CTYPE beside a UTF-8 LANG", "de_DE.UTF-8", nullptr, "de_DE.ISO-8859-1", "de_DE.UTF-8"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +129,7 @@ TEST(Utf8Locale, OnlyTheCharacterSetBecomesUtf8)
         const QMap<QString, QString> after = Categories(output);
         ASSERT_TRUE(after.contains(QStringLiteral("LC_NUMERIC"))) << output.toStdString();
         EXPECT_EQ(after.value(QStringLiteral("charmap")), QStringLiteral("UTF-8")) << output.toStdString();
-        EXPECT_TRUE(after.value(QStringLiteral("LC_CTYPE")).contains(QLatin1String("UTF-8"))) << output.toStdString();
+        EXPECT_EQ(after.value(QStringLiteral("LC_CTYPE")), QLatin1String(c.utf8)) << output.toStdString();
         for (auto category = before.constBegin(); category != before.constEnd(); ++category) {
             if (category.key() == QLatin1String("LC_CTYPE") || category.key() == QLatin1String("LC_ALL")
                 || category.key() == QLatin1String("charmap"))

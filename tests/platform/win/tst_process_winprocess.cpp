@@ -3,6 +3,7 @@
 #include "platform/win/tterminationrequest.h"
 
 #include "tests/support/testenv.h"
+#include "tests/support/testterminal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,10 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <pthread.h>
 
 namespace {
+
+// "1" in the child of ChildNeverReachesTheProgramsTerminal.
+const char *const TerminalChildVariable = "KVR_TEST_PROCESS_IN_TERMINAL";
 
 // A child that runs until the test creates the file FlagPath, so that the
 // test decides when it ends without timing anything.
@@ -197,4 +202,35 @@ TEST(WinProcess, ALaunchWithoutHookAlsoLeavesTheSignalsToTheChild)
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     EXPECT_EQ(mask, QByteArray("SigBlk:\t0000000000000000"));
     EXPECT_TRUE(held) << "the request waits for the program";
+}
+
+// A tool asks on the controlling terminal of its session when something
+// goes wrong, also when its own input and output are none. Started by the
+// program run from a shell, it finds no terminal to open.
+TEST(WinProcess, ChildNeverReachesTheProgramsTerminal)
+{
+    const TestTerminal::TTestRun run = TestTerminal::RunTest("WinProcessInTerminalChild.OpensTheTerminal",
+                                                             TerminalChildVariable, QStringLiteral("1"));
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.Ended) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("@program has a terminal: 1\n"))) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("@child: none\n"))) << run.Output.toStdString();
+}
+
+// The side of the child of the test above; skipped in an ordinary run.
+TEST(WinProcessInTerminalChild, OpensTheTerminal)
+{
+    if (qEnvironmentVariable(TerminalChildVariable) != QLatin1String("1"))
+        GTEST_SKIP() << "runs only as the child of ChildNeverReachesTheProgramsTerminal";
+    QFile terminal(QStringLiteral("/dev/tty"));
+    std::printf("@program has a terminal: %d\n", terminal.open(QIODevice::ReadOnly) ? 1 : 0);
+    auto process = WinProcess::Start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("if (: </dev/tty) 2>/dev/null; then echo tty; else echo none; fi")},
+        nullptr, true);
+    ASSERT_TRUE(process);
+    int exitCode = -1;
+    EXPECT_TRUE(WinProcess::WaitForExit(*process, exitCode));
+    std::printf("@child: %s\n", process->readAllStandardOutput().trimmed().constData());
+    std::fflush(stdout);
 }

@@ -3,9 +3,11 @@
 
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
+#include "tests/support/cutbackup.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testchild.h"
 #include "tests/support/testconnection.h"
+#include "tests/support/testterminal.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,21 +44,6 @@ mode_t Mode(const QString &name)
 // "DATABASE|BACKUP": the restore a child runs.
 const char *const CutRestoreVariable = "KVR_TEST_CUT_RESTORE";
 
-// A backup of the database of Db in Dir whose container is sound while
-// the engine's data in it end half way.
-QString CutBackup(TQORIbDb &db, const QString &dir)
-{
-    const QString tool = dir + QStringLiteral("/tool.fbk");
-    EXPECT_TRUE(db.GbakBackup(tool, nullptr, 0, nullptr));
-    const QByteArray whole = TestEnv::ReadFile(tool);
-    TestEnv::WriteFile(tool, whole.left(whole.size() / 2));
-    const QString file = dir + QStringLiteral("/d.bak");
-    QStringList log;
-    EXPECT_TRUE(db.PackBackup(tool, file, 0, nullptr, 1, &log, QString(), TQORIbDb::bmAutomatic))
-        << log.join(QLatin1Char('\n')).toStdString();
-    return file;
-}
-
 // A pseudo-terminal nobody types into; the child reads its other end.
 struct TPseudoTerminal
 {
@@ -75,6 +62,36 @@ struct TPseudoTerminal
     }
     int Master = -1;
     QString Slave;
+};
+
+// A database of six rows and a backup of it whose engine data end early.
+struct TCutDatabase
+{
+    TCutDatabase()
+    {
+        DbTest::ClientConnection c(Path);
+        c.db.Open();
+        File = TestBackups::CutBackup(c.db, TestEnv::NewDir(QStringLiteral("cut")));
+        c.db.Close();
+        Bytes = TestEnv::ReadFile(Path);
+    }
+
+    // The work of a child that restores the backup.
+    QString Job() const { return Path + QLatin1Char('|') + File; }
+
+    // The child's Output tells that the restore ended with the program's own
+    // message, and the database is as it was.
+    void ExpectRefused(const QString &output) const
+    {
+        EXPECT_TRUE(output.contains(QStringLiteral("@restored 0\n"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("@log Die Rücksicherung wurde nicht vollständig abgeschlossen.\n")))
+            << output.toStdString();
+        EXPECT_EQ(TestEnv::ReadFile(Path), Bytes);
+    }
+
+    const QString Path = DbTest::DatabaseWithRows(6);
+    QString File;
+    QByteArray Bytes;
 };
 
 } // namespace
@@ -106,7 +123,7 @@ TEST(BackupFlows, AFailedTestBeforeTheRestoreAsksOnlyWhenValidityChecksAreSkippe
     c.db.Open();
     // A tool file cut short: the container around it is sound, the restore
     // of its content is not.
-    const QString file = CutBackup(c.db, TestEnv::NewDir(QStringLiteral("cut")));
+    const QString file = TestBackups::CutBackup(c.db, TestEnv::NewDir(QStringLiteral("cut")));
     QStringList log;
     c.db.Close();
 
@@ -134,7 +151,7 @@ TEST(BackupFlows, AFailedTestBeforeTheRestoreAsksOnlyWhenValidityChecksAreSkippe
             EXPECT_EQ(messages.Last().Icon(), IQORMsgDlg::miQuestion);
         }
         const QString failed =
-            QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte die Daten nicht zurücksichern.");
+            QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte die Daten nicht zurücksichern.");
         EXPECT_EQ(log.count(failed), k.answer == mrYes ? 2 : 1);
         EXPECT_EQ(Count(path), 6);
     }
@@ -146,15 +163,7 @@ TEST(BackupFlows, AFailedTestBeforeTheRestoreAsksOnlyWhenValidityChecksAreSkippe
 // with its own message and leaves the database as it was.
 TEST(BackupFlows, ARestoreWhoseEngineDataEndEarlyNeverWaitsOnTheInput)
 {
-    const QString path = DbTest::DatabaseWithRows(6);
-    QString file;
-    {
-        DbTest::ClientConnection c(path);
-        c.db.Open();
-        file = CutBackup(c.db, TestEnv::NewDir(QStringLiteral("cut")));
-        c.db.Close();
-    }
-    const QByteArray bytes = TestEnv::ReadFile(path);
+    const TCutDatabase cut;
     TPseudoTerminal terminal;
     ASSERT_FALSE(terminal.Slave.isEmpty());
     const struct
@@ -168,27 +177,43 @@ TEST(BackupFlows, ARestoreWhoseEngineDataEndEarlyNeverWaitsOnTheInput)
     };
     for (const auto &input : inputs) {
         SCOPED_TRACE(input.name);
-        auto child = TestChild::StartReading("CutRestoreChild.RestoresTheBackup", CutRestoreVariable,
-                                             path + QLatin1Char('|') + file, input.input);
+        auto child = TestChild::StartReading("CutRestoreChild.RestoresTheBackup", CutRestoreVariable, cut.Job(),
+                                             input.input);
         const bool ended = child->waitForFinished(60000);
         if (!ended)
             child->kill();
         child->waitForFinished();
         const QString output = QString::fromLocal8Bit(child->readAll());
         ASSERT_TRUE(ended) << "the restore waits on its input\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("@restored 0\n"))) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("@log Die Rücksicherung wurde nicht vollständig abgeschlossen.\n")))
-            << output.toStdString();
-        EXPECT_EQ(TestEnv::ReadFile(path), bytes);
+        cut.ExpectRefused(output);
     }
 }
 
-// The restore of one child of the test above; skipped in an ordinary run.
+// The engine asks on the controlling terminal when its standard input and
+// output are none: the program run from a shell, or leading a terminal's
+// session itself, ends the restore as soon, writes no question to the
+// terminal and leaves the database as it was.
+TEST(BackupFlows, ARestoreWhoseEngineDataEndEarlyNeverWaitsOnTheTerminal)
+{
+    const TCutDatabase cut;
+    for (const bool leads : {false, true}) {
+        SCOPED_TRACE(leads ? "the program leads the session" : "started from a shell");
+        const TestTerminal::TTestRun run = TestTerminal::RunTest("CutRestoreChild.RestoresTheBackup", CutRestoreVariable,
+                                                                 cut.Job(), leads);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.Ended) << "the restore waits on the terminal\n" << run.Output.toStdString();
+        cut.ExpectRefused(run.Output);
+        EXPECT_FALSE(run.Output.contains(QLatin1String("Name:"))) << run.Output.toStdString();
+        EXPECT_FALSE(run.Output.contains(QLatin1String("Press return"))) << run.Output.toStdString();
+    }
+}
+
+// The restore of one child of the tests above; skipped in an ordinary run.
 TEST(CutRestoreChild, RestoresTheBackup)
 {
     const QStringList job = qEnvironmentVariable(CutRestoreVariable).split(QLatin1Char('|'));
     if (job.size() != 2)
-        GTEST_SKIP() << "runs only as the child of ARestoreWhoseEngineDataEndEarlyNeverWaitsOnTheInput";
+        GTEST_SKIP() << "runs only as the child of the restores whose engine data end early";
     DbTest::ClientConnection c(job[0]);
     QStringList log;
     const bool restored = c.db.Restore(job[1], rt_Default, 0, nullptr, QString(), true, 0, &log, QString());

@@ -7,19 +7,34 @@
 #include "framework/db/archive/tqordba.h"
 #include "framework/db/backupdialogs/tibrestoredlg.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
+#include "framework/forms/tmodaldialogcanceller.h"
+#include "platform/win/tterminationrequest.h"
 #include "tests/framework/db/backupdialogs/tst_backupdialogs_helpers.h"
+#include "tests/support/cutbackup.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testconnection.h"
+#include "tests/support/testterminal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+
 namespace {
+
+// "1" in the child of the restore cancelled in a terminal's session.
+const char *const CancelInTerminalVariable = "KVR_TEST_RESTORE_CANCEL_IN_TERMINAL";
 
 class RestoreDialog : public ::testing::Test
 {
@@ -204,4 +219,76 @@ TEST_F(RestoreDialog, AnArchiveThatMayNotOpenEndsWithTheControlsUsable)
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.btnUebernehmen->isEnabled());
     EXPECT_TRUE(dlg.EditName->isEnabled());
+}
+
+// The restore of a backup whose engine data end early, through the dialog in
+// a program run from a shell: "Abbrechen" of the progress window, or the
+// session's end (SIGTERM, heard as the program hears it), while the engine
+// restores, is served, the run ends at once with the failure shown, and the
+// database is there as it was, connected again.
+TEST(RestoreDialogInTerminal, AbbrechenOrTheSessionsEndEndsTheRestoreOfACutBackup)
+{
+    for (const char *way : {"Abbrechen", "SIGTERM"}) {
+        SCOPED_TRACE(way);
+        const TestTerminal::TTestRun run = TestTerminal::RunTest("RestoreDialog.CancelledInATerminalChild",
+                                                                 CancelInTerminalVariable, QLatin1String(way));
+        const QString &output = run.Output;
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.Ended) << "the restore waits on the terminal\n" << output.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << "the child's checks failed\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("@done 1\n"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("Name:"))) << output.toStdString();
+    }
+}
+
+// The side of the child of the test above; skipped in an ordinary run.
+TEST_F(RestoreDialog, CancelledInATerminalChild)
+{
+    const QString way = qEnvironmentVariable(CancelInTerminalVariable);
+    if (way.isEmpty())
+        GTEST_SKIP() << "runs only as the child of AbbrechenOrTheSessionsEndEndsTheRestoreOfACutBackup";
+    // Rows enough that the engine works a while before its data end.
+    for (int count = 3; count < 20000; count *= 2)
+        DbTest::Exec(path, QStringLiteral("insert into T (ID, NAME) select ID + %1, NAME from T").arg(count));
+    TestBackups::CutBackup(connection->db, folder);
+    const qint64 rows = DbTest::Value(path, QStringLiteral("select count(*) from T"));
+    // The program's answer to the session's end: every open dialog gets its
+    // Cancel. The signal comes to this thread, where the program holds it.
+    TTerminationRequest termination;
+    TModalDialogCanceller canceller;
+    QObject::connect(&termination, &TTerminationRequest::Requested, &canceller, &TModalDialogCanceller::Start);
+    TIBRestoreDlg &dlg = Dialog();
+    dlg.EditName->setText(QStringLiteral("d.bak"));
+    // Acts once the engine restores: into a folder of its own beside the
+    // database.
+    const QFileInfo database(path);
+    bool done = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (done || database.dir().entryList({database.fileName() + QStringLiteral(".qor*")}, QDir::Dirs).isEmpty())
+            return;
+        if (way == QLatin1String("SIGTERM")) {
+            ::raise(SIGTERM);
+            done = true;
+            return;
+        }
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *cancel = window->findChild<QPushButton *>(QStringLiteral("btnAbbrechen"));
+            if (window != &dlg && window->isVisible() && cancel && cancel->isEnabled()) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                done = true;
+            }
+        }
+    });
+    watch.start();
+    dlg.btnUebernehmen->click();
+    watch.stop();
+    std::printf("@done %d\n@log %s\n", done ? 1 : 0, qPrintable(dlg.MemoFehler->toPlainText()));
+    std::fflush(stdout);
+    EXPECT_EQ(termination.Received(), way == QLatin1String("SIGTERM"));
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Last().Text(), QStringLiteral("Es sind Fehler aufgetreten (siehe Fehlerprotokoll)."));
+    EXPECT_TRUE(connection->db.Connected());
+    EXPECT_EQ(DbTest::Value(path, QStringLiteral("select count(*) from T")), rows);
 }

@@ -8,17 +8,29 @@
 #include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/eiberror.h"
 #include "platform/ibx/tibtransaction.h"
+#include "tests/support/cutbackup.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testserver.h"
+#include "tests/support/testterminal.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <string_view>
+
+#include <sys/resource.h>
+
 namespace {
+
+// "restore|DATABASE|FILE|PASSWORD" or "backup|DATABASE|FILE|PASSWORD": the
+// tool run of a child, with the password of this program's test server.
+const char *const TerminalChildVariable = "KVR_TEST_GBAK_IN_TERMINAL";
 
 // One recorded start of a tool.
 struct ToolStart
@@ -214,7 +226,7 @@ TEST_F(ServerTools, FailuresOfTheToolAreJudgedAndLogged)
     };
     const Case cases[] = {
         {"missing tool", work + QStringLiteral("/none/bin/gbak"), name,
-         QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte nicht gestartet werden.")},
+         QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte nicht gestartet werden.")},
         {"missing database", QString(), name + QStringLiteral(".nix"),
          QStringLiteral("Die Datenbank konnte nicht gesichert werden.")},
     };
@@ -291,4 +303,80 @@ TEST_F(ServerTools, DeleteServerFileRemovesAFileThroughTheServer)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(TestServer::Instance::LocalPath(name)).absolutePath() + QStringLiteral("/remote.TDB")));
     EXPECT_TRUE(QFileInfo::exists(TestServer::Instance::LocalPath(name)));
     ExpectNoPasswordOnCommandLines(QStringLiteral("gbak"));
+}
+
+// gbak asks on the controlling terminal for another volume when its backup
+// file ends early or the disk is full, also when its own input and output are
+// none. The program run from a shell: the restore of a cut backup onto a
+// server database and a backup into a folder where it does not fit end at
+// once with the German message, write no question to the terminal, and the
+// database stays as it was.
+TEST_F(ServerTools, GbakNeverWaitsOnTheTerminalOfTheProgram)
+{
+    const QString name = ServerDatabase(3000);
+    db.SetDatabaseName(name);
+    db.SetGbakPath(QStringLiteral("/usr/bin/gbak"));
+    db.Open();
+    const QString file = TestBackups::CutBackup(db, TestEnv::NewDir(QStringLiteral("cut")));
+    db.Close();
+    const QByteArray bytes = TestEnv::ReadFile(TestServer::Instance::LocalPath(name));
+    const struct
+    {
+        const char *job;
+        QString file;
+        const char *message;
+    } jobs[] = {
+        {"restore", file, "Das Datenrücksicherungsprogramm (gbak) konnte die Daten nicht zurücksichern."},
+        {"backup", work + QStringLiteral("/voll.fbk"), "Die Datenbank konnte nicht gesichert werden."},
+    };
+    for (const auto &job : jobs) {
+        SCOPED_TRACE(job.job);
+        const TestTerminal::TTestRun run = TestTerminal::RunTest(
+            "GbakInTerminalChild.RunsTheTool", TerminalChildVariable,
+            QStringList{QLatin1String(job.job), name, job.file, server->Password()}.join(QLatin1Char('|')));
+        const QString &output = run.Output;
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.Ended) << "gbak waits on the terminal\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("@done 0\n"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("@log %1\n").arg(QString::fromUtf8(job.message))))
+            << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("Name:"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("Press return"))) << output.toStdString();
+        // A backup attaches to the database, which counts that in its header.
+        if (job.job == std::string_view("restore"))
+            EXPECT_EQ(TestEnv::ReadFile(TestServer::Instance::LocalPath(name)), bytes);
+        EXPECT_EQ(Value(name, QStringLiteral("select count(*) from T")), 3000);
+    }
+}
+
+// The tool run of one child of the test above; skipped in an ordinary run.
+TEST(GbakInTerminalChild, RunsTheTool)
+{
+    const QStringList job = qEnvironmentVariable(TerminalChildVariable).split(QLatin1Char('|'));
+    if (job.size() != 4)
+        GTEST_SKIP() << "runs only as the child of GbakNeverWaitsOnTheTerminalOfTheProgram";
+    TQORIbDb db;
+    TIBTransaction tr;
+    db.SetDatabaseName(job[1]);
+    db.SetParams(DbTest::ConnectParams(job[3]));
+    db.SetUpdateOnConnect(false);
+    db.SetDefaultTransaction(&tr);
+    db.SetGbakPath(QStringLiteral("/usr/bin/gbak"));
+    QStringList log;
+    bool done = false;
+    if (job[0] == QLatin1String("restore")) {
+        done = db.Restore(job[2], rt_Default, 0, nullptr, QString(), true, 2, &log, QString());
+    } else {
+        // Only the start of the backup fits into a file gbak writes, as on
+        // a disk that is full but for that; the write beyond fails instead
+        // of ending the tool.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{16384, 16384};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        done = db.GbakBackup(job[2], &log, 0, nullptr);
+    }
+    for (const QString &line : std::as_const(log))
+        std::printf("@log %s\n", qPrintable(line));
+    std::printf("@done %d\n", done ? 1 : 0);
+    std::fflush(stdout);
 }

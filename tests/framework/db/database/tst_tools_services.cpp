@@ -204,7 +204,7 @@ TEST(LocalTools, AFailedRestoreLeavesTheDatabaseAsItWas)
         if (!k.message.isEmpty())
             EXPECT_EQ(log.first(), k.message.contains(QLatin1String("%1")) ? k.message.arg(file) : k.message);
         else
-            EXPECT_EQ(log.last(), QStringLiteral("Das Datenrücksicherungsprogramm (gbak.exe) konnte die Daten nicht zurücksichern."));
+            EXPECT_EQ(log.last(), QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte die Daten nicht zurücksichern."));
         EXPECT_TRUE(messages.Messages().empty()); // the log took them
         EXPECT_EQ(status.GetItem(0).State(), TQORProgressStatusItem::psRed);
         EXPECT_EQ(DbTest::Value(path, QStringLiteral("select count(*) from T")), 5);
