@@ -818,7 +818,11 @@ void TframeBewdat::FocusEditor(const QString &FieldName)
     QWidget *editor = Editor(FieldName);
     if (!editor)
         return;
-    editor->setFocus(Qt::TabFocusReason);
+    // The frame moves the focus as a shortcut does: the last editor left so
+    // was not confirmed by the clerk's Tab or Enter, and the action that
+    // moved it (Ctrl+N, F2, Ctrl+S, a refused check) says what becomes of
+    // the row.
+    editor->setFocus(Qt::ShortcutFocusReason);
     // Typing replaces a carried-over value instead of adding to it.
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
         edit->selectAll();

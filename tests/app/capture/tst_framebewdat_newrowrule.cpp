@@ -31,7 +31,8 @@ struct TLeaveCase
     const char *ChangedFocus;
 };
 
-class LeaveTest : public RowsTest, public ::testing::WithParamInterface<std::tuple<TLeaveCase, bool>>
+// 1001 with one stored row, chosen by keys; the ways of leaving a row.
+class LeaveFixture : public RowsTest
 {
 public:
     void SetUp() override
@@ -72,6 +73,10 @@ public:
         clerk::Key(Qt::Key_Return);
     }
     void Reload() const { main->ReloadErfassungsmaske(); }
+};
+
+class LeaveTest : public LeaveFixture, public ::testing::WithParamInterface<std::tuple<TLeaveCase, bool>>
+{
 };
 
 const TLeaveCase LeaveCases[] = {
@@ -155,6 +160,69 @@ TEST_F(LeaveTest, CtrlNThreeTimesOnAnUntouchedRowStoresNothing)
         clerk::Key(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(StoredRows(), 2);
     EXPECT_EQ(Rows()->State(), dsInsert);
+    EXPECT_TRUE(messages.Messages().empty()) << Shown().join(QLatin1Char('|')).toStdString();
+}
+
+// The clerk's hands rest in the last editor ("Überstundenzuschlag") when he
+// starts the next row or edits the one shown: the focus the action moves to
+// the first editor confirms nothing, so no row nobody typed is stored and F2
+// edits the row shown.
+struct TFromLastFieldCase
+{
+    const char *Name;
+    bool NewRow;             // a new row is open before the clerk tabs to the last editor
+    bool Typed;              // 9 hours typed into it
+    bool Discarded;          // Alt+A in the last editor before the action
+    Qt::Key Key;             // the action: Ctrl+N or F2
+    qint64 Stored;           // rows stored afterwards
+    int Shown;               // rows in the grid afterwards, the new one included
+    TDataSetState State;
+};
+
+class FromLastFieldTest : public LeaveFixture, public ::testing::WithParamInterface<TFromLastFieldCase>
+{
+};
+
+const TFromLastFieldCase FromLastFieldCases[] = {
+    {"CtrlNOnAStoredRow", false, false, false, Qt::Key_N, 1, 2, dsInsert},
+    {"CtrlNOnAnUntouchedNewRow", true, false, false, Qt::Key_N, 1, 2, dsInsert},
+    {"CtrlNOnATypedNewRow", true, true, false, Qt::Key_N, 2, 3, dsInsert},
+    {"CtrlNAfterAltA", true, true, true, Qt::Key_N, 1, 2, dsInsert},
+    {"F2OnAStoredRow", false, false, false, Qt::Key_F2, 1, 1, dsBrowse},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FromLastFieldTest, ::testing::ValuesIn(FromLastFieldCases),
+                         [](const auto &param) { return std::string(param.param.Name); });
+
+TEST_P(FromLastFieldTest, AnActionFromTheLastFieldStoresOnlyWhatWasTyped)
+{
+    const TFromLastFieldCase &c = GetParam();
+    // As the program is installed: a confirmed row opens the next one.
+    WriteEinstellung(QStringLiteral("BEWDAT_AUTODATENSATZ"), QStringLiteral("1"));
+    if (c.NewRow) {
+        clerk::Key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(Rows()->State(), dsInsert);
+    }
+    if (c.Typed) {
+        TabTo("edtARBEITSSTUNDEN");
+        clerk::Type(QStringLiteral("9"));
+    }
+    TabTo("edtUEBERSTUNDENZUSCHLAG");
+    if (c.Discarded) {
+        clerk::Key(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(Rows()->State(), dsBrowse);
+    }
+    clerk::Key(c.Key, c.Key == Qt::Key_N ? Qt::ControlModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(StoredRows(), c.Stored);
+    EXPECT_EQ(StoredRows(QStringLiteral("ID <> 900 and ARBEITSSTUNDEN = 0")), 0) << "a row nobody typed";
+    EXPECT_EQ(frame()->cxGridBewDatModel->rowCount(), c.Shown);
+    EXPECT_EQ(Rows()->State(), c.State);
+    EXPECT_EQ(Focused(), QStringLiteral("edtANFANGSDATUM"));
+    if (c.Key == Qt::Key_F2) {
+        EXPECT_EQ(F("ID")->AsLargeInt(), 900) << "F2 edits the row shown";
+    }
     EXPECT_TRUE(messages.Messages().empty()) << Shown().join(QLatin1Char('|')).toStdString();
 }
 
