@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMetaObject>
 
+#include <exception>
+
 using namespace CaptureRow;
 
 namespace {
@@ -84,8 +86,17 @@ TframeBewdat::TActionsHeld::TActionsHeld(TframeBewdat &frame)
 
 TframeBewdat::TActionsHeld::~TActionsHeld()
 {
-    if (--FFrame.FActionsHeld == 0 && FFrame.FActionsPending)
-        FFrame.UpdateActions();
+    if (--FFrame.FActionsHeld != 0 || !FFrame.FActionsPending)
+        return;
+    // Left by an error (the server gone while the rows opened): the rule
+    // reads the datasets, which must not happen while the error unwinds; it
+    // runs once the error is handled.
+    if (std::uncaught_exceptions() > 0) {
+        QMetaObject::invokeMethod(
+            &FFrame, [frame = &FFrame] { frame->UpdateActions(); }, Qt::QueuedConnection);
+        return;
+    }
+    FFrame.UpdateActions();
 }
 
 void TframeBewdat::edtPersonalNrChange()
