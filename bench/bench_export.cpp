@@ -1,17 +1,21 @@
 // Export figures: the monthly export of a demo client of 2,501 employees
 // whose current month holds 50,000 movement rows (with its cost units, cost
 // centres, wage types and employees), beside the bare way to the same file
-// in the same run: plain selects of the rows the export reads, the numbers
-// their keys name joined in from hash tables, and QXmlStreamWriter writing
-// the same records and field elements straight into a file. Five rounds
-// alternate the two; prints for time, records per second, peak memory
-// (VmHWM, reset before each side) and its rise over the resident size the
-// side started at the minimum, median and maximum of both sides and the
-// ratio of the medians, and whether both files are equal byte for byte in
-// every round; run by hand.
+// on the same database: plain selects of the rows the export reads, the
+// numbers their keys name joined in from hash tables, and QXmlStreamWriter
+// writing the same records and field elements straight into a file. Each
+// run of either side is a process of its own, started alike on a copy of the
+// filled database with one connection, so that both measure their memory
+// from the same floor (not from what filling the database left behind).
+// Five rounds alternate the two; prints for time, records per second, peak
+// memory (VmHWM, reset when the side starts) and its rise over the resident
+// size the side started at the minimum, median and maximum of both sides
+// and the ratio of the medians, and whether both files are equal byte for
+// byte in every round; run by hand.
 
 #include "bench/benchclientdb.h"
 #include "bench/benchfigures.h"
+#include "bench/benchsideprocess.h"
 #include "bench/kvrdemodata.h"
 #include "exchange/export/txmlexport.h"
 #include "exchange/xml/texchangeformat.h"
@@ -29,6 +33,8 @@
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -61,9 +67,11 @@ qint64 ResidentKiB()
     return StatusKiB("VmRSS:");
 }
 
-// From here on VmHWM counts anew (the current size stays its floor).
+// What is free goes back to the system, and from here on VmHWM counts anew
+// (the current size stays its floor).
 void ResetPeak()
 {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -244,10 +252,78 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
     return file.error() == QFile::NoError ? records : -1;
 }
 
+const char *const SideOption = "--side";
+
+// The figures of one run of one side.
+struct TFigures
+{
+    double Seconds = 0;
+    double Peak = 0;
+    double Rise = 0;
+    qint64 Records = -1;
+};
+
+// One side in this process, which was started for it alone ("--side SIDE
+// DATABASE FILE CLIENT MONTH"): the client's month of a copy of Database
+// written to File by the program ("export") or bare ("bare"); prints its
+// figures as one line for the process that started it.
+int RunSide(int argc, char **argv)
+{
+    if (argc < 7)
+        return 2;
+    const QByteArray side = argv[2];
+    const QString templ = QString::fromLocal8Bit(argv[3]);
+    const QString file = QString::fromLocal8Bit(argv[4]);
+    const qint64 mandant = QByteArray(argv[5]).toLongLong();
+    const qint64 monat = QByteArray(argv[6]).toLongLong();
+    return BenchClientDb::Run(argc, argv, [&](TQORIbDb &db, const QTemporaryDir &) {
+        db.Close();
+        QFile::remove(db.DatabaseName());
+        if (!QFile::copy(templ, db.DatabaseName()))
+            return 1;
+        db.Open();
+        bool ok = true;
+        TFigures figures;
+        ResetPeak();
+        const qint64 start = ResidentKiB();
+        figures.Seconds = BenchClientDb::Seconds(
+            [&] {
+                if (side == "export") {
+                    TXMLExport exporter(&db, {mandant, monat});
+                    exporter.Export(file, 2, 2014, monat);
+                    return true;
+                }
+                figures.Records = BareExport(db, mandant, monat, file);
+                return figures.Records > 0;
+            },
+            ok);
+        figures.Peak = double(PeakKiB()) / 1024.0;
+        figures.Rise = double(PeakKiB() - start) / 1024.0;
+        std::printf("figures %f %f %f %lld\n", figures.Seconds, figures.Peak, figures.Rise,
+                    static_cast<long long>(figures.Records));
+        return ok ? 0 : 1;
+    });
+}
+
+// One run of Side in a process of its own; Records stays -1 (and Seconds 0)
+// when it failed.
+TFigures RunProcess(const char *side, const QString &templ, const QString &file, const KvrDemoData::TCounts &counts)
+{
+    const auto figures = BenchSideProcess::Run(
+        side, {QString::fromLatin1(SideOption), QString::fromLatin1(side), templ, file,
+               QString::number(counts.ClientID), QString::number(counts.CurrentMonthID)});
+    if (!figures)
+        return TFigures();
+    const auto &[seconds, peak, rise, records] = *figures;
+    return {seconds, peak, rise, qint64(records)};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], SideOption) == 0)
+        return RunSide(argc, argv);
     return BenchClientDb::Run(argc, argv, [](TQORIbDb &db, const QTemporaryDir &dir) {
         bool ok = true;
         KvrDemoData::TCounts counts;
@@ -257,6 +333,12 @@ int main(int argc, char **argv)
         }, ok);
         std::printf("demo client: %d employees, %d movement rows in %d months, filled in %.1f s\n", counts.Employees,
                     counts.Rows, counts.Months, fill);
+        // The filled database for the sides' processes, copied while nobody
+        // is connected.
+        const QString templ = dir.filePath(QStringLiteral("filled.fdb"));
+        db.Close();
+        if (!QFile::copy(db.DatabaseName(), templ))
+            return 1;
 
         const QString programFile = dir.filePath(QStringLiteral("export.xml"));
         const QString bareFile = dir.filePath(QStringLiteral("bare.xml"));
@@ -264,30 +346,31 @@ int main(int argc, char **argv)
         qint64 records = 0;
         int equal = 0;
         for (int round = 0; round < Rounds; ++round) {
-            ResetPeak();
-            qint64 start = ResidentKiB();
-            program.push_back(BenchClientDb::Seconds([&] {
-                TXMLExport exporter(&db, {counts.ClientID, counts.CurrentMonthID});
-                exporter.Export(programFile, 2, 2014, counts.CurrentMonthID);
-                return true;
-            }, ok));
-            programPeak.push_back(double(PeakKiB()) / 1024.0);
-            programRise.push_back(double(PeakKiB() - start) / 1024.0);
-            ResetPeak();
-            start = ResidentKiB();
-            bare.push_back(BenchClientDb::Seconds([&] {
-                records = BareExport(db, counts.ClientID, counts.CurrentMonthID, bareFile);
-                return records > 0;
-            }, ok));
-            barePeak.push_back(double(PeakKiB()) / 1024.0);
-            bareRise.push_back(double(PeakKiB() - start) / 1024.0);
-            programRate.push_back(double(records) / program.back());
-            bareRate.push_back(double(records) / bare.back());
+            // The sides in another order every round.
+            TFigures exported;
+            TFigures written;
+            if (round % 2 == 0)
+                exported = RunProcess("export", templ, programFile, counts);
+            written = RunProcess("bare", templ, bareFile, counts);
+            if (round % 2 == 1)
+                exported = RunProcess("export", templ, programFile, counts);
+            if (exported.Seconds <= 0 || written.Records <= 0)
+                return 1;
+            records = written.Records;
+            program.push_back(exported.Seconds);
+            bare.push_back(written.Seconds);
+            programPeak.push_back(exported.Peak);
+            barePeak.push_back(written.Peak);
+            programRise.push_back(exported.Rise);
+            bareRise.push_back(written.Rise);
+            programRate.push_back(double(records) / exported.Seconds);
+            bareRate.push_back(double(records) / written.Seconds);
             const QByteArray digest = Digest(programFile);
             if (!digest.isEmpty() && digest == Digest(bareFile))
                 ++equal;
         }
-        std::printf("records per file: %lld (%.1f MiB); %d rounds, the export first in each\n",
+        std::printf("records per file: %lld (%.1f MiB); %d rounds, the sides alternating, each run a process of its "
+                    "own\n",
                     static_cast<long long>(records), BenchClientDb::MiB(QFile(programFile).size()), Rounds);
         BenchFigures::PrintHeading("export / bare selects and writer");
         BenchFigures::Print("time (s)", program, bare);

@@ -18,6 +18,7 @@
 #include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
 #include "bench/benchfigures.h"
+#include "bench/benchsideprocess.h"
 #include "exchange/import/iimporthost.h"
 #include "exchange/import/txmlimport.h"
 #include "framework/db/database/qoributils.h"
@@ -28,10 +29,8 @@
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/fieldformat.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -448,26 +447,12 @@ int RunSide(int argc, char **argv)
 // One run of Side in a process of its own; Rows stays -1 when it failed.
 TFigures RunProcess(const char *side, const QString &file, const QString &templ, int records, const QString &table)
 {
-    // What this process printed goes out before the child's messages.
-    std::fflush(stdout);
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(SideOption), QString::fromLatin1(side), file, templ, QString::number(records),
-                   table});
-    TFigures figures;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "the %s side failed\n", side);
-        return figures;
-    }
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 5 && words[0] == "figures")
-            figures = {words[1].toDouble(), words[2].toDouble(), words[3].toDouble(), words[4].toLongLong()};
-        else if (!line.isEmpty())
-            std::printf("    %s\n", line.constData());
-    }
-    return figures;
+    const auto figures = BenchSideProcess::Run(
+        side, {QString::fromLatin1(SideOption), QString::fromLatin1(side), file, templ, QString::number(records), table});
+    if (!figures)
+        return TFigures();
+    const auto &[seconds, peak, rise, rows] = *figures;
+    return {seconds, peak, rise, qint64(rows)};
 }
 
 struct TRuns

@@ -5,20 +5,32 @@
 // workstations doing the same at once (five processes of this program, each
 // with its own data module and connection), beside the bare prepared insert
 // through the movement-data view over TCP with a commit per row as the frame
-// commits, and in one transaction. Each workstation captures ROWS rows (2,000
-// unless given), 100 for each of its employees in turn.
+// commits, and in one transaction. Each workstation captures its rows for
+// its employees in turn, 100 for each.
+//
+// Every side runs twice a round: straight to the server, and through a relay
+// on the loopback (a thread of this program) that delays each direction by
+// 1 ms, so that a round trip costs what it costs on an office network. The
+// relay counts the round trips: per saved row of each side. The rounds
+// alternate the sides, so that other work on the machine hits them alike;
+// each figure is printed as min / median / max over the rounds, with the
+// goals beside it (printed, not enforced).
 //
 // A private server is started for the run with the test machines' script
 // (../shared/tools/firebird-test-server; Debian package firebird3.0-server)
 // on a free port of the loopback address, and the demo client database is
 // copied into its folder while nobody is connected. Forced writes stay on.
-// Prints times, rows per second and the ratios; run by hand:
-//     build/bin/bench_workstations [ROWS]
+// Run by hand:
+//     build/bin/bench_workstations [ROWS [RELAYED_ROWS [ROUNDS]]]
+// (rows per connection straight to the server, 1,000 unless given; through
+// the relay, 200 unless given; 3 rounds unless given).
 
 #include "app/capture/tframebewdat.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
+#include "bench/benchfigures.h"
+#include "bench/benchrelay.h"
 #include "bench/kvrdemodata.h"
 #include "framework/core/qorcrypt.h"
 #include "framework/core/qorstrutils.h"
@@ -45,7 +57,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,7 +69,10 @@ namespace {
 
 constexpr int Workstations = 5;
 constexpr int RowsPerEmployee = 100;
-constexpr int DefaultRows = 2000;
+constexpr int DefaultRows = 1000;
+constexpr int DefaultRelayedRows = 200;
+constexpr int DefaultRounds = 3;
+constexpr std::chrono::microseconds RelayDelay(1000);
 const QString User = QStringLiteral("SYSDBA");
 const QString Script = QStringLiteral(KVR_SOURCE_DIR "/../shared/tools/firebird-test-server");
 
@@ -103,11 +120,20 @@ bool CaptureRow(TframeBewdat &frame, int row)
     return rows.State() == dsBrowse;
 }
 
+// A line from the parent on the standard input.
+bool AwaitLine(const char *expected)
+{
+    char line[64];
+    return std::fgets(line, sizeof line, stdin) && qstrncmp(line, expected, qstrlen(expected)) == 0;
+}
+
 // A workstation of its own (this program started with "--clerk DATABASE
 // PASSWORD FIRST ROWS"): its own data folder with the settings file naming
-// the server's database, the data module and the main window over it;
-// captures ROWS rows for the employees from FIRST on and prints "captured"
-// and the seconds the rows took.
+// the server's database, the data module and the main window over it.
+// Prints "ready" once the window is built, captures ROWS rows for the
+// employees from FIRST on at "go", prints "captured" and the seconds the
+// rows took, and ends at "quit", so that what the start and the end send
+// stays out of the rows' figures.
 int Clerk(int argc, char **argv)
 {
     QTemporaryDir dir;
@@ -132,6 +158,10 @@ int Clerk(int argc, char **argv)
     // The main window frees the data module when it goes.
     TfrmMain main;
     TframeBewdat &frame = *main.frameBewdat;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    if (!AwaitLine("go"))
+        return 1;
     QElapsedTimer clock;
     clock.start();
     for (int row = 0; row < count; ++row) {
@@ -148,19 +178,39 @@ int Clerk(int argc, char **argv)
         }
     }
     std::printf("captured %.6f\n", Seconds(clock));
-    return 0;
+    std::fflush(stdout);
+    return AwaitLine("quit") ? 0 : 1;
 }
 
-// Starts Count workstations at once, the first for the employees from
-// First on. Their wall time in seconds, from the first start to the last
-// end (negative when one failed), and in Capture the seconds each took for
-// its rows alone.
-double RunClerks(int count, const QString &databaseName, const QString &password, int first, int rows,
-                 std::vector<double> &capture)
+// What a run of one side took: its seconds and the round trips the relay
+// carried meanwhile (0 straight to the server).
+struct TRun
+{
+    double Seconds = -1;
+    std::int64_t RoundTrips = 0;
+};
+
+// The round trips the relay carried so far; 0 without one.
+using TCounter = std::function<std::int64_t()>;
+
+// Reads the next line of Clerk's output; empty when it ended first.
+QByteArray ReadLine(QProcess &clerk)
+{
+    while (!clerk.canReadLine()) {
+        if (!clerk.waitForReadyRead(-1))
+            return QByteArray();
+    }
+    return clerk.readLine().trimmed();
+}
+
+// Starts Count workstations, lets them capture at once once every one is
+// ready, the first for the employees from First on. Their wall time from
+// "go" to the last one's end of its rows (negative when one failed), with
+// the round trips meanwhile.
+TRun RunClerks(int count, const QString &databaseName, const QString &password, int first, int rows,
+               const TCounter &roundTrips)
 {
     std::vector<std::unique_ptr<QProcess>> clerks;
-    QElapsedTimer clock;
-    clock.start();
     const int employees = (rows + RowsPerEmployee - 1) / RowsPerEmployee;
     for (int i = 0; i < count; ++i) {
         auto clerk = std::make_unique<QProcess>();
@@ -171,21 +221,32 @@ double RunClerks(int count, const QString &databaseName, const QString &password
         clerks.push_back(std::move(clerk));
     }
     bool ok = true;
-    capture.clear();
+    for (auto &clerk : clerks)
+        ok = ReadLine(*clerk) == "ready" && ok;
+    TRun run;
+    const std::int64_t tripsBefore = roundTrips();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto &clerk : clerks)
+        clerk->write("go\n");
+    for (auto &clerk : clerks)
+        ok = ReadLine(*clerk).startsWith("captured ") && ok;
+    const double seconds = Seconds(clock);
+    run.RoundTrips = roundTrips() - tripsBefore;
     for (auto &clerk : clerks) {
+        clerk->write("quit\n");
         ok = clerk->waitForFinished(-1) && clerk->exitStatus() == QProcess::NormalExit && clerk->exitCode() == 0 && ok;
-        const QByteArray out = clerk->readAllStandardOutput().trimmed();
-        ok = out.startsWith("captured ") && ok;
-        capture.push_back(out.mid(9).toDouble());
     }
-    return ok ? Seconds(clock) : -1;
+    if (ok)
+        run.Seconds = seconds;
+    return run;
 }
 
 // The bare side: the view's insert prepared once and run Rows times over
 // TCP for the employees from First on, committed after every row (EachRow)
 // or once at the end.
-double BareInserts(const QString &databaseName, const QString &password, const KvrDemoData::TCounts &counts,
-                   int first, int rows, bool eachRow)
+TRun BareInserts(const QString &databaseName, const QString &password, const KvrDemoData::TCounts &counts,
+                 int first, int rows, bool eachRow, const TCounter &roundTrips)
 {
     TIBDatabase db;
     db.SetDatabaseName(databaseName);
@@ -203,6 +264,9 @@ double BareInserts(const QString &databaseName, const QString &password, const K
         "KTRNUMMER, LOHNARTNUMMER, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, UEBERSTUNDENZUSCHLAG) "
         "VALUES (GEN_ID(NEXTID, 1), :GEAENDERT, :PERSONALNR, :AMONAT, :MANDANTID, :ANFANGSDATUM, :ENDDATUM, "
         ":KSTNUMMER, '', :LOHNARTNUMMER, 0, :ARBEITSSTUNDEN, 12.5, 0, 0)"));
+    sql.Prepare();
+    TRun run;
+    const std::int64_t tripsBefore = roundTrips();
     QElapsedTimer clock;
     clock.start();
     for (int row = 0; row < rows; ++row) {
@@ -220,9 +284,10 @@ double BareInserts(const QString &databaseName, const QString &password, const K
             tr.CommitRetaining();
     }
     tr.Commit();
-    const double seconds = Seconds(clock);
+    run.Seconds = Seconds(clock);
+    run.RoundTrips = roundTrips() - tripsBefore;
     db.Close();
-    return seconds;
+    return run;
 }
 
 // The private server of the run, stopped when it goes.
@@ -246,6 +311,7 @@ public:
 
     bool Running() const { return FRunning; }
     QString Address() const { return QStringLiteral("127.0.0.1/%1").arg(FPort); }
+    int Port() const { return FPort; }
 
 private:
     QString FDir;
@@ -253,10 +319,71 @@ private:
     bool FRunning = false;
 };
 
-void PrintRate(const char *side, int rows, double seconds)
+// The figures of one way to the server over the rounds.
+struct TFigures
 {
-    std::printf("%-52s %6d rows in %7.2f s, %7.0f rows/s, %6.2f ms per row\n", side, rows, seconds,
-                double(rows) / seconds, seconds * 1000 / double(rows));
+    std::vector<double> Bare, BareOnce, One, Five;
+    std::vector<double> BareTrips, OneTrips, FiveTrips;
+};
+
+// Rows per second of Rows rows in each run's seconds.
+std::vector<double> Rates(const std::vector<double> &seconds, int rows)
+{
+    std::vector<double> rates;
+    for (const double s : seconds)
+        rates.push_back(double(rows) / s);
+    return rates;
+}
+
+std::vector<double> MsPerRow(const std::vector<double> &seconds, int rows)
+{
+    std::vector<double> ms;
+    for (const double s : seconds)
+        ms.push_back(s * 1000 / double(rows));
+    return ms;
+}
+
+void PrintSpread(const char *figure, const std::vector<double> &runs)
+{
+    const BenchFigures::TSpread spread = BenchFigures::SpreadOf(runs);
+    std::printf("  %-58s", figure);
+    for (const double value : {spread.Min, spread.Median, spread.Max})
+        BenchFigures::PrintValue(value);
+    std::printf("\n");
+}
+
+void PrintGoal(const char *goal, double value, bool met)
+{
+    std::printf("  goal: %-62s %6.2fx  %s\n", goal, value, met ? "met" : "NOT met");
+}
+
+void PrintFigures(const char *way, const TFigures &f, int rows, bool relayed)
+{
+    std::printf("%s, %d rows per connection (min / median / max over the rounds)\n", way, rows);
+    PrintSpread("bare prepared insert, commit per row (rows/s)", Rates(f.Bare, rows));
+    PrintSpread("bare prepared insert, one commit (rows/s)", Rates(f.BareOnce, rows));
+    PrintSpread("capture frame, one workstation (rows/s)", Rates(f.One, rows));
+    PrintSpread("capture frame, five workstations at once, together (rows/s)", Rates(f.Five, Workstations * rows));
+    PrintSpread("bare prepared insert, commit per row (ms per row)", MsPerRow(f.Bare, rows));
+    PrintSpread("capture frame, one workstation (ms per row)", MsPerRow(f.One, rows));
+    if (relayed) {
+        PrintSpread("round trips per saved row: bare insert, commit per row", f.BareTrips);
+        PrintSpread("round trips per saved row: capture frame, one workstation", f.OneTrips);
+        PrintSpread("round trips per saved row: capture frame, five at once", f.FiveTrips);
+    }
+    const double bare = BenchFigures::SpreadOf(f.Bare).Median;
+    const double one = BenchFigures::SpreadOf(f.One).Median;
+    const double five = BenchFigures::SpreadOf(f.Five).Median;
+    const double fiveOverOne = Workstations * one / five;
+    if (relayed) {
+        PrintGoal("one workstation at most 1.5x the time of the bare insert", one / bare, one / bare <= 1.5);
+        const double trips = BenchFigures::SpreadOf(f.OneTrips).Median / BenchFigures::SpreadOf(f.BareTrips).Median;
+        PrintGoal("one workstation at most 2x the round trips of the bare insert", trips, trips <= 2);
+        PrintGoal("five workstations at least 4x the rows per second of one", fiveOverOne, fiveOverOne >= 4);
+    } else {
+        std::printf("  one workstation / bare insert with commit per row: %.2fx the time per row\n", one / bare);
+        std::printf("  five at once / one workstation: %.2fx the rows per second together\n", fiveOverOne);
+    }
 }
 
 } // namespace
@@ -266,19 +393,29 @@ int main(int argc, char **argv)
     UseUtf8Locale();
     if (argc > 1 && qstrcmp(argv[1], "--clerk") == 0)
         return Clerk(argc, argv);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : DefaultRows;
-    if (rows < 1 || !QFileInfo::exists(Script) || !QFileInfo::exists(QStringLiteral("/usr/sbin/firebird"))) {
-        std::fprintf(stderr, "usage: bench_workstations [ROWS]; needs %s and the package firebird3.0-server\n",
+    const auto argument = [argc, argv](int i, int fallback) {
+        return argc > i ? QString::fromLocal8Bit(argv[i]).toInt() : fallback;
+    };
+    const int rows = argument(1, DefaultRows);
+    const int relayedRows = argument(2, DefaultRelayedRows);
+    const int rounds = argument(3, DefaultRounds);
+    if (rows < 1 || relayedRows < 1 || rounds < 1 || !QFileInfo::exists(Script)
+        || !QFileInfo::exists(QStringLiteral("/usr/sbin/firebird"))) {
+        std::fprintf(stderr,
+                     "usage: bench_workstations [ROWS [RELAYED_ROWS [ROUNDS]]]; needs %s and the package "
+                     "firebird3.0-server\n",
                      qPrintable(Script));
         return 2;
     }
     // The program's start asks for the user's runtime folder.
     const QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    return BenchClientDb::Run(argc, argv, [rows](TQORIbDb &db, const QTemporaryDir &dir) {
-        const int employees = (rows + RowsPerEmployee - 1) / RowsPerEmployee;
-        // Employees for the two bare runs, the one workstation and the five.
-        const KvrDemoData::TCounts counts = KvrDemoData::Fill(db, {employees * (3 + Workstations), 1, 0});
+    return BenchClientDb::Run(argc, argv, [rows, relayedRows, rounds](TQORIbDb &db, const QTemporaryDir &dir) {
+        // Employees of their own for every side of every round: the two
+        // bare runs, the one workstation and the five.
+        const auto employeesOf = [](int n) { return (n + RowsPerEmployee - 1) / RowsPerEmployee; };
+        const int perRound = (employeesOf(rows) + employeesOf(relayedRows)) * (3 + Workstations);
+        const KvrDemoData::TCounts counts = KvrDemoData::Fill(db, {perRound * rounds, 1, 0});
         const QString local = db.DatabaseName();
         db.Close();
 
@@ -293,32 +430,63 @@ int main(int argc, char **argv)
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!QFile::copy(local, path))
             return 1;
-        const QString name = server.Address() + QLatin1Char(':') + path;
-
-        std::printf("cores: %d; server %s, forced writes on; %d rows per connection, %d per employee\n",
-                    QThread::idealThreadCount(), qPrintable(server.Address()), rows, RowsPerEmployee);
-        const double bare = BareInserts(name, password, counts, 1001, rows, true);
-        PrintRate("bare prepared insert through the view, commit per row", rows, bare);
-        const double bareOnce = BareInserts(name, password, counts, 1001 + employees, rows, false);
-        PrintRate("bare prepared insert through the view, one commit", rows, bareOnce);
-
-        std::vector<double> capture;
-        if (RunClerks(1, name, password, 1001 + 2 * employees, rows, capture) < 0)
+        const TBenchRelay relay(server.Port(), RelayDelay);
+        if (relay.Port() == 0)
             return 1;
-        const double one = capture.front();
-        PrintRate("capture frame, one workstation", rows, one);
-        const double five = RunClerks(Workstations, name, password, 1001 + 3 * employees, rows, capture);
-        if (five < 0)
-            return 1;
-        PrintRate("capture frame, five workstations at once (together)", Workstations * rows, five);
-        for (std::size_t i = 0; i < capture.size(); ++i)
-            std::printf("  workstation %zu: its rows in %.2f s, %.0f rows/s\n", i + 1, capture[i],
-                        double(rows) / capture[i]);
-        std::printf("ratio one workstation / bare insert with commit per row: %.1fx the time per row\n", one / bare);
-        std::printf("ratio five at once / one workstation: %.2fx the rows per second together\n",
-                    Workstations * one / five);
-        std::printf("(the five's wall time runs from the first start to the last end: each starts its data "
-                    "module and main window first)\n");
+        const QString direct = server.Address() + QLatin1Char(':') + path;
+        const QString relayed = QStringLiteral("127.0.0.1/%1:").arg(relay.Port()) + path;
+        const TCounter none = [] { return std::int64_t(0); };
+        const TCounter counted = [&relay] { return relay.RoundTrips(); };
+
+        std::printf("cores: %d; server %s, forced writes on; relay on port %d delaying each direction by %lld us; "
+                    "%d rounds, %d per employee\n",
+                    QThread::idealThreadCount(), qPrintable(server.Address()), relay.Port(),
+                    static_cast<long long>(RelayDelay.count()), rounds, RowsPerEmployee);
+        TFigures straight;
+        TFigures delayed;
+        int first = 1001;
+        for (int round = 0; round < rounds; ++round) {
+            for (const bool viaRelay : {false, true}) {
+                const int n = viaRelay ? relayedRows : rows;
+                const int employees = employeesOf(n);
+                const QString &name = viaRelay ? relayed : direct;
+                const TCounter &trips = viaRelay ? counted : none;
+                TFigures &f = viaRelay ? delayed : straight;
+                // The sides in another order every round.
+                const auto bare = [&] {
+                    const TRun run = BareInserts(name, password, counts, first, n, true, trips);
+                    f.Bare.push_back(run.Seconds);
+                    f.BareTrips.push_back(double(run.RoundTrips) / n);
+                    first += employees;
+                };
+                const auto frame = [&] {
+                    const TRun run = RunClerks(1, name, password, first, n, trips);
+                    f.One.push_back(run.Seconds);
+                    f.OneTrips.push_back(double(run.RoundTrips) / n);
+                    first += employees;
+                    return run.Seconds >= 0;
+                };
+                if (round % 2 == 0)
+                    bare();
+                if (!frame())
+                    return 1;
+                if (round % 2 == 1)
+                    bare();
+                f.BareOnce.push_back(BareInserts(name, password, counts, first, n, false, trips).Seconds);
+                first += employees;
+                const TRun five = RunClerks(Workstations, name, password, first, n, trips);
+                if (five.Seconds < 0)
+                    return 1;
+                f.Five.push_back(five.Seconds);
+                f.FiveTrips.push_back(double(five.RoundTrips) / (Workstations * n));
+                first += Workstations * employees;
+            }
+        }
+        PrintFigures("straight to the server", straight, rows, false);
+        PrintFigures("through the relay, 1 ms each way", delayed, relayedRows, true);
+        std::printf("(a workstation's figures include its switch to the next employee every %d rows; the five's "
+                    "time runs from their common start to the last one's last row)\n",
+                    RowsPerEmployee);
         return 0;
     });
 }

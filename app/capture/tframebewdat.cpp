@@ -539,6 +539,7 @@ void TframeBewdat::ReloadErfassungsmaske()
     if (!dmDaten || !dmDaten->dbMandant->Connected()) {
         FMain.LoadCurrentSelection();
         FieldsEnabled = 0;
+        FOptions.Clear();
         FreeEingabeControls();
         FGridColumns.clear();
         cxGridBewDat->SetColumns(FGridColumns);
@@ -548,7 +549,9 @@ void TframeBewdat::ReloadErfassungsmaske()
     // and month are read again, so that it is checked and stored for the
     // ones whose rows are on show. One that cannot be saved stays as typed
     // and nothing changes, the status bar included: status bar, columns and
-    // rows never belong to different clients or months.
+    // rows never belong to different clients or months. The row is checked
+    // by the options as they are now: an import may have changed them.
+    ReadCaptureOptions();
     if (!PostPending(NewRowRule::TWay::Reload,
                      QStringLiteral("Erfassungsmaske wird neu geladen! Möchten Sie die Daten speichern?")))
         return;
@@ -709,30 +712,29 @@ int TframeBewdat::CountEingabeFelder()
     return count;
 }
 
+void TframeBewdat::ReadCaptureOptions()
+{
+    if (!dmDaten || !dmDaten->dbMandant->Connected()) {
+        FOptions.Clear();
+        return;
+    }
+    dmDaten->Read([this](TIBSQL &sql) { FOptions.Read(sql, FMain.MandantID()); });
+}
+
 void TframeBewdat::BuildEingabePanel()
 {
     LastFieldIndex = CountEingabeFelder();
-    struct TOption
-    {
-        QString FeldName;
-        QString Caption;
-    };
-    QList<TOption> options;
-    dmDaten->Read([&](TIBSQL &sql) {
-        sql.SetSQL(QStringLiteral("SELECT FELDNAME, BEZEICHNUNG, EINTRAG FROM KVR_BEWOPT WHERE MANDANTID = :MANDANTID "
-                                  "ORDER BY FOLGE"));
-        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-        for (sql.ExecQuery(); !sql.Eof(); sql.Next()) {
-            if (sql.FieldByName(QStringLiteral("EINTRAG")).AsInteger() != 0)
-                options.append({sql.FieldByName(QStringLiteral("FELDNAME")).AsString().trimmed(),
-                                sql.FieldByName(QStringLiteral("BEZEICHNUNG")).AsString()});
-        }
-    });
+    ReadCaptureOptions();
+    QList<TCaptureOptions::TOption> options;
+    for (const TCaptureOptions::TOption &option : FOptions.Options()) {
+        if (option.Shown)
+            options.append(option);
+    }
     if (options.isEmpty())
         return;
 
     int i = 1;
-    for (const TOption &option : options) {
+    for (const TCaptureOptions::TOption &option : options) {
         TQORLabel *label = NewLabel(panelEingabe, QStringLiteral("lbl") + option.FeldName, option.Caption);
         label->setGeometry(1, RowTop(i), 130, 23);
         label->show();

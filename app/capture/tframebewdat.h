@@ -9,16 +9,19 @@
 // Rows and the note live in datasets on the data module's write transaction;
 // every saved change is committed (retaining) at once, so only what is still
 // being edited can be lost, and the frame asks before a reload, a change of
-// employee and closing. The options, months and carry-over values are read
-// through the frame's own statement in a read-committed transaction of its
-// own, which sees only committed rows.
+// employee and closing. The months and carry-over values are read through
+// the frame's own statements in a read-committed transaction of its own,
+// which sees only committed rows.
 //
 // Grid columns and editors always belong to one client's options; they are
 // rebuilt by ReloadErfassungsmaske (creation, settings, client or month
-// change, import).
+// change, import). The options that a new row and a save ask (required and
+// carried-over fields) are read with the input panel and kept, and read
+// again at every reload and after the settings dialog.
 
 #include "app/capture/calclohn.h"
 #include "app/capture/newrowrule.h"
+#include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
 #include "platform/vcl/tfieldvalue.h"
@@ -30,6 +33,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -88,6 +93,9 @@ public:
 
     // --- ICaptureFrame
     void ReloadErfassungsmaske() override;
+    // Of the main window's current client; none without the client
+    // database.
+    void ReadCaptureOptions() override;
     bool PostBeforeReload() override;
     QString PersonalNr() const override;
     qint64 RememberedPersonalID() const override { return FPersonalID; }
@@ -140,6 +148,7 @@ public:
     // find stays for the dialog: building one costs more than the switch.
     bool FindPersonalName(const QString &PersonalNr, QString &Name);
     void edtPersonalNrButtonClick();
+    // Rows, grid and actions open for input by the number the edit holds.
     void edtPersonalNrChange();
     // Opens the rows and the note of a person. False for an empty number,
     // and for one that names no employee or (through SQL) several of them
@@ -169,6 +178,9 @@ public:
     // False keeps the main window open.
     bool CanCloseFrame();
     // The imported-row rule: editors and the save and cancel actions.
+    // While the datasets are closed and opened again for another employee
+    // it runs once, at the end, so that a widget whose state ends as it
+    // began is not touched.
     void UpdateActions();
 
     void actSpeichernExecute();
@@ -337,18 +349,28 @@ private:
     // No employee's rows open: the name, rows and note emptied, the input
     // panel closed; the grid keeps its columns.
     void ShowNoPerson();
+    // UpdateActions held while it lives, and run at its end when it was
+    // asked for meanwhile.
+    class TActionsHeld
+    {
+    public:
+        explicit TActionsHeld(TframeBewdat &frame);
+        ~TActionsHeld();
+        TActionsHeld(const TActionsHeld &) = delete;
+        TActionsHeld &operator=(const TActionsHeld &) = delete;
+
+    private:
+        TframeBewdat &FFrame;
+    };
     void CommitWrite();
     void ClearLookupNames();
-    // One option column (EINGEBEN, UEBERNAHME) of the current client's
-    // field is 1.
-    bool OptionSet(const QString &FieldName, const QString &Column);
     // Hands the person's last row of the month (highest ID), as committed,
     // to Read; nothing when there is none.
     void ReadLastRow(const QString &PersonalNr, const std::function<void(TIBSQL &)> &Read);
     QDate AbrMonatFirstDate();
-    // Runs Query on the frame's statement in its own read-committed
-    // transaction (started when needed; OpenBewegdaten ends it); Read gets
-    // the first row when there is one.
+    // Runs Query in the frame's own read-committed transaction (started
+    // when needed; OpenBewegdaten ends it), on a statement kept for the
+    // query; Read gets the first row when there is one.
     void ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
                       const std::function<void(TIBSQL &)> &Read);
 
@@ -363,6 +385,13 @@ private:
     QList<QString> FLohnTexts;
 
     TfrmMain &FMain;
+    // The options the input panel was built from, which a new row and a
+    // save ask.
+    TCaptureOptions FOptions;
+    int FActionsHeld = 0;
+    bool FActionsPending = false;
+    // ReadFrameRow's statements by their query.
+    std::map<QString, std::unique_ptr<TIBSQL>> FFrameReads;
     QList<TGridColumn> FGridColumns;
     qint64 FPersonalID = 0;
     qint64 FLohnartID = 0;

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMetaObject>
 
+#include <exception>
+
 using namespace CaptureRow;
 
 namespace {
@@ -75,6 +77,27 @@ QString PflichtText(const TFeld &feld, TField *field)
 } // namespace
 
 // --- person choice
+
+TframeBewdat::TActionsHeld::TActionsHeld(TframeBewdat &frame)
+    : FFrame(frame)
+{
+    ++FFrame.FActionsHeld;
+}
+
+TframeBewdat::TActionsHeld::~TActionsHeld()
+{
+    if (--FFrame.FActionsHeld != 0 || !FFrame.FActionsPending)
+        return;
+    // Left by an error (the server gone while the rows opened): the rule
+    // reads the datasets, which must not happen while the error unwinds; it
+    // runs once the error is handled.
+    if (std::uncaught_exceptions() > 0) {
+        QMetaObject::invokeMethod(
+            &FFrame, [frame = &FFrame] { frame->UpdateActions(); }, Qt::QueuedConnection);
+        return;
+    }
+    FFrame.UpdateActions();
+}
 
 void TframeBewdat::edtPersonalNrChange()
 {
@@ -205,6 +228,7 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
         ShowNoPerson();
         return false;
     }
+    const TActionsHeld held(*this);
     // The frame's reads run in a read-committed transaction: ending it here
     // keeps it from living for the whole session.
     CommitFrameTransaction();
@@ -250,6 +274,7 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
 
 void TframeBewdat::ShowNoPerson()
 {
+    const TActionsHeld held(*this);
     FOpenPersonalNr.clear();
     FLohnTexts.clear();
     edtPersonalName->clear();
@@ -279,7 +304,7 @@ bool TframeBewdat::ValidateBewegdaten()
 
 bool TframeBewdat::CheckPflichtfeld(const QString &FieldName, const QString &Text)
 {
-    if (!OptionSet(FieldName, QStringLiteral("EINGEBEN")))
+    if (!FOptions.Required(FieldName))
         return true;
     const TFeld *feld = FindFeld(FieldName);
     if (feld && feld->Art == TFeldArt::Betrag) {
@@ -301,7 +326,7 @@ bool TframeBewdat::CheckPflichtfeld(const QString &FieldName, const QString &Tex
 
 bool TframeBewdat::IsUebernahmeFeld(const QString &FieldName)
 {
-    return OptionSet(FieldName, QStringLiteral("UEBERNAHME"));
+    return FOptions.CarriedOver(FieldName);
 }
 
 QString TframeBewdat::GetLastText(const QString &Column, const QString &PersonalNr)
@@ -365,30 +390,25 @@ QList<qint64> TframeBewdat::PersonalIDs(const QString &PersonalNr)
     return ids;
 }
 
-bool TframeBewdat::OptionSet(const QString &FieldName, const QString &Column)
-{
-    bool set = false;
-    ReadFrameRow(
-        QStringLiteral("SELECT * FROM KVR_BEWOPT WHERE FELDNAME = :FELDNAME AND MANDANTID = :MANDANTID"),
-        [&](TIBSQL &sql) {
-            sql.ParamByName(QStringLiteral("FELDNAME")).SetAsString(FieldName);
-            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-        },
-        [&](TIBSQL &sql) { set = sql.FieldByName(Column).AsInteger() == 1; });
-    return set;
-}
-
 void TframeBewdat::ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
                                 const std::function<void(TIBSQL &)> &Read)
 {
     StartFrameTransaction();
-    if (ibSQL->SQL() != Query)
-        ibSQL->SetSQL(Query);
-    Bind(*ibSQL);
-    ibSQL->ExecQuery();
-    if (!ibSQL->Eof())
-        Read(*ibSQL);
-    ibSQL->Close();
+    // A statement of its own for each query, prepared once: the month and
+    // the carry-over of every new row would otherwise prepare each other's
+    // text again, a round trip to the server each time.
+    std::unique_ptr<TIBSQL> &sql = FFrameReads[Query];
+    if (!sql) {
+        sql = std::make_unique<TIBSQL>();
+        sql->SetDatabase(ibSQL->Database());
+        sql->SetTransaction(ibtrWriteBewdat);
+        sql->SetSQL(Query);
+    }
+    Bind(*sql);
+    sql->ExecQuery();
+    if (!sql->Eof())
+        Read(*sql);
+    sql->Close();
 }
 
 // --- saving
@@ -541,6 +561,11 @@ bool TframeBewdat::CanCloseFrame()
 
 void TframeBewdat::UpdateActions()
 {
+    if (FActionsHeld > 0) {
+        FActionsPending = true;
+        return;
+    }
+    FActionsPending = false;
     const bool idle = !FMain.IsLongOperationRunning();
     const bool rowsOpen = ibdsBewegdaten->Active();
     const bool rowsEditing = rowsOpen && ibdsBewegdaten->Editing();

@@ -1,6 +1,7 @@
 #pragma once
 // What the main window's dialogs need of the capture frame: its reload,
-// the question about a pending row before a reload, the personnel number
+// the capture options read again, the question about a pending row before a
+// reload, the personnel number
 // it shows, and the keys of its current row's employee, wage type, cost
 // centre and cost unit as they were when a pick list was opened (the pick
 // lists position on them).
@@ -15,6 +16,10 @@ public:
     // Re-reads the current client and month and rebuilds columns and input
     // panel.
     virtual void ReloadErfassungsmaske() = 0;
+    // Reads the current client's capture options again where the frame
+    // keeps a copy of them, so that a change takes effect at once even when
+    // the frame is not rebuilt.
+    virtual void ReadCaptureOptions() {}
     // Saves or discards a row being edited, as the user answers; false when
     // its save failed: the row stays as typed, and whatever would reload the
     // frame (or change its client or month) must not happen.

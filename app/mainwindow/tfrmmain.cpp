@@ -870,9 +870,14 @@ void TfrmMain::actBeendenExecute()
 void TfrmMain::actEinstellungExecute()
 {
     TfrmEinstellung frmEinstellung(*this);
-    // The options are written already; a row that cannot be saved keeps the
-    // frame as it is until the clerk mends it (the next reload asks again).
-    if (frmEinstellung.exec() != mrOk || !PostBeforeReload())
+    const int result = frmEinstellung.exec();
+    // The options are written already, whichever button closed the dialog:
+    // the capture checks and carries over by them from now on. A row that
+    // cannot be saved keeps the frame's panel as it is until the clerk mends
+    // it (the next reload asks again).
+    if (FCaptureFrame)
+        FCaptureFrame->ReadCaptureOptions();
+    if (result != mrOk || !PostBeforeReload())
         return;
     ReloadErfassungsmaske();
 }

@@ -1,0 +1,199 @@
+#pragma once
+// A relay on the loopback address between the clients of a benchmark and a
+// server, holding what it carries for a fixed delay in each direction, so
+// that a round trip costs what it costs on an office network instead of the
+// loopback's microseconds. Runs in threads of the benchmark: one accepts,
+// two per connection carry, each forwarding what it read once the delay
+// from its arrival is over, in order.
+//
+// It counts the round trips it carried: every burst of a client's data that
+// follows an answer of the server (or opens the connection) is one.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <time.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TBenchRelay
+{
+public:
+    // Listens on a port of its own for clients of the server at
+    // 127.0.0.1:ServerPort; Port() is 0 when it could not.
+    TBenchRelay(int serverPort, std::chrono::microseconds delay)
+        : FServerPort(serverPort)
+        , FDelay(delay)
+    {
+        FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(0);
+        socklen_t length = sizeof address;
+        if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(FListener, 64) != 0
+            || ::getsockname(FListener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        FPort = ntohs(address.sin_port);
+        FAcceptor = std::thread([this] { Accept(); });
+    }
+
+    ~TBenchRelay()
+    {
+        FStopping = true;
+        if (FAcceptor.joinable())
+            FAcceptor.join();
+        std::vector<std::thread> carriers;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            carriers.swap(FCarriers);
+        }
+        for (std::thread &carrier : carriers)
+            carrier.join();
+        if (FListener >= 0)
+            ::close(FListener);
+    }
+
+    TBenchRelay(const TBenchRelay &) = delete;
+    TBenchRelay &operator=(const TBenchRelay &) = delete;
+
+    int Port() const { return FPort; }
+    std::int64_t RoundTrips() const { return FRoundTrips.load(); }
+
+private:
+    // Both sockets of a connection, closed when neither direction carries
+    // any more.
+    struct TLink
+    {
+        int Client = -1;
+        int Server = -1;
+        // Whether the last data carried went to the server.
+        std::atomic<bool> ToServerLast{false};
+        ~TLink()
+        {
+            for (const int fd : {Client, Server}) {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+    };
+
+    static sockaddr_in Loopback(int port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(std::uint16_t(port));
+        return address;
+    }
+
+    // Waits up to a tenth of a second for Fd to be readable.
+    static bool Readable(int fd)
+    {
+        pollfd wait{fd, POLLIN, 0};
+        return ::poll(&wait, 1, 100) > 0;
+    }
+
+    static void NoDelay(int fd)
+    {
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+
+    void Accept()
+    {
+        while (!FStopping) {
+            if (!Readable(FListener))
+                continue;
+            const int client = ::accept(FListener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            auto link = std::make_shared<TLink>();
+            link->Client = client;
+            link->Server = ::socket(AF_INET, SOCK_STREAM, 0);
+            const sockaddr_in server = Loopback(FServerPort);
+            if (link->Server < 0
+                || ::connect(link->Server, reinterpret_cast<const sockaddr *>(&server), sizeof server) != 0)
+                continue;
+            NoDelay(link->Client);
+            NoDelay(link->Server);
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FCarriers.emplace_back([this, link] { Carry(*link, true); });
+            FCarriers.emplace_back([this, link] { Carry(*link, false); });
+        }
+    }
+
+    // One direction of a link, until its sender ends the connection or the
+    // relay stops. What arrives is read at once and forwarded when its delay
+    // is over, so that data sent in several pieces is delayed once, as on a
+    // network, not once for each piece.
+    void Carry(TLink &link, bool toServer)
+    {
+        const int from = toServer ? link.Client : link.Server;
+        const int to = toServer ? link.Server : link.Client;
+        struct TPiece
+        {
+            std::chrono::steady_clock::time_point Due;
+            std::vector<char> Data;
+        };
+        std::deque<TPiece> waiting;
+        bool open = true;
+        std::vector<char> buffer(65536);
+        while (!FStopping && (open || !waiting.empty())) {
+            const auto now = std::chrono::steady_clock::now();
+            // Until the next piece is due, or a tenth of a second.
+            auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(100));
+            if (!waiting.empty())
+                wait = std::max(std::chrono::nanoseconds(0), waiting.front().Due - now);
+            if (open) {
+                pollfd readable{from, POLLIN, 0};
+                const timespec timeout{time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
+                if (::ppoll(&readable, 1, &timeout, nullptr) > 0) {
+                    const ssize_t got = ::recv(from, buffer.data(), buffer.size(), 0);
+                    if (got <= 0)
+                        open = false;
+                    else
+                        waiting.push_back({std::chrono::steady_clock::now() + FDelay,
+                                           std::vector<char>(buffer.begin(), buffer.begin() + got)});
+                    continue;
+                }
+            } else {
+                std::this_thread::sleep_for(wait);
+            }
+            while (!waiting.empty() && waiting.front().Due <= std::chrono::steady_clock::now()) {
+                if (toServer && !link.ToServerLast.exchange(true))
+                    ++FRoundTrips;
+                if (!toServer)
+                    link.ToServerLast = false;
+                const std::vector<char> &data = waiting.front().Data;
+                for (std::size_t sent = 0; sent < data.size();) {
+                    const ssize_t put = ::send(to, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+                    if (put <= 0)
+                        return;
+                    sent += std::size_t(put);
+                }
+                waiting.pop_front();
+            }
+        }
+        ::shutdown(to, SHUT_WR);
+    }
+
+    const int FServerPort;
+    const std::chrono::microseconds FDelay;
+    int FListener = -1;
+    int FPort = 0;
+    std::atomic<bool> FStopping{false};
+    std::atomic<std::int64_t> FRoundTrips{0};
+    std::thread FAcceptor;
+    std::mutex FMutex;
+    std::vector<std::thread> FCarriers;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// One side of a benchmark in a process of its own: this program started
+// again with the side's arguments, so that every side starts alike and
+// measures its memory from the same floor. The side prints its figures as
+// one line "figures A B C D"; whatever else it prints is passed on.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+namespace BenchSideProcess {
+
+// The four figures of the side's line; none when the side failed (Side
+// names it in the message).
+inline std::optional<std::array<double, 4>> Run(const char *side, const QStringList &arguments)
+{
+    // What this process printed goes out before the child's messages.
+    std::fflush(stdout);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "the %s side failed\n", side);
+        return std::nullopt;
+    }
+    std::optional<std::array<double, 4>> figures;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 5 && words[0] == "figures")
+            figures = std::array<double, 4>{words[1].toDouble(), words[2].toDouble(), words[3].toDouble(),
+                                            words[4].toDouble()};
+        else if (!line.isEmpty())
+            std::printf("    %s\n", line.constData());
+    }
+    return figures;
+}
+
+} // namespace BenchSideProcess
