@@ -133,14 +133,12 @@ TEST_F(PanelTest, TheFramesLabelsAreLightBlueWithAGreyBorder)
 }
 
 // At the default window size every caption of the panel shows whole left of
-// its editor, or ends in "…" with the whole caption as its tool tip.
+// its editor, or ends in "…" with the whole caption as its tool tip: the
+// default captions, and a longer one a client gave an option.
 TEST_F(PanelTest, EveryCaptionShowsWholeOrEndsInAnEllipsis)
 {
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    main->repaint();
-    const QStringList editors = EditorNames();
-    ASSERT_EQ(editors.size(), 10);
     // The grid's column of an option has the option's caption.
     const auto caption = [this](const QString &feldName) {
         for (const auto &column : frame()->GridColumns()) {
@@ -149,21 +147,28 @@ TEST_F(PanelTest, EveryCaptionShowsWholeOrEndsInAnEllipsis)
         }
         return QString();
     };
-    for (const QString &editorName : editors) {
-        const QString feldName = editorName.mid(3);
-        SCOPED_TRACE(feldName.toStdString());
-        TQORLabel *label = PanelLabel(QStringLiteral("lbl") + feldName);
-        ASSERT_NE(label, nullptr);
-        const QString whole = caption(feldName);
-        ASSERT_FALSE(whole.isEmpty());
-        const QRect text = label->TextRect();
-        const int room = frame()->Editor(feldName)->x() - label->x() - text.left();
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room) << label->text().toStdString();
-        if (label->text() == whole)
-            continue;
-        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
-        EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
-        EXPECT_EQ(label->toolTip(), whole);
+    for (const char *premium : {"", "Überstundenzuschlag in Prozent"}) {
+        SCOPED_TRACE(premium);
+        if (*premium)
+            SetOption("UEBERSTUNDENZUSCHLAG", "BEZEICHNUNG", QStringLiteral("'%1'").arg(QString::fromUtf8(premium)));
+        main->repaint();
+        const QStringList editors = EditorNames();
+        ASSERT_EQ(editors.size(), 10);
+        for (const QString &editorName : editors) {
+            const QString feldName = editorName.mid(3);
+            SCOPED_TRACE(feldName.toStdString());
+            TQORLabel *label = PanelLabel(QStringLiteral("lbl") + feldName);
+            ASSERT_NE(label, nullptr);
+            const QString whole = caption(feldName);
+            ASSERT_FALSE(whole.isEmpty());
+            const int room = frame()->Editor(feldName)->x() - label->x() - label->TextRect().left();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room) << label->text().toStdString();
+            if (label->text() == whole)
+                continue;
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
+            EXPECT_EQ(label->toolTip(), whole);
+        }
     }
 }
 
