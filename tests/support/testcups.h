@@ -4,9 +4,7 @@
 // one queue "Testdrucker" whose device is a file, driven by the generic PDF
 // printer of cups-filters, with Letter portrait as its default paper. The
 // program reaches it through CUPS_SERVER, which is set for the whole
-// process: the printing libraries read it once, so the scheduler (see
-// Shared) has to be started before anything of the process asks for a
-// printer.
+// process (and told the CUPS library where an earlier test loaded it).
 //
 // The filters run as the scheduler's unprivileged user, so the folder lies
 // directly below /tmp and is open for that user to pass through.
@@ -29,6 +27,7 @@
 
 #include <memory>
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -283,7 +282,15 @@ private:
             return false;
         }
         FPid = pid_t(FProcess.processId());
-        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(FPort).toLocal8Bit());
+        const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(FPort).toLocal8Bit();
+        qputenv("CUPS_SERVER", server);
+        // The CUPS library keeps the server it read first: where it is loaded
+        // already (an earlier test printed), it is told the new one.
+        if (void *cups = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD)) {
+            if (auto *setServer = reinterpret_cast<void (*)(const char *)>(::dlsym(cups, "cupsSetServer")))
+                setServer(server.constData());
+            ::dlclose(cups);
+        }
         for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
             if (FProcess.state() == QProcess::NotRunning)
                 break;
@@ -337,9 +344,8 @@ private:
     bool FRunning = false;
 };
 
-// The process's scheduler, started at the first call: the printing
-// libraries keep the first CUPS_SERVER they read, so every test of a
-// process prints through the same one. It stops with the application.
+// The process's scheduler, started at the first call, so that every test of
+// a process prints through the same one. It stops with the application.
 inline Scheduler &Shared()
 {
     static Scheduler *shared = nullptr;
