@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that are missing: those that building and
-# running the program need, and with "tests" also those of the tests (the
+# running the program need (the German hyphenation patterns break the
+# reports' captions), and with "tests" also those of the tests (the
 # test library, Qt's private headers for the input tests, the locale sources
-# the locale test builds German locales from, and the Firebird server that
-# the multi-user tests start privately; its package also starts
-# a database service, which a desktop that only runs the program does not
-# want). Run as root or with sudo available.
+# the locale test builds German locales from, the Firebird server that
+# the multi-user tests start privately, and the CUPS scheduler with the
+# generic PDF printer and poppler's tools that the printing tests print
+# through and read back; the server packages also start services, which a
+# desktop that only runs the program does not want). Run as root or with
+# sudo available.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libssl-dev zlib1g-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 hyphen-de
 )
 case "${1:-}" in
   "") ;;
-  tests) packages+=(libgtest-dev qt6-base-private-dev firebird3.0-server locales) ;;
+  tests) packages+=(libgtest-dev qt6-base-private-dev firebird3.0-server locales
+                    cups cups-filters cups-client cups-bsd poppler-utils) ;;
   *) echo "usage: packages.sh [tests]" >&2; exit 2 ;;
 esac
 missing=()

@@ -49,6 +49,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The label colour of the frame (light blue) and its border.
@@ -232,6 +234,20 @@ TQORLabel *TframeBewdat::NewLabel(QWidget *parent, const QString &name, const QS
     label->setFont(UIFont());
     StyleLabel(label);
     return label;
+}
+
+void TframeBewdat::FitCaption(TQORLabel *label, int editorLeft)
+{
+    // The editor covers the label's right edge: a caption longer than the
+    // room left of it ends in "…" rather than losing letters behind it.
+    const QRect text = label->TextRect();
+    const int room = std::min(text.right() + 1, editorLeft - label->x()) - text.left();
+    const QString caption = label->text();
+    const QString shown = label->fontMetrics().elidedText(caption, Qt::ElideRight, room);
+    if (shown == caption)
+        return;
+    label->setText(shown);
+    label->setToolTip(caption);
 }
 
 void TframeBewdat::CreatePanel1()
@@ -739,6 +755,7 @@ void TframeBewdat::BuildEingabePanel()
         label->setGeometry(1, RowTop(i), 130, 23);
         label->show();
         CreateEingabeEditor(option.FeldName, i);
+        FitCaption(label, Editor(option.FeldName)->x());
         if (i == 1)
             FirstField = option.FeldName;
         ++i;

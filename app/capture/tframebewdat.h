@@ -267,6 +267,10 @@ private:
     void CreateActions();
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, int image);
     TQORLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption);
+    // Shortens the caption of Label, whose right part lies under the editor
+    // starting at EditorLeft, to end in "…" where it does not fit whole; the
+    // whole caption becomes its tool tip.
+    static void FitCaption(TQORLabel *label, int editorLeft);
     // Last: the editor is at position LastFieldIndex.
     QWidget *NewEingabeEditor(const QString &FieldName, bool last);
     // The template button, once.

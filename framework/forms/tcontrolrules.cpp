@@ -69,6 +69,18 @@ bool TControlRules::BeforeDelivery(QObject *receiver, QEvent *event)
 void TControlRules::AfterDelivery(QObject *receiver, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Polish) {
+        // Qt leaves the caret at the end of a text the program sets: an edit
+        // without the focus shows its start, whenever its text is set. Text
+        // typed in (the edit then counts as modified) keeps its caret.
+        if (auto *edit = qobject_cast<QLineEdit *>(receiver)) {
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+                if (!edit->hasFocus() && !edit->isModified())
+                    edit->setCursorPosition(0);
+            });
+        }
+        return;
+    }
     if (type == QEvent::Show) {
         // Qt shows the end of a text given to an edit: once a window has
         // shown and filled its controls, an edit without the focus shows

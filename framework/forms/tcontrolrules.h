@@ -19,7 +19,7 @@
 //   or a pop-up closes, keeps the caret and selection it had.
 // - A line edit the focus leaves for another control shows the start of its
 //   text, and so does every edit without the focus once its window has
-//   shown (and filled its controls).
+//   shown (and filled its controls) and whenever the program sets its text.
 
 class QEvent;
 class QObject;

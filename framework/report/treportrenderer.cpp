@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include <algorithm>
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr int PdfDpi = 300;
+// The print engine's list of the options a CUPS job gets, as name and value
+// one after the other; the platform's print dialog puts a range of pages
+// there for the scheduler to pick from what it is sent.
+const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 // Frames and lines are a hair over a quarter of a millimetre, as on paper.
 constexpr double PenCm = 0.026;
 // Lines of a text may stand this much closer before the last one is dropped.
@@ -211,9 +216,62 @@ QList<qsizetype> TReportRenderer::PrintedPages(const QPagedPaintDevice &device, 
     return pages;
 }
 
+void TReportRenderer::TakeOverServerPageRanges(QPrinter &printer)
+{
+    QPrintEngine *engine = printer.printEngine();
+    QStringList options = engine->property(CupsOptions).toStringList();
+    const qsizetype at = options.indexOf(QStringLiteral("page-ranges"));
+    // Names stand at even places, values after them.
+    if (at < 0 || at % 2 != 0 || at + 1 >= options.size())
+        return;
+    const QPageRanges ranges = QPageRanges::fromString(options[at + 1]);
+    options.remove(at, 2);
+    engine->setProperty(CupsOptions, options);
+    if (!ranges.isEmpty() && printer.printRange() != QPrinter::PageRange) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(ranges);
+    }
+}
+
+TPreparedReport TReportRenderer::OnDevicePaper(const TPreparedReport &report, QPagedPaintDevice &device)
+{
+    // Without margins the paper is the report's page whole: the pages carry
+    // their own margins.
+    if (device.setPageLayout(QPageLayout(report.Paper.Size, report.Paper.Orientation, QMarginsF(),
+                                         QPageLayout::Millimeter)))
+        return report;
+    // A printer refuses margins below those it can print, and keeps its
+    // own paper when it has not the report's. It tells its margins for the
+    // paper held upright; a landscape page is turned on it, and either way
+    // round, so it keeps the larger of each two opposite margins.
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageSize(report.Paper.Size);
+    QPageLayout upright = device.pageLayout();
+    upright.setUnits(QPageLayout::Millimeter);
+    QMarginsF least = upright.minimumMargins();
+    if (report.Paper.Orientation == QPageLayout::Landscape) {
+        const double sides = std::max(least.top(), least.bottom());
+        const double ends = std::max(least.left(), least.right());
+        least = QMarginsF(sides, ends, sides, ends);
+    }
+    device.setPageOrientation(report.Paper.Orientation);
+    const QPageLayout layout = device.pageLayout();
+    TReportPage paper = report.Paper;
+    paper.Size = layout.pageSize();
+    paper.Orientation = layout.orientation();
+    paper.LeftMarginMm = std::max(paper.LeftMarginMm, least.left());
+    paper.TopMarginMm = std::max(paper.TopMarginMm, least.top());
+    paper.RightMarginMm = std::max(paper.RightMarginMm, least.right());
+    paper.BottomMarginMm = std::max(paper.BottomMarginMm, least.bottom());
+    return report.OnPaper(paper);
+}
+
 bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &device, bool preview,
                              qsizetype currentPage)
 {
+    auto *printer = dynamic_cast<QPrinter *>(&device);
+    if (printer && !preview)
+        TakeOverServerPageRanges(*printer);
     QList<qsizetype> pages;
     if (preview) {
         for (qsizetype i = 0; i < report.Pages.size(); ++i)
@@ -223,10 +281,9 @@ bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &d
     }
     if (pages.isEmpty())
         return false;
-    if (auto *printer = dynamic_cast<QPrinter *>(&device))
+    if (printer)
         printer->setFullPage(true);
-    device.setPageLayout(QPageLayout(report.Paper.Size, report.Paper.Orientation, QMarginsF(),
-                                     QPageLayout::Millimeter));
+    const TPreparedReport onPaper = OnDevicePaper(report, device);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -234,7 +291,7 @@ bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &d
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        RenderPage(painter, report.Pages[pages[i]], device.logicalDpiX() / 2.54, device.logicalDpiY() / 2.54,
+        RenderPage(painter, onPaper.Pages[pages[i]], device.logicalDpiX() / 2.54, device.logicalDpiY() / 2.54,
                    preview);
     }
     return painter.end();

@@ -14,15 +14,17 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 class TReportRenderer
 {
 public:
-    // Sets the device to the report's paper and orientation without margins
-    // (the pages carry their own) and paints the pages PrintedPages gives
-    // (CurrentPage 0-based). Preview shows every page and the objects that
-    // are not printable too. False when the device could not be opened or
-    // there is no page to print.
+    // Sets the device to the report's paper and orientation (see
+    // OnDevicePaper) and paints the pages PrintedPages gives (CurrentPage
+    // 0-based), each chosen page once however the print dialog passed the
+    // choice (see TakeOverServerPageRanges). Preview shows every page and the
+    // objects that are not printable too. False when the device could not be
+    // opened or there is no page to print.
     [[nodiscard]] static bool Render(const TPreparedReport &report, QPagedPaintDevice &device,
                                      bool preview = false, qsizetype currentPage = 0);
     // The pages (0-based) a report of Count pages puts on Device, in order:
@@ -30,6 +32,17 @@ public:
     // page), last first when asked, and each copy the printer does not make
     // itself (collated or page by page); on any other device each page once.
     static QList<qsizetype> PrintedPages(const QPagedPaintDevice &device, qsizetype count, qsizetype currentPage);
+    // The pages a print dialog left for the CUPS scheduler to pick become the
+    // printer's page range instead: the program sends only the chosen pages,
+    // and the scheduler would pick again among those.
+    static void TakeOverServerPageRanges(QPrinter &printer);
+    // Sets Device to the report's paper and orientation and answers the pages
+    // as they go on it. A device that takes the paper without margins gets
+    // the pages unchanged. A printer keeps margins it cannot print on, and
+    // its own paper when it has not the report's: there the pages move
+    // inside its margins and shrink evenly where they do not fit, as on
+    // paper set up in the preview, so that nothing is cut.
+    static TPreparedReport OnDevicePaper(const TPreparedReport &report, QPagedPaintDevice &device);
     // Page (0-based) as an image of the paper at DotsPerCm, white behind.
     static QImage RenderImage(const TPreparedReport &report, qsizetype page, double dotsPerCm);
     // Writes every page as a PDF file titled with the report's title; false

@@ -1,5 +1,6 @@
 #include "framework/report/treporttextlayout.h"
 
+#include "framework/report/tgermanhyphenation.h"
 #include "framework/report/treportrenderer.h"
 
 #include <QFontMetricsF>
@@ -80,12 +81,20 @@ QList<TMarkupLine> TReportTextLayout::Wrapped(const TMarkupLine &line) const
                 used = 0.0;
             }
             // Without word break a word that does not fit an empty line
-            // stands alone on it; with it the word goes on where it is cut.
+            // stands alone on it; with it the word goes on in the next line
+            // from where it is hyphenated.
+            QList<qsizetype> points;
+            if (FMemo.WordBreak && used == 0.0 && metrics.horizontalAdvance(word.trimmed()) > FInnerWidth)
+                points = TGermanHyphenation::Installed().Points(word.trimmed());
             while (FMemo.WordBreak && used == 0.0 && metrics.horizontalAdvance(word.trimmed()) > FInnerWidth) {
-                const qsizetype fits = FittingLength(word, metrics);
-                out.back().append({word.first(fits), run.Bold});
+                const TBreak cut = Break(word, points, metrics);
+                out.back().append({word.first(cut.Length) + (cut.Hyphen ? QStringLiteral("-") : QString()), run.Bold});
                 out.append(TMarkupLine());
-                word.remove(0, fits);
+                word.remove(0, cut.Length);
+                // The points stay those of the whole word.
+                points.removeIf([&cut](qsizetype point) { return point <= cut.Length; });
+                for (qsizetype &point : points)
+                    point -= cut.Length;
             }
             out.back().append({word, run.Bold});
             used += metrics.horizontalAdvance(word);
@@ -93,6 +102,29 @@ QList<TMarkupLine> TReportTextLayout::Wrapped(const TMarkupLine &line) const
         }
     }
     return out;
+}
+
+TReportTextLayout::TBreak TReportTextLayout::Break(const QString &word, const QList<qsizetype> &points,
+                                                   const QFontMetricsF &metrics) const
+{
+    // The last place that leaves a line that fits: after a hyphen of the
+    // word, or where German hyphenation allows one.
+    const QString letters = word.trimmed();
+    QList<TBreak> places;
+    for (qsizetype i = 1; i < letters.size(); ++i) {
+        if (letters[i - 1] == u'-')
+            places.append({i, false});
+    }
+    for (const qsizetype point : points)
+        places.append({point, true});
+    std::sort(places.begin(), places.end(), [](const TBreak &a, const TBreak &b) { return a.Length < b.Length; });
+    for (auto place = places.crbegin(); place != places.crend(); ++place) {
+        const QString line = letters.first(place->Length) + (place->Hyphen ? QStringLiteral("-") : QString());
+        if (metrics.horizontalAdvance(line) <= FInnerWidth)
+            return *place;
+    }
+    // No such place: the word is cut where it reaches the edge.
+    return {FittingLength(word, metrics), false};
 }
 
 qsizetype TReportTextLayout::FittingLength(const QString &word, const QFontMetricsF &metrics) const

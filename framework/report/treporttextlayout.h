@@ -2,7 +2,9 @@
 // How a memo's text is set in the fonts of a paint device: its printed
 // lines (line breaks and bold markup; with word wrap on, words carried over
 // at the memo's inner width, a word too wide for a line broken with word
-// break on), each line a few runs of one weight with their
+// break on: after a hyphen of its own or hyphenated where German allows,
+// cut at the edge only where neither fits), each line a few runs of one
+// weight with their
 // widths. Every run is measured once, and word by word only a line that is
 // too wide to stand as it is. Lengths are the device's pixels.
 
@@ -53,7 +55,17 @@ public:
     static QPaintDevice *ReferenceDevice();
 
 private:
+    // Where a word too wide for a line is broken: its first Length
+    // characters stay, followed by a hyphen when Hyphen.
+    struct TBreak
+    {
+        qsizetype Length = 0;
+        bool Hyphen = false;
+    };
+
     TLine Measured(TMarkupLine runs) const;
+    // Points: where the word (the rest of one) may be hyphenated.
+    TBreak Break(const QString &word, const QList<qsizetype> &points, const QFontMetricsF &metrics) const;
     QList<TMarkupLine> Wrapped(const TMarkupLine &line) const;
     // How many characters of Word's start fit the inner width; at least one.
     qsizetype FittingLength(const QString &word, const QFontMetricsF &metrics) const;

@@ -159,16 +159,21 @@ QString TQORIBQueryDialog::BuildOrderBy(const QString &orderBy) const
             continue;
         const QString &name = words.front();
         const TField *field = FindField(name);
-        QString item = name;
+        const QString direction = words.size() == 2 ? QLatin1Char(' ') + words[1] : QString();
         // Padded with zeros rather than cast to a number: a letter in one
-        // row's number must not keep the whole list from opening.
-        if (field && field->Tag() == NumberTextTag)
-            item = QStringLiteral("lpad(trim(%1), 18, '0')").arg(name);
-        else if (field && field->DataType() == ftString && !FCollate.isEmpty())
+        // row's number must not keep the whole list from opening. Codes that
+        // are not numbers come after all numbers, among themselves as text.
+        if (field && field->Tag() == NumberTextTag) {
+            const QString number = QStringLiteral("trim(%1) similar to '[0-9]+'").arg(name);
+            items << QStringLiteral("case when %1 then 0 else 1 end").arg(number) + direction
+                  << QStringLiteral("case when %1 then lpad(trim(%2), 18, '0') else trim(%2) end").arg(number, name)
+                         + direction;
+            continue;
+        }
+        QString item = name;
+        if (field && field->DataType() == ftString && !FCollate.isEmpty())
             item = name + QStringLiteral(" collate ") + FCollate;
-        if (words.size() == 2)
-            item += QLatin1Char(' ') + words[1];
-        items << item;
+        items << item + direction;
     }
     return items.join(QStringLiteral(", "));
 }

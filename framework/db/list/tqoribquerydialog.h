@@ -62,7 +62,8 @@ public:
     QString MultiField() const { return FMultiField; }
     void SetMultiField(const QString &value) { FMultiField = value; }
     // A field whose Tag is NumberTextTag holds numbers as text: it sorts as
-    // its numbers ("2" before "10"), whatever blanks pad it.
+    // its numbers ("2" before "10"), whatever blanks pad it, and codes that
+    // are not numbers ("U1") after all numbers.
     static constexpr int NumberTextTag = 2;
     QString OrderBy() const { return FOrderBy; }
     void SetOrderBy(const QString &value) { FOrderBy = value; }

@@ -132,6 +132,46 @@ TEST_F(PanelTest, TheFramesLabelsAreLightBlueWithAGreyBorder)
     EXPECT_EQ(frame()->labPersonalNr->width(), 82);
 }
 
+// At the default window size every caption of the panel shows whole left of
+// its editor, or ends in "…" with the whole caption as its tool tip: the
+// default captions, and a longer one a client gave an option.
+TEST_F(PanelTest, EveryCaptionShowsWholeOrEndsInAnEllipsis)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    // The grid's column of an option has the option's caption.
+    const auto caption = [this](const QString &feldName) {
+        for (const auto &column : frame()->GridColumns()) {
+            if (column.Name == QStringLiteral("cxGridBewDatDBTV1") + feldName)
+                return column.Caption;
+        }
+        return QString();
+    };
+    for (const char *premium : {"", "Überstundenzuschlag in Prozent"}) {
+        SCOPED_TRACE(premium);
+        if (*premium)
+            SetOption("UEBERSTUNDENZUSCHLAG", "BEZEICHNUNG", QStringLiteral("'%1'").arg(QString::fromUtf8(premium)));
+        main->repaint();
+        const QStringList editors = EditorNames();
+        ASSERT_EQ(editors.size(), 10);
+        for (const QString &editorName : editors) {
+            const QString feldName = editorName.mid(3);
+            SCOPED_TRACE(feldName.toStdString());
+            TQORLabel *label = PanelLabel(QStringLiteral("lbl") + feldName);
+            ASSERT_NE(label, nullptr);
+            const QString whole = caption(feldName);
+            ASSERT_FALSE(whole.isEmpty());
+            const int room = frame()->Editor(feldName)->x() - label->x() - label->TextRect().left();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room) << label->text().toStdString();
+            if (label->text() == whole)
+                continue;
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
+            EXPECT_EQ(label->toolTip(), whole);
+        }
+    }
+}
+
 TEST_F(PanelTest, AnotherClientsOptionsRebuildTheColumns)
 {
     Exec({QStringLiteral("insert into KVR_BEWOPT (ID, FELDNAME, FOLGE, BEZEICHNUNG, EINGEBEN, EINTRAG, BREITE, "

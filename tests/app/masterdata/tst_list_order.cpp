@@ -1,5 +1,5 @@
 // Every master-data list opens sorted by its first column, numbers kept as
-// text sorted as numbers, so that a number typed over the list as it opens
+// text sorted as numbers and codes with a letter after them, so that a number typed over the list as it opens
 // finds its row: the wage types, cost centres, cost units, employees and
 // places, opened from the main window's menu.
 
@@ -103,7 +103,7 @@ TEST_F(ListOrderTest, ATypedNumberFindsItsRowInEveryListAsItOpens)
     } lists[] = {
         {"Lohnarten", main->actLohnartErfassen,
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
-          QStringLiteral("U1"), QStringLiteral("100"), QStringLiteral("101")},
+          QStringLiteral("100"), QStringLiteral("101"), QStringLiteral("U1")},
          {"9", "1", "10", "100", "U"},
          {"9", "1", "10", "100", "U1"}},
         {"Kostenstellen", main->actKostenstellenErfassen, numbers, {"9", "1", "10"}, {"9", "1", "10"}},

@@ -123,10 +123,17 @@ TEST(ErfassungslisteLayoutTest, CaptionsPrintWholeInTheirCells)
             const TReportTextLayout layout(*memo, (memo->WidthCm - 2 * memo->GapXCm) * DotsPerCm, &device);
             EXPECT_TRUE(layout.FitsWidth());
             EXPECT_LE(layout.Height(), memo->HeightCm * DotsPerCm);
+            // The captions have no hyphens of their own: one that ends a
+            // line hyphenates its word.
             QString printed;
-            for (const TReportTextLayout::TLine &line : layout.Lines())
+            for (const TReportTextLayout::TLine &line : layout.Lines()) {
+                QString text;
                 for (const TReportTextLayout::TRun &run : line.Runs)
-                    printed += run.Text;
+                    text += run.Text;
+                if (&line != &layout.Lines().back() && text.endsWith(u'-'))
+                    text.chop(1);
+                printed += text;
+            }
             EXPECT_EQ(printed.remove(u' '), QString(memo->Text).remove(u' '));
         }
     }

@@ -9,12 +9,16 @@
 #include "tests/app/capture/tst_capture_fixture.h"
 #include "framework/report/treportrenderer.h"
 #include "framework/report/treporttextlayout.h"
+#include "framework/messages/tsimpleprinter.h"
+#include "tests/app/report/tst_print_dialog.h"
 #include "tests/framework/report/tst_report_helpers.h"
+#include "tests/support/testcups.h"
 #include "tests/support/testenv.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -43,7 +48,10 @@ protected:
             QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, ART, NACHRICHT) "
                            "values (1, 101, 72, 'Info', 'Urlaub ab 20.')"),
         });
-        TqxfrxReport::SetViewer([this](const TPreparedReport &pages, QWidget *) { shown.append(pages.Dump()); });
+        TqxfrxReport::SetViewer([this](const TPreparedReport &pages, QWidget *) {
+            shown.append(pages.Dump());
+            prepared = pages;
+        });
     }
 
     void TearDown() override
@@ -75,7 +83,16 @@ protected:
         dialog.actVorschau->trigger();
     }
 
+    // The whole list of client 5's February 2014, as the dialog previews it.
+    void PreviewFebruary()
+    {
+        TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
+        dialog.SetMandantID(5);
+        Preview(dialog, 2, 2014, false);
+    }
+
     QStringList shown;
+    TPreparedReport prepared;
 };
 
 TEST_F(ErfassungslisteDbTest, ListKeepsToTheCurrentClient)
@@ -111,9 +128,7 @@ TEST_F(ErfassungslisteDbTest, ListKeepsToTheCurrentClient)
 TEST_F(ErfassungslisteDbTest, ClientListEqualsTheReference)
 {
     FixedReportClock clock(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
-    TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
-    dialog.SetMandantID(5);
-    Preview(dialog, 2, 2014, false);
+    PreviewFebruary();
     ASSERT_EQ(shown.size(), 1);
     // The program's version and file date change with every build.
     const QRegularExpression version(QStringLiteral("Kolvarendaten [^\n]*"));
@@ -123,6 +138,62 @@ TEST_F(ErfassungslisteDbTest, ClientListEqualsTheReference)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString expected = QString::fromUtf8(file.readAll());
     EXPECT_EQ(dump, expected) << "reference " << reference.toStdString();
+}
+
+// The captions of the list break between words or where German hyphenates
+// them, a hyphen ending the line, whatever margins the page is set up with:
+// never inside a syllable where the cell ends.
+TEST_F(ErfassungslisteDbTest, CaptionsBreakOnlyWhereAHyphenGoes)
+{
+    // Where each caption's words may be hyphenated.
+    const QHash<QString, QString> hyphenated{
+        {QStringLiteral("Anfangsdatum"), QStringLiteral("An-fangs-da-tum")},
+        {QStringLiteral("Enddatum"), QStringLiteral("End-da-tum")},
+        {QStringLiteral("Kostenstelle"), QStringLiteral("Kos-ten-stel-le")},
+        {QStringLiteral("Kostenträger"), QStringLiteral("Kos-ten-trä-ger")},
+        {QStringLiteral("Lohnart"), QStringLiteral("Lohn-art")},
+        {QStringLiteral("Arbeitsmenge"), QStringLiteral("Ar-beits-men-ge")},
+        {QStringLiteral("Arbeitsstd"), QStringLiteral("Ar-beits-std")},
+        {QStringLiteral("Vergütung"), QStringLiteral("Ver-gü-tung")},
+        {QStringLiteral("Überstunden"), QStringLiteral("Über-stun-den")},
+        {QStringLiteral("Überstundenzuschlag"), QStringLiteral("Über-stun-den-zu-schlag")},
+        {QStringLiteral("Lohn"), QStringLiteral("Lohn")},
+    };
+    PreviewFebruary();
+    ASSERT_EQ(shown.size(), 1);
+    for (const double margin : {3.0, 12.0, 25.0, 40.0}) {
+        TReportPage paper = prepared.Paper;
+        paper.LeftMarginMm = paper.TopMarginMm = paper.RightMarginMm = paper.BottomMarginMm = margin;
+        const TPreparedReport pages = prepared.OnPaper(paper);
+        for (const TPreparedObject &caption : pages.Pages.first()) {
+            if (!caption.Name.startsWith(QLatin1String("Kopfspalte")) || caption.Text.isEmpty())
+                continue;
+            SCOPED_TRACE(testing::Message() << margin << " mm, " << caption.Text.toStdString());
+            ASSERT_TRUE(hyphenated.contains(caption.Text)) << "a caption without its hyphenation";
+            const double inner = (caption.WidthCm - 2.0 * caption.GapXCm) * TReportTextLayout::ReferenceDotsPerCm;
+            const TReportTextLayout layout(caption, inner, TReportTextLayout::ReferenceDevice());
+            // The lines joined, a hyphen for each break inside the word.
+            QString joined;
+            for (const TReportTextLayout::TLine &line : layout.Lines()) {
+                QString text;
+                for (const TReportTextLayout::TRun &run : line.Runs)
+                    text += run.Text;
+                const bool last = &line == &layout.Lines().back();
+                EXPECT_TRUE(last || text.endsWith(u'-')) << "a line ends inside a syllable: " << text.toStdString();
+                joined += last ? text : text.chopped(1) + u'-';
+            }
+            const QString allowed = hyphenated.value(caption.Text);
+            // Every hyphen of the lines stands where the word may take one.
+            qsizetype at = 0;
+            for (const QChar c : std::as_const(joined)) {
+                while (at < allowed.size() && allowed[at] == u'-' && c != u'-')
+                    ++at;
+                ASSERT_LT(at, allowed.size()) << joined.toStdString();
+                EXPECT_EQ(allowed[at], c) << joined.toStdString();
+                ++at;
+            }
+        }
+    }
 }
 
 // A note of three lines prints whole: its row grows to the three lines, each
@@ -317,6 +388,53 @@ TEST_F(ErfassungslisteDbTest, CurrentPersonChoiceNeedsAPersonalNumber)
     dialog.show();
     EXPECT_FALSE(dialog.rbAktuell->isEnabled());
     dialog.close();
+}
+
+// The list printed on a CUPS queue whose default paper is Letter portrait:
+// the page comes out A4 landscape with every column, the date, the page
+// number and the footer on the paper, its text the preview's.
+class ErfassungslistePrintTest : public ErfassungslisteDbTest
+{
+protected:
+
+    void SetUp() override
+    {
+        Cups = &TestCups::Shared();
+        KVR_REQUIRE_CUPS(Cups);
+        ErfassungslisteDbTest::SetUp();
+        FPrevious = TSimplePrinter::PrinterSetup();
+        TSimplePrinter::SetPrinterSetup(&TSimplePrinter::SystemPrinterSetup);
+    }
+
+    void TearDown() override
+    {
+        if (FPrevious)
+            TSimplePrinter::SetPrinterSetup(FPrevious);
+        ErfassungslisteDbTest::TearDown();
+    }
+
+    TestCups::Scheduler *Cups = nullptr;
+
+private:
+    TSimplePrinter::TPrinterSetup FPrevious;
+};
+
+TEST_F(ErfassungslistePrintTest, PrintsOnTheQueueOnA4LandscapeWithEveryColumn)
+{
+    FixedReportClock clock(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
+    PreviewFebruary();
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(prepared.Pages.size(), 1);
+    const TestCups::Scheduler::TMark mark = Cups->Mark();
+    const TPrintChoice all{"all pages", TPrintChoice::All, 0, 0, "", 1, true, false, {1}};
+    const TPreparedReport printed = PrintFromPreview(prepared, all, TestCups::Scheduler::QueueName(), {});
+    ASSERT_TRUE(Cups->WaitForJob(mark)) << Cups->Error().toStdString();
+    const QList<TestCups::TPdfPage> pages = TestCups::ReadPdf(Cups->OutputFile());
+    ExpectPagesAsShown(pages, {1}, printed, QueueMargins(TestCups::Scheduler::QueueName()));
+    ASSERT_EQ(pages.size(), 1);
+    for (const char *text : {"Kostenstelle", "Lohn", "16.12.2026", "Seite: 1", "Kolvarendaten", "100,00"})
+        EXPECT_TRUE(pages.first().Text.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 } // namespace

@@ -120,10 +120,17 @@ TEST(ReportTextLayoutTest, WordBreakCarriesTheRestOfAWideWordOver)
         memo.WordBreak = c.wordBreak;
         memo.WidthCm = c.widthCm;
         const TReportTextLayout layout(memo, (c.widthCm - 2 * memo.GapXCm) * DotsPerCm, &device);
+        // The texts have no hyphens of their own: one that ends a line
+        // hyphenates its word.
         QString joined;
-        for (const TReportTextLayout::TLine &line : layout.Lines())
+        for (const TReportTextLayout::TLine &line : layout.Lines()) {
+            QString text;
             for (const TReportTextLayout::TRun &run : line.Runs)
-                joined += run.Text;
+                text += run.Text;
+            if (&line != &layout.Lines().back() && text.endsWith(u'-'))
+                text.chop(1);
+            joined += text;
+        }
         EXPECT_EQ(joined.remove(u' '), QString(c.text).remove(u' '));
         EXPECT_EQ(layout.FitsWidth(), c.fits);
         EXPECT_EQ(layout.Lines().size() > 1, c.wordBreak);

@@ -25,6 +25,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,29 @@ TEST_F(BackupDialog, ALongFolderShowsItsStart)
     ASSERT_LT(edit->width(), edit->fontMetrics().horizontalAdvance(deep)) << "the folder fits its edit";
     EXPECT_FALSE(edit->hasFocus());
     EXPECT_EQ(edit->cursorPosition(), 0) << "the end of the folder is shown";
+}
+
+// A long folder chosen in the file dialog shows its start as well, and
+// keeps showing it when the focus moves on.
+TEST_F(BackupDialog, ALongFolderChosenInTheFileDialogShowsItsStart)
+{
+    const QString deep = folder + QStringLiteral("ein-ordner-mit-einem-sehr-langen-ordnernamen/und-noch-einer/");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    TIBBackupDlg &dlg = Dialog();
+    dlg.activateWindow();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    backuptest::FakeFileDialogs files(deep + BackupName + QStringLiteral(".bak"));
+    QTest::mouseClick(dlg.btnBackupFile, Qt::LeftButton);
+    ASSERT_EQ(files.Requests.size(), 1u);
+    QLineEdit *edit = dlg.edtBackupDir;
+    ASSERT_EQ(edit->text(), deep);
+    ASSERT_LT(edit->width(), edit->fontMetrics().horizontalAdvance(deep)) << "the folder fits its edit";
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->cursorPosition(), 0) << "the end of the folder is shown";
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Tab);
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->cursorPosition(), 0) << "the end of the folder is shown after the focus moved on";
 }
 
 TEST_F(BackupDialog, OkNeedsACheckedDatabaseANameAndAnExistingFolder)
