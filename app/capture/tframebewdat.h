@@ -60,13 +60,20 @@ class TframeBewdat : public QWidget, public ICaptureFrame
 
 public:
     // What a row or the note holds in edit or insert state, field by field
-    // (fields named, as a reopened dataset may have new ones).
+    // (fields named, as a reopened dataset may have new ones), with what
+    // each field held when the edit began.
+    struct TTypedValue
+    {
+        QString Name;
+        TFieldValue Value;
+        TFieldValue Read;
+    };
     struct TTyped
     {
         TDataSetState State = dsBrowse;
         qint64 ID = 0;
         bool Modified = false;
-        std::vector<std::pair<QString, TFieldValue>> Values;
+        std::vector<TTypedValue> Values;
     };
 
     // One grid column as built from an option row (and the wage column).
@@ -258,6 +265,9 @@ private:
     // ibSQL's transaction.
     void StartFrameTransaction();
     void CommitFrameTransaction();
+    // After a failed statement; on a lost connection the rollback's own
+    // failure is not the news (the server discards the work).
+    void RollbackFrameTransaction();
     // Cost centre, cost unit and wage type have lookup editors.
     static bool IsLookupField(const QString &FieldName);
     // The button (pick) and the input check (find) of a lookup editor.
@@ -310,11 +320,18 @@ private:
     void KeepTyped();
     void ReopenKept();
     // Puts Typed back into DataSet, just opened again: a new record is
-    // appended, an edited one located and edited, with the typed values.
-    // True when instead the record is stored already as typed (the save
-    // went through, only its answer was lost): then nothing is put back.
-    // Compared names the fields the clerk types; Table is the dataset's.
-    bool PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared);
+    // appended with the typed values, an edited one located and edited with
+    // the values the clerk changed (what another workstation changed in the
+    // other fields stays). Nothing is put back when the save went through
+    // and only its answer was lost: a new record whose key is among the
+    // rows now open (and whose Stamp field, when given, holds the typed
+    // value: a row of another workstation under a key the crashed server
+    // handed out again has its own), an edited one whose changed fields
+    // hold what was typed. Compared names the fields the clerk types; Table
+    // is the dataset's.
+    enum class TPutBack { PutBack, Stored, StoredChangedMeanwhile };
+    TPutBack PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared,
+                     const QString &stamp);
     // A first note while another workstation stored one for the employee
     // and month meanwhile: the typed text goes into that note instead (the
     // later save wins). The month's row is locked in the write transaction

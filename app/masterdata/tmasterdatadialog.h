@@ -49,8 +49,8 @@
 // or a post that fails keeps the form open with the row as typed, and a
 // post error is shown. A changed row writes only the fields that changed,
 // so that what another workstation saved of the same row since it was read
-// stays. "Abbrechen" (and Esc) cancels the row; nothing of it
-// reaches the database.
+// stays; one whose values were typed back writes nothing. "Abbrechen" (and
+// Esc) cancels the row; nothing of it reaches the database.
 //
 // Ownership: the caller owns the dialog (usually on the stack of an action);
 // the dialog owns its list, transaction, fields and controls. The main
@@ -250,9 +250,6 @@ private:
     TQORIBQueryDialog *FQuery;
     TDataSource *FDataSource;
     TMessageList FMessageList;
-    // The modify statement as given; an edited row writes only the fields
-    // the clerk changed.
-    QString FModifySQL;
     QString FErrorCaption;
     QString FDeleteQuestion;
     QStringList FInUseConstraints;

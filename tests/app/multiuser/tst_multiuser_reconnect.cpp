@@ -6,7 +6,7 @@
 
 #include "app/capture/tcapturegrid.h"
 #include "framework/core/qormodalresult.h"
-#include "framework/db/database/dbrefusal.h"
+#include "framework/messages/dbrefusal.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
 #include "tests/support/scriptedmsgdlg.h"
 
@@ -118,6 +118,65 @@ TEST_F(OfficeReconnectTest, EveryActionSaysTheServerIsAwayAndWorksOnceItIsBack)
     EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(TakeMessages(), QStringList());
     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+}
+
+// The server goes after the action's own check of the connection, at its
+// first read: the clerk reads German all the same, and the frame keeps the
+// employee it showed.
+TEST_F(OfficeReconnectTest, TheServerGoingAtAnActionsReadIsToldInGermanAndTheEmployeeOnShowStays)
+{
+    const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+    const auto use = workstation->Use();
+    TframeBewdat &frame = workstation->Frame();
+    ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+    TIBDataSet &rows = workstation->Rows();
+
+    // Kills the server once, when Event of the rows comes.
+    const auto killAt = [this](TDataSet::TDataSetNotifyEvent &event) {
+        TDataSet::TDataSetNotifyEvent own = event;
+        event = [this, &event, own](TDataSet *dataSet) {
+            event = own;
+            ASSERT_TRUE(server->Kill());
+            if (own)
+                own(dataSet);
+        };
+    };
+    struct Case
+    {
+        const char *name;
+        TDataSet::TDataSetNotifyEvent &read;
+        std::function<void()> act;
+        // What the frame shows afterwards, once the server is back too.
+        std::function<void()> shows;
+    };
+    const Case cases[] = {
+        {"Ctrl+N", rows.OnNewRecord, [&] { Workstation::Press(frame.actAnlegen); },
+         [&] {
+             EXPECT_TRUE(rows.Active());
+             EXPECT_EQ(rows.State(), dsBrowse);
+         }},
+        {"switch employee", rows.BeforeOpen, [&] { workstation->ChoosePerson(QStringLiteral("1002")); },
+         [&] {
+             EXPECT_EQ(frame.edtPersonalNr->text(), QStringLiteral("1001"));
+             EXPECT_EQ(frame.edtPersonalName->text(), QStringLiteral("Muster, Max 1001"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        killAt(c.read);
+        c.act();
+        const QStringList away = TakeMessages();
+        ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+
+        ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+        // The next action connects anew and finds the employee's rows.
+        Workstation::Press(frame.actAnlegen);
+        EXPECT_EQ(rows.State(), dsInsert);
+        Workstation::Press(frame.actVerwerfen);
+        c.shows();
+        EXPECT_EQ(TakeMessages(), QStringList());
+    }
 }
 
 TEST_F(OfficeReconnectTest, BeendenAfterTheServerCameBackClosesAndStoresTheColumnWidths)
