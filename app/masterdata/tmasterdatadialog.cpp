@@ -33,6 +33,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString Aktiv = QStringLiteral("AKTIV");
@@ -62,6 +64,8 @@ TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
     FQuery->DlgUebernehmen = [this](QObject *) { DlgUebernehmen(); };
     FQuery->OnNewRecord = [this](TDataSet *dataSet) { NewRecord(*dataSet); };
     FQuery->CheckImportedRecord = [this] { CheckImportedRecord(); };
+    FModule = dmDaten;
+    FModule->SetConnectionUser(this, {[this] { KeepEditedRow(); }, [this] { ReopenEditedRow(); }});
     FQuery->BeforePost = [this](TDataSet *dataSet) {
         // A save that changed no value writes nothing, not even its time.
         TField *changed = dataSet->FindField(QStringLiteral("GEAENDERT"));
@@ -72,6 +76,8 @@ TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
 
 TMasterDataDialog::~TMasterDataDialog()
 {
+    if (FModule)
+        FModule->RemoveConnectionUser(this);
     // The list goes before its transaction, so that an open cursor never
     // outlives it; an active transaction then rolls back (there is nothing
     // uncommitted by then but reads).
@@ -283,6 +289,11 @@ bool TMasterDataDialog::MaySave() const
 
 void TMasterDataDialog::btnUebernehmenClick()
 {
+    // A connection whose server went away and is back is made anew first,
+    // with the row as typed; without the server the clerk is told and the
+    // form stays as it is.
+    if (FModule && !FModule->EnsureConnection())
+        return;
     try {
         if (FQuery->Editing())
             FQuery->UpdateRecord();
@@ -330,6 +341,59 @@ void TMasterDataDialog::showEvent(QShowEvent *event)
 {
     btnUebernehmen->setEnabled(MaySave());
     TBasisDialogPnl::showEvent(event);
+}
+
+// --- a renewed connection
+
+void TMasterDataDialog::KeepEditedRow()
+{
+    FKeptListOpen = FQuery->Active();
+    FKeptState = dsBrowse;
+    FKeptID = 0;
+    FKeptValues.clear();
+    if (!FKeptListOpen)
+        return;
+    const TField *id = FQuery->FindField(QStringLiteral("ID"));
+    FKeptID = id ? id->AsLargeInt() : 0;
+    if (!FQuery->Editing())
+        return;
+    try {
+        FQuery->UpdateRecord();
+    } catch (const Exception &) {
+        // What a control refused is not in its field: the field's value is
+        // kept.
+    }
+    FKeptState = FQuery->State();
+    for (TField *field : FQuery->Fields()) {
+        if (!field->Calculated() && !field->ReadOnly())
+            FKeptValues.push_back({field->FieldName(), FQuery->GetFieldValue(field), FQuery->OldFieldValue(field)});
+    }
+}
+
+void TMasterDataDialog::ReopenEditedRow()
+{
+    if (!std::exchange(FKeptListOpen, false))
+        return;
+    if (!FTransaction->Active())
+        FTransaction->StartTransaction();
+    FQuery->Open();
+    const bool located = FKeptID != 0 && FQuery->Locate(QStringLiteral("ID"), FKeptID);
+    const TDataSetState state = std::exchange(FKeptState, dsBrowse);
+    if (state == dsBrowse)
+        return;
+    if (state == dsInsert) {
+        FQuery->Append();
+    } else if (located) {
+        FQuery->Edit();
+    } else {
+        ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+        return;
+    }
+    for (const TKeptValue &kept : FKeptValues) {
+        if (kept.Name != QLatin1String("ID") && (state == dsInsert || kept.Value != kept.Read))
+            FQuery->SetFieldValue(FQuery->FieldByName(kept.Name), kept.Value);
+    }
+    FKeptValues.clear();
 }
 
 // --- statements

@@ -59,14 +59,19 @@
 #include "app/start/kvreinstellung.h"
 #include "framework/forms/tbasisdialogpnl.h"
 #include "framework/messages/tmessagelist.h"
+#include "platform/vcl/dbtypes.h"
+#include "platform/vcl/tfieldvalue.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QHBoxLayout;
 class QWidget;
@@ -77,6 +82,7 @@ class TField;
 class TIBSQL;
 class TIBTransaction;
 class TIBUpdateSQL;
+class TdmDaten;
 class Exception;
 class TQORDBEdit;
 class TQORIBQueryDialog;
@@ -243,6 +249,24 @@ private:
     // fields; throws an Exception with the findings when there are any.
     void CheckImportedRecord();
     TField *Configure(TField *field, const QString &label);
+    // The dialog's part in a renewal of the connection: the list and the
+    // row being edited are kept before they close, and opened again on the
+    // new connection with what was typed (an edited row takes only what
+    // its clerk changed).
+    void KeepEditedRow();
+    void ReopenEditedRow();
+
+    struct TKeptValue
+    {
+        QString Name;
+        TFieldValue Value;
+        TFieldValue Read;
+    };
+    bool FKeptListOpen = false;
+    TDataSetState FKeptState = dsBrowse;
+    qint64 FKeptID = 0;
+    std::vector<TKeptValue> FKeptValues;
+    QPointer<TdmDaten> FModule;
 
     TfrmMain &FMain;
     TIBTransaction *FTransaction;
