@@ -20,7 +20,7 @@
 #include "app/capture/calclohn.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
-#include "platform/vcl/tfieldvalue.h"
+#include "platform/vcl/tkeptrecord.h"
 
 #include <QDate>
 #include <QList>
@@ -59,22 +59,9 @@ class TframeBewdat : public QWidget, public ICaptureFrame
     Q_OBJECT
 
 public:
-    // What a row or the note holds in edit or insert state, field by field
-    // (fields named, as a reopened dataset may have new ones), with what
-    // each field held when the edit began.
-    struct TTypedValue
-    {
-        QString Name;
-        TFieldValue Value;
-        TFieldValue Read;
-    };
-    struct TTyped
-    {
-        TDataSetState State = dsBrowse;
-        qint64 ID = 0;
-        bool Modified = false;
-        std::vector<TTypedValue> Values;
-    };
+    // What a row or the note holds in edit or insert state.
+    using TTyped = TKeptRecord;
+    using TTypedValue = TKeptRecord::TValue;
 
     // One grid column as built from an option row (and the wage column).
     struct TGridColumn

@@ -18,22 +18,6 @@ using namespace CaptureRow;
 
 namespace {
 
-// What a row or note in edit or insert state holds, field by field.
-TframeBewdat::TTyped TakeTyped(const TDataSet &dataSet)
-{
-    TframeBewdat::TTyped typed;
-    if (!dataSet.Active() || !dataSet.Editing())
-        return typed;
-    typed.State = dataSet.State();
-    typed.ID = dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    typed.Modified = dataSet.Modified();
-    for (TField *field : dataSet.Fields()) {
-        if (!field->Calculated() && !field->ReadOnly())
-            typed.Values.push_back({field->FieldName(), dataSet.GetFieldValue(field), dataSet.OldFieldValue(field)});
-    }
-    return typed;
-}
-
 // Whether the current record holds every Compared field as Typed has it;
 // with ChangedOnly, every one the clerk changed.
 bool StoredAsTyped(const TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &compared,
@@ -105,21 +89,12 @@ bool TframeBewdat::KeptWaiting() const
 
 void TframeBewdat::KeepTyped()
 {
-    const auto keep = [](TIBDataSet &dataSet, TTyped &kept) {
-        // A copy kept at a renewal that failed stays while its dataset is
-        // closed.
-        if (!dataSet.Active() || !dataSet.Editing())
-            return;
-        try {
-            dataSet.UpdateRecord();
-        } catch (const Exception &) {
-            // What a control refused is not in its field: the field's value
-            // is kept.
-        }
-        kept = TakeTyped(dataSet);
-    };
-    keep(*ibdsBewegdaten, FKeptRow);
-    keep(*ibdsMemo, FKeptNote);
+    // A copy kept at a renewal that failed stays while its dataset is
+    // closed.
+    if (ibdsBewegdaten->Active() && ibdsBewegdaten->Editing())
+        FKeptRow = TKeptRecord::Take(*ibdsBewegdaten);
+    if (ibdsMemo->Active() && ibdsMemo->Editing())
+        FKeptNote = TKeptRecord::Take(*ibdsMemo);
 }
 
 void TframeBewdat::ReopenKept()
@@ -185,13 +160,8 @@ TframeBewdat::TPutBack TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed,
         }
         dataSet.Edit();
     }
-    for (const TTypedValue &value : typed.Values) {
-        if (newKey && value.Name == QLatin1String("ID"))
-            continue;
-        // An edited record takes only what the clerk changed: the other
-        // fields keep what is stored now.
-        if (inserting || value.Value != value.Read)
-            dataSet.SetFieldValue(dataSet.FieldByName(value.Name), value.Value);
-    }
+    // An edited record takes only what the clerk changed: the other fields
+    // keep what is stored now.
+    typed.PutInto(dataSet, !newKey);
     return TPutBack::PutBack;
 }

@@ -348,26 +348,9 @@ void TMasterDataDialog::showEvent(QShowEvent *event)
 void TMasterDataDialog::KeepEditedRow()
 {
     FKeptListOpen = FQuery->Active();
-    FKeptState = dsBrowse;
-    FKeptID = 0;
-    FKeptValues.clear();
-    if (!FKeptListOpen)
-        return;
-    const TField *id = FQuery->FindField(QStringLiteral("ID"));
-    FKeptID = id ? id->AsLargeInt() : 0;
-    if (!FQuery->Editing())
-        return;
-    try {
-        FQuery->UpdateRecord();
-    } catch (const Exception &) {
-        // What a control refused is not in its field: the field's value is
-        // kept.
-    }
-    FKeptState = FQuery->State();
-    for (TField *field : FQuery->Fields()) {
-        if (!field->Calculated() && !field->ReadOnly())
-            FKeptValues.push_back({field->FieldName(), FQuery->GetFieldValue(field), FQuery->OldFieldValue(field)});
-    }
+    const TField *id = FKeptListOpen ? FQuery->FindField(QStringLiteral("ID")) : nullptr;
+    FKeptListID = id ? id->AsLargeInt() : 0;
+    FKept = TKeptRecord::Take(*FQuery);
 }
 
 void TMasterDataDialog::ReopenEditedRow()
@@ -377,11 +360,11 @@ void TMasterDataDialog::ReopenEditedRow()
     if (!FTransaction->Active())
         FTransaction->StartTransaction();
     FQuery->Open();
-    const bool located = FKeptID != 0 && FQuery->Locate(QStringLiteral("ID"), FKeptID);
-    const TDataSetState state = std::exchange(FKeptState, dsBrowse);
-    if (state == dsBrowse)
+    const bool located = FKeptListID != 0 && FQuery->Locate(QStringLiteral("ID"), FKeptListID);
+    const TKeptRecord kept = std::exchange(FKept, TKeptRecord());
+    if (kept.State == dsBrowse)
         return;
-    if (state == dsInsert) {
+    if (kept.State == dsInsert) {
         FQuery->Append();
     } else if (located) {
         FQuery->Edit();
@@ -389,11 +372,7 @@ void TMasterDataDialog::ReopenEditedRow()
         ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
         return;
     }
-    for (const TKeptValue &kept : FKeptValues) {
-        if (kept.Name != QLatin1String("ID") && (state == dsInsert || kept.Value != kept.Read))
-            FQuery->SetFieldValue(FQuery->FieldByName(kept.Name), kept.Value);
-    }
-    FKeptValues.clear();
+    kept.PutInto(*FQuery, false);
 }
 
 // --- statements

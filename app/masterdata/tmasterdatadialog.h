@@ -59,8 +59,7 @@
 #include "app/start/kvreinstellung.h"
 #include "framework/forms/tbasisdialogpnl.h"
 #include "framework/messages/tmessagelist.h"
-#include "platform/vcl/dbtypes.h"
-#include "platform/vcl/tfieldvalue.h"
+#include "platform/vcl/tkeptrecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,7 +70,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QHBoxLayout;
 class QWidget;
@@ -256,16 +254,9 @@ private:
     void KeepEditedRow();
     void ReopenEditedRow();
 
-    struct TKeptValue
-    {
-        QString Name;
-        TFieldValue Value;
-        TFieldValue Read;
-    };
     bool FKeptListOpen = false;
-    TDataSetState FKeptState = dsBrowse;
-    qint64 FKeptID = 0;
-    std::vector<TKeptValue> FKeptValues;
+    qint64 FKeptListID = 0;
+    TKeptRecord FKept;
     QPointer<TdmDaten> FModule;
 
     TfrmMain &FMain;
