@@ -11,7 +11,6 @@
 #include "app/start/tdmdaten.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/db/database/qoributils.h"
-#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/edits/tdbeditex.h"
@@ -26,6 +25,7 @@
 #include "framework/images/tqorresimglist.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/messages/connectaction.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
@@ -45,7 +45,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTableView>
-#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -60,7 +59,7 @@ const QColor LabelBorder(0x80, 0x80, 0x80);
 // A column width another workstation holds: about a quarter of a second of
 // tries before it is left.
 constexpr int WidthAttempts = 5;
-constexpr unsigned long WidthPause = 50;
+constexpr int WidthPause = 50;
 
 const QString BewegdatenView = QStringLiteral("VW_KVR_BEWDAT");
 
@@ -376,6 +375,9 @@ void TframeBewdat::CreateDatasets()
     // A saved row or delete is committed at once, and one whose commit fails
     // stays as typed (or stays in the grid), to be saved again.
     ibdsBewegdaten->SetAutoCommit(true);
+    // A change writes only what the clerk changed: what another workstation
+    // saved of the row meanwhile stays.
+    ibdsBewegdaten->SetWritesChangedOnly(true);
     CreateBewegdatenFields();
 
     ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { ibdsBewegdatenNewRecord(); };
@@ -470,6 +472,7 @@ void TframeBewdat::CreateMemo()
     ibdsMemo->SetRefreshSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :ID"));
     ibdsMemo->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
     ibdsMemo->SetAutoCommit(true);
+    ibdsMemo->SetWritesChangedOnly(true);
     new TLargeintField(ibdsMemo, QStringLiteral("ID"));
     for (const char *name : {"PERSONALID", "ABRECHNUNGSMONATID"})
         (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);
@@ -620,6 +623,17 @@ void TframeBewdat::CommitFrameTransaction()
         ibtrWriteBewdat->Commit();
 }
 
+void TframeBewdat::RollbackFrameTransaction()
+{
+    if (!ibtrWriteBewdat->InTransaction())
+        return;
+    try {
+        ibtrWriteBewdat->Rollback();
+    } catch (const Exception &) {
+        // The error that made the rollback necessary is the one to report.
+    }
+}
+
 void TframeBewdat::BuildGridColumns()
 {
     FGridColumns.clear();
@@ -659,8 +673,7 @@ void TframeBewdat::SaveColumnWidths()
 {
     // Closing needs no server: without one the stored widths stay, and a
     // server that is back gets them on a connection made anew.
-    if (!dmDaten || !dmDaten->dbMandant->Connected()
-        || (!dmDaten->ConnectionWorks() && !dmDaten->RenewLostConnection()))
+    if (!dmDaten || !dmDaten->dbMandant->Connected() || !dmDaten->RenewIfLost())
         return;
     for (const auto &capture : CaptureFields) {
         const QString field = QString::fromLatin1(capture.FieldName);
@@ -680,27 +693,28 @@ void TframeBewdat::SaveColumnWidth(const QString &feldName, int width)
     // The options are the client's, shared by every workstation: one that
     // closes at the same moment holds the row for a moment. The width is
     // tried a few times, then left as the other stored it.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            StartFrameTransaction();
-            ibSQL->SetSQL(QStringLiteral("UPDATE KVR_BEWOPT SET BREITE = :BREITE WHERE FELDNAME = :FELDNAME AND "
-                                         "MANDANTID = :MANDANTID"));
-            ibSQL->ParamByName(QStringLiteral("BREITE")).SetAsInteger(width);
-            ibSQL->ParamByName(QStringLiteral("FELDNAME")).SetAsString(feldName);
-            // The columns' own client: the one they were built from.
-            ibSQL->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(ColumnsClientID);
-            ibSQL->ExecQuery();
-            CommitFrameTransaction();
-            return;
-        } catch (const Exception &e) {
-            if (ibtrWriteBewdat->InTransaction())
-                ibtrWriteBewdat->Rollback();
-            if (DbRefusalOf(e) != TDbRefusal::LockConflict)
-                throw;
-            if (attempt == WidthAttempts)
-                return;
-        }
-        QThread::msleep(WidthPause);
+    try {
+        RetryWhileLocked(
+            [&] {
+                try {
+                    StartFrameTransaction();
+                    ibSQL->SetSQL(QStringLiteral("UPDATE KVR_BEWOPT SET BREITE = :BREITE WHERE FELDNAME = :FELDNAME "
+                                                 "AND MANDANTID = :MANDANTID"));
+                    ibSQL->ParamByName(QStringLiteral("BREITE")).SetAsInteger(width);
+                    ibSQL->ParamByName(QStringLiteral("FELDNAME")).SetAsString(feldName);
+                    // The columns' own client: the one they were built from.
+                    ibSQL->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(ColumnsClientID);
+                    ibSQL->ExecQuery();
+                    CommitFrameTransaction();
+                } catch (const Exception &) {
+                    RollbackFrameTransaction();
+                    throw;
+                }
+            },
+            WidthAttempts, WidthPause);
+    } catch (const Exception &e) {
+        if (DbRefusalOf(e) != TDbRefusal::LockConflict)
+            throw;
     }
 }
 

@@ -24,7 +24,7 @@
 #include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
-#include "platform/vcl/tfieldvalue.h"
+#include "platform/vcl/tkeptrecord.h"
 
 #include <QDate>
 #include <QList>
@@ -65,15 +65,9 @@ class TframeBewdat : public QWidget, public ICaptureFrame
     Q_OBJECT
 
 public:
-    // What a row or the note holds in edit or insert state, field by field
-    // (fields named, as a reopened dataset may have new ones).
-    struct TTyped
-    {
-        TDataSetState State = dsBrowse;
-        qint64 ID = 0;
-        bool Modified = false;
-        std::vector<std::pair<QString, TFieldValue>> Values;
-    };
+    // What a row or the note holds in edit or insert state.
+    using TTyped = TKeptRecord;
+    using TTypedValue = TKeptRecord::TValue;
 
     // One grid column as built from an option row (and the wage column).
     struct TGridColumn
@@ -280,6 +274,9 @@ private:
     // ibSQL's transaction.
     void StartFrameTransaction();
     void CommitFrameTransaction();
+    // After a failed statement; on a lost connection the rollback's own
+    // failure is not the news (the server discards the work).
+    void RollbackFrameTransaction();
     // Cost centre, cost unit and wage type have lookup editors.
     static bool IsLookupField(const QString &FieldName);
     // The button (pick) and the input check (find) of a lookup editor.
@@ -331,11 +328,18 @@ private:
     void KeepTyped();
     void ReopenKept();
     // Puts Typed back into DataSet, just opened again: a new record is
-    // appended, an edited one located and edited, with the typed values.
-    // True when instead the record is stored already as typed (the save
-    // went through, only its answer was lost): then nothing is put back.
-    // Compared names the fields the clerk types; Table is the dataset's.
-    bool PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared);
+    // appended with the typed values, an edited one located and edited with
+    // the values the clerk changed (what another workstation changed in the
+    // other fields stays). Nothing is put back when the save went through
+    // and only its answer was lost: a new record whose key is among the
+    // rows now open (and whose Stamp field, when given, holds the typed
+    // value: a row of another workstation under a key the crashed server
+    // handed out again has its own), an edited one whose changed fields
+    // hold what was typed. Compared names the fields the clerk types; Table
+    // is the dataset's.
+    enum class TPutBack { PutBack, Stored, StoredChangedMeanwhile };
+    TPutBack PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared,
+                     const QString &stamp);
     // A first note while another workstation stored one for the employee
     // and month meanwhile: the typed text goes into that note instead (the
     // later save wins). The month's row is locked in the write transaction

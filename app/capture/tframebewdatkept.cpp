@@ -2,12 +2,14 @@
 
 #include "app/capture/capturerow.h"
 #include "app/start/tdmdaten.h"
-#include "framework/db/database/dbrefusal.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tfield.h"
+
+#include <algorithm>
 
 // Work typed while the server went away: kept aside when the connection is
 // renewed, put back on top of the rows as they are stored now.
@@ -16,30 +18,36 @@ using namespace CaptureRow;
 
 namespace {
 
-// What a row or note in edit or insert state holds, field by field.
-TframeBewdat::TTyped TakeTyped(const TDataSet &dataSet)
+// Whether the current record holds every Compared field as Typed has it;
+// with ChangedOnly, every one the clerk changed.
+bool StoredAsTyped(const TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &compared,
+                   bool changedOnly)
 {
-    TframeBewdat::TTyped typed;
-    if (!dataSet.Active() || !dataSet.Editing())
-        return typed;
-    typed.State = dataSet.State();
-    typed.ID = dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    typed.Modified = dataSet.Modified();
-    for (TField *field : dataSet.Fields()) {
-        if (!field->Calculated() && !field->ReadOnly())
-            typed.Values.emplace_back(field->FieldName(), dataSet.GetFieldValue(field));
-    }
-    return typed;
-}
-
-// Whether the current record holds every Compared field as Typed has it.
-bool StoredAsTyped(const TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &compared)
-{
-    for (const auto &[name, value] : typed.Values) {
-        if (compared.contains(name) && dataSet.GetFieldValue(dataSet.FieldByName(name)) != value)
+    for (const TframeBewdat::TTypedValue &value : typed.Values) {
+        if (!compared.contains(value.Name) || (changedOnly && value.Value == value.Read))
+            continue;
+        if (dataSet.GetFieldValue(dataSet.FieldByName(value.Name)) != value.Value)
             return false;
     }
     return true;
+}
+
+// Whether the clerk changed a field of Compared from what was read.
+bool ChangedByClerk(const TframeBewdat::TTyped &typed, const QStringList &compared)
+{
+    return std::any_of(typed.Values.begin(), typed.Values.end(), [&compared](const TframeBewdat::TTypedValue &value) {
+        return compared.contains(value.Name) && value.Value != value.Read;
+    });
+}
+
+// The typed value of a field; null when it was not kept.
+TFieldValue TypedValue(const TframeBewdat::TTyped &typed, const QString &name)
+{
+    for (const TframeBewdat::TTypedValue &value : typed.Values) {
+        if (value.Name == name)
+            return value.Value;
+    }
+    return {};
 }
 
 // Whether Table holds a row with the key.
@@ -81,21 +89,12 @@ bool TframeBewdat::KeptWaiting() const
 
 void TframeBewdat::KeepTyped()
 {
-    const auto keep = [](TIBDataSet &dataSet, TTyped &kept) {
-        // A copy kept at a renewal that failed stays while its dataset is
-        // closed.
-        if (!dataSet.Active() || !dataSet.Editing())
-            return;
-        try {
-            dataSet.UpdateRecord();
-        } catch (const Exception &) {
-            // What a control refused is not in its field: the field's value
-            // is kept.
-        }
-        kept = TakeTyped(dataSet);
-    };
-    keep(*ibdsBewegdaten, FKeptRow);
-    keep(*ibdsMemo, FKeptNote);
+    // A copy kept at a renewal that failed stays while its dataset is
+    // closed.
+    if (ibdsBewegdaten->Active() && ibdsBewegdaten->Editing())
+        FKeptRow = TKeptRecord::Take(*ibdsBewegdaten);
+    if (ibdsMemo->Active() && ibdsMemo->Editing())
+        FKeptNote = TKeptRecord::Take(*ibdsMemo);
 }
 
 void TframeBewdat::ReopenKept()
@@ -112,41 +111,57 @@ void TframeBewdat::ReopenKept()
         return;
     }
     QStringList stored;
-    if (PutBack(*ibdsBewegdaten, FKeptRow, QStringLiteral("KVR_BEWDAT"), TypedRowFields()))
-        stored << QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    const auto tell = [&stored](TPutBack putBack, const QString &before, const QString &meanwhile) {
+        if (putBack == TPutBack::PutBack)
+            return;
+        stored << before;
+        if (putBack == TPutBack::StoredChangedMeanwhile)
+            stored << meanwhile;
+    };
+    tell(PutBack(*ibdsBewegdaten, FKeptRow, QStringLiteral("KVR_BEWDAT"), TypedRowFields(), QStringLiteral("GEAENDERT")),
+         QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
+         QStringLiteral("Ein anderer Arbeitsplatz hat ihn inzwischen geändert."));
     FKeptRow = TTyped();
-    if (PutBack(*ibdsMemo, FKeptNote, QStringLiteral("KVR_BENACHRICHTIGUNGEN"), {QStringLiteral("NACHRICHT")}))
-        stored << QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    tell(PutBack(*ibdsMemo, FKeptNote, QStringLiteral("KVR_BENACHRICHTIGUNGEN"), {QStringLiteral("NACHRICHT")}, QString()),
+         QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
+         QStringLiteral("Ein anderer Arbeitsplatz hat sie inzwischen geändert."));
     FKeptNote = TTyped();
     ShowLookupNames();
     if (!stored.isEmpty())
         InfoDlg(stored.join(QStringLiteral("\r\n")));
 }
 
-bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared)
+TframeBewdat::TPutBack TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table,
+                                             const QStringList &compared, const QString &stamp)
 {
     if (typed.State == dsBrowse)
-        return false;
+        return TPutBack::PutBack;
     const bool located = typed.ID != 0 && dataSet.Locate(QStringLiteral("ID"), typed.ID);
-    // The save went through and only its answer was lost.
-    if (located && typed.Modified && StoredAsTyped(dataSet, typed, compared))
-        return true;
+    const bool inserting = typed.State == dsInsert;
+    // The save went through and only its answer was lost. A new record's
+    // key among this employee's rows is the key this workstation drew for
+    // it, whatever another workstation changed in the row since.
+    const bool stored = located && typed.Modified
+                        && (inserting ? stamp.isEmpty()
+                                            || dataSet.GetFieldValue(dataSet.FieldByName(stamp)) == TypedValue(typed, stamp)
+                                      : ChangedByClerk(typed, compared) && StoredAsTyped(dataSet, typed, compared, true));
+    if (stored)
+        return StoredAsTyped(dataSet, typed, compared, false) ? TPutBack::Stored : TPutBack::StoredChangedMeanwhile;
     bool newKey = false;
-    if (typed.State == dsInsert) {
+    if (inserting) {
         // A key the crashed server forgot and handed to another row
         // meanwhile: the row gets a new one when it is saved.
-        newKey = typed.ID != 0 && KeyStored(table, typed.ID);
+        newKey = typed.ID != 0 && (located || KeyStored(table, typed.ID));
         dataSet.Append();
     } else {
         if (!located) {
             ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
-            return false;
+            return TPutBack::PutBack;
         }
         dataSet.Edit();
     }
-    for (const auto &[name, value] : typed.Values) {
-        if (!newKey || name != QLatin1String("ID"))
-            dataSet.SetFieldValue(dataSet.FieldByName(name), value);
-    }
-    return false;
+    // An edited record takes only what the clerk changed: the other fields
+    // keep what is stored now.
+    typed.PutInto(dataSet, !newKey);
+    return TPutBack::PutBack;
 }

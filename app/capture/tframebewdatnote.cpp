@@ -3,8 +3,8 @@
 #include "app/capture/capturerow.h"
 #include "app/masterdata/tfrmvorlagen.h"
 #include "app/mainwindow/tfrmmain.h"
-#include "framework/db/database/dbrefusal.h"
 #include "framework/edits/tdbmemo.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
@@ -14,7 +14,6 @@
 #include "platform/vcl/tfield.h"
 
 #include <QTextCursor>
-#include <QThread>
 
 // The employee's note of the month: one per employee and month, however
 // many workstations save a first one at once.
@@ -27,7 +26,7 @@ const QString NoteSavedElsewhere = QStringLiteral(
     "Eine Notiz dieses Monats wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte speichern Sie erneut.");
 // About a second in all for another workstation's note save to end.
 constexpr int NoteLockAttempts = 20;
-constexpr unsigned long NoteLockPause = 50;
+constexpr int NoteLockPause = 50;
 
 } // namespace
 
@@ -58,7 +57,18 @@ bool TframeBewdat::PostNote()
         return true;
     if (!JoinStoredNote())
         return false;
-    return TryPost(*ibdsMemo) || ReleaseNoteLock();
+    // A refused save lets go of the month's lock before the clerk reads
+    // why: no other workstation's first note waits for his answer.
+    try {
+        ibdsMemo->Post();
+        return true;
+    } catch (const EAbort &) {
+        ReleaseNoteLock();
+    } catch (const Exception &e) {
+        ReleaseNoteLock();
+        ShowDbError(e);
+    }
+    return false;
 }
 
 bool TframeBewdat::JoinStoredNote()
@@ -109,19 +119,18 @@ void TframeBewdat::LockNoteMonth(TIBSQL &sql)
     // employee open in his dialog or an import that waits at its question.
     // The write transaction does not wait for locks: a short wait here.
     sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_MONAT WHERE ID = :ID WITH LOCK"));
-    for (int attempt = 1;; ++attempt) {
-        try {
-            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(FMain.AbrMonatID());
-            sql.ExecQuery();
-            sql.Close();
-            return;
-        } catch (const Exception &e) {
-            sql.Close();
-            if (DbRefusalOf(e) != TDbRefusal::LockConflict || attempt == NoteLockAttempts)
+    RetryWhileLocked(
+        [&] {
+            try {
+                sql.ParamByName(QStringLiteral("ID")).SetAsInt64(FMain.AbrMonatID());
+                sql.ExecQuery();
+                sql.Close();
+            } catch (const Exception &) {
+                sql.Close();
                 throw;
-        }
-        QThread::msleep(NoteLockPause);
-    }
+            }
+        },
+        NoteLockAttempts, NoteLockPause);
 }
 
 bool TframeBewdat::ReleaseNoteLock()
@@ -173,6 +182,8 @@ void TframeBewdat::ibdsMemoBeforePost()
     // Another workstation deleted the employee meanwhile: the note stays
     // typed, as a row of his does.
     if (personalID == 0) {
+        // No other workstation's first note waits while the box does.
+        ReleaseNoteLock();
         ErrorDlg(QStringLiteral("Personalnummer ist nicht vorhanden"));
         Abort();
     }

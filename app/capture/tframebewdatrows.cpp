@@ -6,13 +6,13 @@
 #include "app/mainwindow/tfrmmain.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
-#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/list/tformquerydialog.h"
 #include "framework/db/list/tqoribquerydialog.h"
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/core/qormodalresult.h"
 #include "framework/edits/teditex.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
@@ -151,8 +151,23 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         ShowNoPerson();
         return;
     }
+    const QString shownName = edtPersonalName->text();
+    const QString shownNr = FOpenPersonalNr;
     edtPersonalName->setText(name);
-    Gefunden = OpenBewegdaten(nummer);
+    try {
+        Gefunden = OpenBewegdaten(nummer);
+    } catch (const Exception &e) {
+        if (DbRefusalOf(e) != TDbRefusal::ConnectionLost)
+            throw;
+        // The server went during the switch: the employee on show stays,
+        // and his rows are read again on the connection made anew.
+        FOpenPersonalNr = shownNr;
+        edtPersonalNr->setText(shownNr);
+        edtPersonalName->setText(shownName);
+        Gefunden = !shownNr.isEmpty();
+        ShowDbError(e);
+        return;
+    }
     ShowLookupNames();
 }
 
@@ -595,6 +610,10 @@ void TframeBewdat::UpdateActions()
 
 void TframeBewdat::actSpeichernExecute()
 {
+    // One check of the connection for both: without the server the clerk
+    // is told once.
+    if ((ibdsBewegdaten->Editing() || ibdsMemo->Editing() || KeptWaiting()) && !RenewConnection())
+        return;
     // The note is saved whatever the row's checks say: it does not depend
     // on the row.
     const bool rowSaved = LeaveRow(NewRowRule::TWay::Save);

@@ -4,7 +4,6 @@
 #include "framework/db/list/tdbcombobox.h"
 #include "app/start/tdmdaten.h"
 #include "framework/core/qormodalresult.h"
-#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/db/list/tformquerydialog.h"
@@ -14,6 +13,7 @@
 #include "framework/db/settings/tibvaluelist.h"
 #include "framework/edits/tdbeditex.h"
 #include "framework/edits/tqordbedit.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/messages/tfrmmessagesprn.h"
 #include "framework/buttons/tqorbitbtn.h"
@@ -30,40 +30,16 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
 const QString Aktiv = QStringLiteral("AKTIV");
 const QString Ja = QStringLiteral("ja");
 const QString Nein = QStringLiteral("nein");
-
-// The modify statement "update T set C = :P, ... where ..." of an edited
-// row with only the assignments of fields the clerk changed (and those
-// that take no field): another workstation's change of the other fields,
-// saved since the row was read, stays.
-QString ChangedOnly(const QString &modifySQL, const TDataSet &dataSet)
-{
-    static const QRegularExpression statement(QStringLiteral("^\\s*(update\\s+\\S+\\s+set)\\s+(.+?)\\s+(where\\s.+)$"),
-                                              QRegularExpression::CaseInsensitiveOption
-                                                  | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch parts = statement.match(modifySQL);
-    if (!parts.hasMatch())
-        return modifySQL;
-    QStringList kept;
-    for (const QString &assignment : parts.captured(2).split(QLatin1Char(','))) {
-        const QString value = assignment.section(QLatin1Char('='), 1).trimmed();
-        const TField *field = value.startsWith(QLatin1Char(':')) ? dataSet.FindField(value.mid(1)) : nullptr;
-        if (!field || dataSet.GetFieldValue(field) != dataSet.OldFieldValue(field))
-            kept << assignment.trimmed();
-    }
-    if (kept.isEmpty())
-        return modifySQL;
-    return parts.captured(1) + QLatin1Char(' ') + kept.join(QStringLiteral(", ")) + QLatin1Char(' ')
-           + parts.captured(3);
-}
 
 } // namespace
 
@@ -78,6 +54,8 @@ TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
     FQuery->SetTransaction(FTransaction);
     FQuery->SetUpdateObject(FUpdate);
     FQuery->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    // What another workstation saved of the row since it was read stays.
+    FQuery->SetWritesChangedOnly(true);
     FDataSource->SetDataSet(FQuery);
 
     FQuery->DlgAnlegen = [this](QObject *) { DlgAnlegen(); };
@@ -86,15 +64,20 @@ TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
     FQuery->DlgUebernehmen = [this](QObject *) { DlgUebernehmen(); };
     FQuery->OnNewRecord = [this](TDataSet *dataSet) { NewRecord(*dataSet); };
     FQuery->CheckImportedRecord = [this] { CheckImportedRecord(); };
+    FModule = dmDaten;
+    FModule->SetConnectionUser(this, {[this] { KeepEditedRow(); }, [this] { ReopenEditedRow(); }});
     FQuery->BeforePost = [this](TDataSet *dataSet) {
-        if (TField *changed = dataSet->FindField(QStringLiteral("GEAENDERT")))
+        // A save that changed no value writes nothing, not even its time.
+        TField *changed = dataSet->FindField(QStringLiteral("GEAENDERT"));
+        if (changed && FQuery->ValuesChanged({changed->FieldName()}))
             changed->SetAsDateTime(QDateTime::currentDateTime());
-        FUpdate->SetModifySQL(dataSet->State() == dsEdit ? ChangedOnly(FModifySQL, *dataSet) : FModifySQL);
     };
 }
 
 TMasterDataDialog::~TMasterDataDialog()
 {
+    if (FModule)
+        FModule->RemoveConnectionUser(this);
     // The list goes before its transaction, so that an open cursor never
     // outlives it; an active transaction then rolls back (there is nothing
     // uncommitted by then but reads).
@@ -107,7 +90,6 @@ void TMasterDataDialog::SetTable(const QString &table, const QString &title, con
     FQuery->SetTableName(table);
     FQuery->SetTitle(title);
     FUpdate->SetInsertSQL(insertSQL);
-    FModifySQL = modifySQL;
     FUpdate->SetModifySQL(modifySQL);
     FUpdate->SetDeleteSQL(deleteSQL);
 }
@@ -307,6 +289,11 @@ bool TMasterDataDialog::MaySave() const
 
 void TMasterDataDialog::btnUebernehmenClick()
 {
+    // A connection whose server went away and is back is made anew first,
+    // with the row as typed; without the server the clerk is told and the
+    // form stays as it is.
+    if (FModule && !FModule->EnsureConnection())
+        return;
     try {
         if (FQuery->Editing())
             FQuery->UpdateRecord();
@@ -354,6 +341,38 @@ void TMasterDataDialog::showEvent(QShowEvent *event)
 {
     btnUebernehmen->setEnabled(MaySave());
     TBasisDialogPnl::showEvent(event);
+}
+
+// --- a renewed connection
+
+void TMasterDataDialog::KeepEditedRow()
+{
+    FKeptListOpen = FQuery->Active();
+    const TField *id = FKeptListOpen ? FQuery->FindField(QStringLiteral("ID")) : nullptr;
+    FKeptListID = id ? id->AsLargeInt() : 0;
+    FKept = TKeptRecord::Take(*FQuery);
+}
+
+void TMasterDataDialog::ReopenEditedRow()
+{
+    if (!std::exchange(FKeptListOpen, false))
+        return;
+    if (!FTransaction->Active())
+        FTransaction->StartTransaction();
+    FQuery->Open();
+    const bool located = FKeptListID != 0 && FQuery->Locate(QStringLiteral("ID"), FKeptListID);
+    const TKeptRecord kept = std::exchange(FKept, TKeptRecord());
+    if (kept.State == dsBrowse)
+        return;
+    if (kept.State == dsInsert) {
+        FQuery->Append();
+    } else if (located) {
+        FQuery->Edit();
+    } else {
+        ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+        return;
+    }
+    kept.PutInto(*FQuery, false);
 }
 
 // --- statements

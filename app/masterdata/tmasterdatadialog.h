@@ -49,8 +49,8 @@
 // or a post that fails keeps the form open with the row as typed, and a
 // post error is shown. A changed row writes only the fields that changed,
 // so that what another workstation saved of the same row since it was read
-// stays. "Abbrechen" (and Esc) cancels the row; nothing of it
-// reaches the database.
+// stays; one whose values were typed back writes nothing. "Abbrechen" (and
+// Esc) cancels the row; nothing of it reaches the database.
 //
 // Ownership: the caller owns the dialog (usually on the stack of an action);
 // the dialog owns its list, transaction, fields and controls. The main
@@ -59,10 +59,13 @@
 #include "app/start/kvreinstellung.h"
 #include "framework/forms/tbasisdialogpnl.h"
 #include "framework/messages/tmessagelist.h"
+#include "platform/vcl/tkeptrecord.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -77,6 +80,7 @@ class TField;
 class TIBSQL;
 class TIBTransaction;
 class TIBUpdateSQL;
+class TdmDaten;
 class Exception;
 class TQORDBEdit;
 class TQORIBQueryDialog;
@@ -243,6 +247,17 @@ private:
     // fields; throws an Exception with the findings when there are any.
     void CheckImportedRecord();
     TField *Configure(TField *field, const QString &label);
+    // The dialog's part in a renewal of the connection: the list and the
+    // row being edited are kept before they close, and opened again on the
+    // new connection with what was typed (an edited row takes only what
+    // its clerk changed).
+    void KeepEditedRow();
+    void ReopenEditedRow();
+
+    bool FKeptListOpen = false;
+    qint64 FKeptListID = 0;
+    TKeptRecord FKept;
+    QPointer<TdmDaten> FModule;
 
     TfrmMain &FMain;
     TIBTransaction *FTransaction;
@@ -250,9 +265,6 @@ private:
     TQORIBQueryDialog *FQuery;
     TDataSource *FDataSource;
     TMessageList FMessageList;
-    // The modify statement as given; an edited row writes only the fields
-    // the clerk changed.
-    QString FModifySQL;
     QString FErrorCaption;
     QString FDeleteQuestion;
     QStringList FInUseConstraints;

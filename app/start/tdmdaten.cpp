@@ -1,8 +1,8 @@
 #include "app/start/tdmdaten.h"
 
-#include "framework/db/database/dbrefusal.h"
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/iqormsgdlg.h"
 #include "framework/core/qorcrypt.h"
 #include "framework/core/qorfolders.h"
@@ -224,9 +224,14 @@ bool TdmDaten::RenewLostConnection()
     return true;
 }
 
+bool TdmDaten::RenewIfLost()
+{
+    return ConnectionWorks() || RenewLostConnection();
+}
+
 bool TdmDaten::EnsureConnection()
 {
-    if ((!dbMandant->Connected() && !FConnectionLost) || ConnectionWorks() || RenewLostConnection())
+    if ((!dbMandant->Connected() && !FConnectionLost) || RenewIfLost())
         return true;
     ErrorDlgDetails(DbRefusalText(TDbRefusal::ConnectionLost), FLastError);
     return false;
@@ -441,8 +446,8 @@ void TdmDaten::ReadTellingALostConnection(const std::function<void()> &read)
     // connection is made anew once the event is over, so that the action
     // repeated works as soon as the server is back.
     QTimer::singleShot(0, this, [this] {
-        if (dbMandant->Connected() && !ConnectionWorks())
-            RenewLostConnection();
+        if (dbMandant->Connected())
+            RenewIfLost();
     });
     Abort();
 }

@@ -58,6 +58,10 @@ public:
     // are moved past every key the program drew, so that a key kept for a
     // row the crash kept from being saved is never handed out again.
     bool RenewLostConnection();
+    // The one way to make sure of the connection without a word: True when
+    // it works, also after being made anew (ConnectionWorks, then
+    // RenewLostConnection).
+    bool RenewIfLost();
     // The one check before an action that needs the server: True when the
     // connection works, also after being made anew; without a server it
     // tells the clerk in German that the connection is lost and that the

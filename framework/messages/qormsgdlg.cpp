@@ -1,5 +1,6 @@
 #include "framework/messages/qormsgdlg.h"
 
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlgtlb.h"
 #include "platform/vcl/exception.h"
 
@@ -242,6 +243,12 @@ bool InputDlg(const QString &Caption, const QString &Text, QString &Value, int C
 
 void ShowException(const std::exception &e)
 {
+    // A refusal of the engine the clerk can understand reads in German,
+    // wherever it was raised.
+    if (DbRefusalOf(e) != TDbRefusal::Other) {
+        ShowDbError(e);
+        return;
+    }
     const auto *exception = dynamic_cast<const Exception *>(&e);
     ShowErrorBox(exception ? exception->Message() : QString::fromUtf8(e.what()));
 }

@@ -70,9 +70,9 @@ int ButtonDlg(const QString &Caption, const QString &Text, int CountDown, bool A
 bool InputDlg(const QString &Caption, const QString &Text, QString &Value, int CountDown, QChar PasswordChar,
               int InputWidth, quint8 Icon, int MaxLength, const THyperlinkClick &OnHyperlinkClick = {});
 
-// The standard error box for an exception that reached the user: error icon,
-// the application's title, the exception's message (Exception::Message(), else
-// what() read as UTF-8), OK only.
+// The standard error box for an exception that reached the user: error icon, the
+// application's title, the message (Exception::Message(), else what() as UTF-8),
+// OK only; an engine refusal of dbrefusal.h is shown with its German text instead.
 void ShowException(const std::exception &e);
 void ShowErrorBox(const QString &message);
 

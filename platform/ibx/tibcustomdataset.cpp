@@ -10,6 +10,7 @@
 #include "platform/vcl/tfield.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -320,14 +321,56 @@ void TIBCustomDataSet::CheckText()
     }
 }
 
+bool TIBCustomDataSet::ValuesChanged(const QStringList &except) const
+{
+    if (State() == dsInsert)
+        return true;
+    for (const TField *field : DataFields()) {
+        if (!except.contains(field->FieldName(), Qt::CaseInsensitive)
+            && GetFieldValue(field) != OldFieldValue(field))
+            return true;
+    }
+    return false;
+}
+
+QString TIBCustomDataSet::ModifyStatement() const
+{
+    const QString text = ModifyText();
+    if (!FWritesChangedOnly)
+        return text;
+    static const QRegularExpression statement(QStringLiteral("^\\s*(update\\s+\\S+\\s+set)\\s+(.+?)\\s+(where\\s.+)$"),
+                                              QRegularExpression::CaseInsensitiveOption
+                                                  | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch parts = statement.match(text);
+    if (!parts.hasMatch())
+        return text;
+    QStringList kept;
+    bool changed = false;
+    for (const QString &assignment : parts.captured(2).split(QLatin1Char(','))) {
+        const QString value = assignment.section(QLatin1Char('='), 1).trimmed();
+        const TField *field = value.startsWith(QLatin1Char(':')) ? FindField(value.mid(1)) : nullptr;
+        if (field && GetFieldValue(field) == OldFieldValue(field))
+            continue;
+        kept << assignment.trimmed();
+        changed = changed || field;
+    }
+    if (!changed)
+        return QString();
+    return parts.captured(1) + QLatin1Char(' ') + kept.join(QStringLiteral(", ")) + QLatin1Char(' ')
+           + parts.captured(3);
+}
+
 void TIBCustomDataSet::InternalPost()
 {
     TDataSet::InternalPost();
     const bool inserting = State() == dsInsert;
-    const QString text = inserting ? InsertText() : ModifyText();
-    if (text.trimmed().isEmpty())
+    if (inserting ? InsertText().trimmed().isEmpty() : ModifyText().trimmed().isEmpty())
         throw EIBClientError(inserting ? QStringLiteral("Zum Einfügen ist keine SQL-Anweisung angegeben.")
                                        : QStringLiteral("Zum Ändern ist keine SQL-Anweisung angegeben."));
+    const QString text = inserting ? InsertText() : ModifyStatement();
+    // Nothing changed: nothing to write, and nothing to commit.
+    if (text.isEmpty())
+        return;
     TIBSQL &sql = Statement(inserting ? FImpl->Insert : FImpl->Modify, text);
     SetParams(sql, false);
     sql.ExecQuery();

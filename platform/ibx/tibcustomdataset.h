@@ -15,7 +15,8 @@
 // refused with an EDatabaseError after BeforePost, before any statement runs
 // (not through OnPostError). A modify statement that finds no row fails the
 // post: another connection has deleted the row meanwhile, and the change
-// would be lost without a word.
+// would be lost without a word. With WritesChangedOnly a modify statement
+// writes only what the edit changed (see there).
 //
 // Transactions: the retaining forms keep the rows and the cursor; a hard
 // commit or rollback of the transaction closes the dataset (its cursor is
@@ -69,6 +70,17 @@ public:
     bool AutoCommit() const { return FAutoCommit; }
     void SetAutoCommit(bool autoCommit) { FAutoCommit = autoCommit; }
 
+    // Whether a modify statement "UPDATE T SET C = :F, ... WHERE ..." writes
+    // only the assignments of fields whose value differs from the one read
+    // (assignments that take no field go with them), so that what another
+    // connection stored in the other columns since the row was read stays;
+    // a post that changed no value (typed and typed back) writes nothing.
+    bool WritesChangedOnly() const { return FWritesChangedOnly; }
+    void SetWritesChangedOnly(bool changedOnly) { FWritesChangedOnly = changedOnly; }
+    // Whether the row being edited holds a value other than the one read in
+    // a field other than Except; always true for a new row.
+    bool ValuesChanged(const QStringList &except = {}) const;
+
     // The next value of a generator in the dataset's transaction.
     qint64 GenID(const QString &generator, int increment);
 
@@ -106,11 +118,14 @@ private:
     void RefreshCurrent();
     void ApplyGenerator();
     void CommitWork();
+    // The modify statement of the current edit; empty when it writes nothing.
+    QString ModifyStatement() const;
 
     QPointer<TIBDatabase> FDatabase;
     QPointer<TIBTransaction> FTransaction;
     TIBGeneratorField FGeneratorField;
     bool FAutoCommit = false;
+    bool FWritesChangedOnly = false;
     std::unique_ptr<Impl> FImpl;
     QMetaObject::Connection FEndConnection;
 };

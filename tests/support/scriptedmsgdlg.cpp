@@ -69,6 +69,8 @@ int ScriptedMsgDlg::DefaultAnswer(const IQORMsgDlg &dlg)
 
 int ScriptedMsgDlg::Run(Message &dlg)
 {
+    if (WhileShown)
+        WhileShown(dlg);
     dlg.Result = DefaultAnswer(dlg);
     std::optional<QString> inputText;
     if (!FScript.empty()) {

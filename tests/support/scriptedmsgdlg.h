@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     // The latest message; throws std::out_of_range when none was shown.
     const Message &Last() const;
     void Clear() { FMessages.clear(); }
+
+    // Runs while each message is shown, before it is answered: what another
+    // workstation does while the clerk reads a box.
+    std::function<void(const Message &)> WhileShown;
 
 private:
     struct TAnswer

@@ -394,7 +394,7 @@ void TFormQueryDialog::RunEditEvent(const std::function<void(QObject *)> &handle
         } catch (const EAbort &) {
             // Ended on purpose; its user was told already.
         } catch (const Exception &e) {
-            ShowErrorBox(e.Message());
+            ShowException(e);
         }
         if (FQuery->CloseAfterEdit()) {
             done(mrCancel);

@@ -7,6 +7,7 @@
 #include "framework/db/query/qorsqlparser.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/forms/tbasisform.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibtransaction.h"
@@ -285,8 +286,12 @@ bool TQORIBQueryDialog::ExecuteWithValues(const QString &resultFields, QVariant 
     } catch (const std::exception &e) {
         if (started && transaction->Active())
             transaction->Rollback();
-        ShowErrorBox(QStringLiteral("Die Tabelle %1 konnte nicht geöffnet werden.\r\r%2.")
-                         .arg(Ansi::UpperCase(FTableName), Ansi::UpperCase(MessageOf(e))));
+        // Without the server the clerk reads what to do, not the engine.
+        if (DbRefusalOf(e) == TDbRefusal::ConnectionLost)
+            ShowDbError(e);
+        else
+            ShowErrorBox(QStringLiteral("Die Tabelle %1 konnte nicht geöffnet werden.\r\r%2.")
+                             .arg(Ansi::UpperCase(FTableName), Ansi::UpperCase(MessageOf(e))));
         result = false;
     }
     FListWindow = nullptr;

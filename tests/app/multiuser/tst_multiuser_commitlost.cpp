@@ -6,8 +6,8 @@
 // the clerk is told the work is stored, and it is not stored twice. A second
 // failure while the save connects anew keeps what was typed as well.
 
-#include "framework/db/database/dbrefusal.h"
 #include "framework/edits/tdbmemo.h"
+#include "framework/messages/dbrefusal.h"
 #include "platform/ibx/tibtransaction.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
 #include "tests/support/scriptedmsgdlg.h"
@@ -191,25 +191,46 @@ TEST_F(OfficeCommitLostTest, ASaveWhoseCommitWentThroughButWhoseAnswerWasLostIsT
     {
         const char *name;
         TKind kind;
-        // What the server stores of the typed work under its key.
+        // What the server stores of the typed work under its key (%1), as
+        // its commit writes it (%2: the row's time or the note's text).
         QString store;
+        // What another workstation changes of it before the clerk saves
+        // again; empty for nothing.
+        QString meanwhile;
         QString told;
+        // What the server then holds: one row or note, as stored meanwhile.
+        QString holds;
     };
     const QString rowStored =
         QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    const QString rowChanged = rowStored + QStringLiteral("\r\nEin anderer Arbeitsplatz hat ihn inzwischen geändert.");
+    const QString noteStored =
+        QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    const QString newRow =
+        QStringLiteral("insert into VW_KVR_BEWDAT (ID, PERSONALNR, MANDANTID, AMONAT, ANFANGSDATUM, ENDDATUM, "
+                       "KSTNUMMER, LOHNARTNUMMER, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
+                       "UEBERSTUNDENZUSCHLAG, GEAENDERT) values (%1, '1001', 5, 72, '2014-02-01', '2014-02-28', "
+                       "'100', '         1', 0, 7.5, 12.5, 0, 0, '%2')");
+    const QString changedRow = QStringLiteral("update KVR_BEWDAT set ARBEITSSTUNDEN = 7.5 where ID = %1");
+    const QString firstNote =
+        QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, ART, NACHRICHT) "
+                       "values (%1, 101, 72, 'Aufgabe', '%2')");
+    const QString vergutung99 = QStringLiteral("update KVR_BEWDAT set VERGUETUNG = 99");
+    const QString rowAsTyped = QStringLiteral("select count(*) from KVR_BEWDAT where ARBEITSSTUNDEN = 7.5 and "
+                                              "VERGUETUNG = 12.5");
+    const QString rowWith99 = QStringLiteral("select count(*) from KVR_BEWDAT where ARBEITSSTUNDEN = 7.5 and "
+                                             "VERGUETUNG = 99");
     const Case cases[] = {
-        {"a new row", NewRow,
-         QStringLiteral("insert into VW_KVR_BEWDAT (ID, PERSONALNR, MANDANTID, AMONAT, ANFANGSDATUM, ENDDATUM, "
-                        "KSTNUMMER, LOHNARTNUMMER, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
-                        "UEBERSTUNDENZUSCHLAG, GEAENDERT) values (%1, '1001', 5, 72, '2014-02-01', '2014-02-28', "
-                        "'100', '         1', 0, 7.5, 12.5, 0, 0, current_timestamp)"),
-         rowStored},
-        {"a changed row", ChangedRow, QStringLiteral("update KVR_BEWDAT set ARBEITSSTUNDEN = 7.5 where ID = %1"),
-         rowStored},
-        {"a first note", NewNote,
-         QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, ART, NACHRICHT) "
-                        "values (%1, 101, 72, 'Aufgabe', '%2')"),
-         QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.")},
+        {"a new row", NewRow, newRow, QString(), rowStored, rowAsTyped},
+        {"a changed row", ChangedRow, changedRow, QString(), rowStored, rowAsTyped},
+        {"a first note", NewNote, firstNote, QString(), noteStored,
+         QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where NACHRICHT = '%1'").arg(Note)},
+        {"a new row changed by another workstation", NewRow, newRow, vergutung99, rowChanged, rowWith99},
+        {"a changed row changed by another workstation", ChangedRow, changedRow, vergutung99, rowChanged, rowWith99},
+        {"a first note changed by another workstation", NewNote, firstNote,
+         QStringLiteral("update KVR_BENACHRICHTIGUNGEN set NACHRICHT = 'Krank bis 14.02.'"),
+         noteStored + QStringLiteral("\r\nEin anderer Arbeitsplatz hat sie inzwischen geändert."),
+         QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where NACHRICHT = 'Krank bis 14.02.'")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,10 +245,13 @@ TEST_F(OfficeCommitLostTest, ASaveWhoseCommitWentThroughButWhoseAnswerWasLostIsT
         {
             TAtCommit lost(*workstation, [&] {
                 const qint64 id = typed.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+                const QString written =
+                    c.kind == NewNote ? Note
+                                      : workstation->F("GEAENDERT")->AsDateTime().toString(
+                                            QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
                 ASSERT_TRUE(server->Kill());
                 ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-                const QString store = c.store.arg(id);
-                Exec({c.kind == NewNote ? store.arg(Note) : store});
+                Exec({c.kind == ChangedRow ? c.store.arg(id) : c.store.arg(id).arg(written)});
             });
             Workstation::Press(frame.actSpeichern);
             ASSERT_TRUE(lost.Done);
@@ -235,13 +259,15 @@ TEST_F(OfficeCommitLostTest, ASaveWhoseCommitWentThroughButWhoseAnswerWasLostIsT
         ASSERT_FALSE(messages.Messages().empty());
         EXPECT_EQ(messages.Messages().front().Text(), Lost());
         messages.Clear();
+        if (!c.meanwhile.isEmpty())
+            Exec({c.meanwhile});
 
         Workstation::Press(frame.actSpeichern);
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Last().Text(), c.told);
         messages.Clear();
         EXPECT_EQ(typed.State(), dsBrowse);
-        EXPECT_EQ(Stored(c.kind), 1);
+        EXPECT_EQ(Value(c.holds), 1);
         EXPECT_EQ(Count(c.kind), 1);
 
         NextRowIsSaved(*workstation, messages);
@@ -259,6 +285,8 @@ TEST_F(OfficeCommitLostTest, ASecondFailureWhileTheSaveConnectsAnewKeepsTheTyped
     ASSERT_TRUE(server->Kill());
     Workstation::Press(frame.actSpeichern);
     ASSERT_FALSE(messages.Messages().empty());
+    // One Ctrl+S for the row and the note, one box.
+    EXPECT_EQ(messages.Messages().size(), 1u);
     for (const auto &message : messages.Messages())
         EXPECT_EQ(message.Text(), Lost());
     messages.Clear();

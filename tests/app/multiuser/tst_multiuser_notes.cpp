@@ -12,6 +12,7 @@
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -141,6 +142,52 @@ TEST_F(OfficeNoteTest, AFirstNoteIsStoredWhileAnotherWorkstationHoldsAnUncommitt
     EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von B"));
     anna->Module()->ibtrWrite->CommitRetaining();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and VORNAME = 'Moritz'")), 1);
+}
+
+TEST_F(OfficeNoteTest, AFirstNoteWaitsForAMomentaryHoldOfTheMonthWhileTheWindowGoesOn)
+{
+    TypeNote(*anna, QStringLiteral("Notiz von A"));
+    // Bernd's workstation holds the month's row for a moment, as his own
+    // first-note save does; it lets go only when Anna's window works on
+    // while her save waits.
+    bernd->WriteUncommitted(QStringLiteral("update KVR_MONAT set ABRECHMONAT = ABRECHMONAT where ID = 72"));
+    QTimer::singleShot(100, bernd->Module(), [this] { bernd->Module()->ibtrWrite->CommitRetaining(); });
+    {
+        const auto use = anna->Use();
+        anna->Frame().actSpeichern->trigger();
+    }
+    for (const auto &message : messages.Messages())
+        ADD_FAILURE() << message.Text().toStdString() << " | " << message.Details().toStdString();
+    EXPECT_EQ(anna->Frame().ibdsMemo->State(), dsBrowse);
+    EXPECT_EQ(StoredNotes(), QStringLiteral("Notiz von A"));
+}
+
+TEST_F(OfficeNoteTest, WhileARefusedFirstNoteIsToldAnotherWorkstationsFirstNoteOfTheMonthIsStored)
+{
+    {
+        const auto use = bernd->Use();
+        ASSERT_TRUE(bernd->ChoosePerson(QStringLiteral("1002")));
+    }
+    TypeNote(*bernd, QStringLiteral("Notiz von B"));
+    TypeNote(*anna, QStringLiteral("Notiz von A"));
+    // Anna's employee is deleted meanwhile: her save is refused, and Bernd
+    // saves while she reads why.
+    Exec({QStringLiteral("delete from KVR_PERSONAL where ID = 101")});
+    bool berndSaved = false;
+    messages.WhileShown = [&](const ScriptedMsgDlg::Message &) {
+        if (std::exchange(berndSaved, true))
+            return;
+        Save(*bernd);
+    };
+    Save(*anna);
+    messages.WhileShown = nullptr;
+    ASSERT_EQ(messages.Messages().size(), 1u) << messages.Last().Text().toStdString();
+    EXPECT_EQ(messages.Messages().front().Text(), QStringLiteral("Personalnummer ist nicht vorhanden"));
+    EXPECT_EQ(anna->Frame().ibdsMemo->State(), dsInsert);
+    EXPECT_EQ(bernd->Frame().ibdsMemo->State(), dsBrowse);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 102 and "
+                                   "NACHRICHT = 'Notiz von B'")),
+              1);
 }
 
 } // namespace

@@ -5,9 +5,16 @@
 // workstation that closes at the same moment holds the column widths.
 
 #include "app/capture/tcapturegrid.h"
+#include "app/masterdata/tmasterdatadialog.h"
+#include "framework/buttons/tqorbitbtn.h"
+#include "framework/db/list/tdslistframe.h"
+#include "framework/db/list/tformquerydialog.h"
 #include "framework/core/qormodalresult.h"
-#include "framework/db/database/dbrefusal.h"
+#include "framework/messages/dbrefusal.h"
+#include "platform/ibx/tibtransaction.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
+#include "tests/framework/db/list/tst_list_fixture.h"
+#include "tests/support/runmodal.h"
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QApplication>
@@ -36,6 +43,16 @@ protected:
             texts << message.Text() + QStringLiteral(" | ") + message.Details();
         messages.Clear();
         return texts;
+    }
+
+    // The workstation's main window shown, every grid column made 91 wide
+    // by the clerk.
+    static void ShowWithColumnsOf91(Workstation &workstation)
+    {
+        workstation.Main().show();
+        QHeaderView *header = workstation.Frame().cxGridBewDatDBTV1->horizontalHeader();
+        for (int section = 0; section < header->count(); ++section)
+            header->resizeSection(section, 91);
     }
 
     ScriptedMsgDlg messages;
@@ -120,6 +137,131 @@ TEST_F(OfficeReconnectTest, EveryActionSaysTheServerIsAwayAndWorksOnceItIsBack)
     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
 }
 
+// The server goes after the action's own check of the connection, at its
+// first read: the clerk reads German all the same, and the frame keeps the
+// employee it showed.
+TEST_F(OfficeReconnectTest, TheServerGoingAtAnActionsReadIsToldInGermanAndTheEmployeeOnShowStays)
+{
+    const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+    const auto use = workstation->Use();
+    TframeBewdat &frame = workstation->Frame();
+    ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+    TIBDataSet &rows = workstation->Rows();
+
+    // Kills the server once, when Event of the rows comes.
+    const auto killAt = [this](TDataSet::TDataSetNotifyEvent &event) {
+        TDataSet::TDataSetNotifyEvent own = event;
+        event = [this, &event, own](TDataSet *dataSet) {
+            event = own;
+            ASSERT_TRUE(server->Kill());
+            if (own)
+                own(dataSet);
+        };
+    };
+    struct Case
+    {
+        const char *name;
+        TDataSet::TDataSetNotifyEvent &read;
+        std::function<void()> act;
+        // What the frame shows afterwards, once the server is back too.
+        std::function<void()> shows;
+    };
+    const Case cases[] = {
+        {"Ctrl+N", rows.OnNewRecord, [&] { Workstation::Press(frame.actAnlegen); },
+         [&] {
+             EXPECT_TRUE(rows.Active());
+             EXPECT_EQ(rows.State(), dsBrowse);
+         }},
+        {"switch employee", rows.BeforeOpen, [&] { workstation->ChoosePerson(QStringLiteral("1002")); },
+         [&] {
+             EXPECT_EQ(frame.edtPersonalNr->text(), QStringLiteral("1001"));
+             EXPECT_EQ(frame.edtPersonalName->text(), QStringLiteral("Muster, Max 1001"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        killAt(c.read);
+        c.act();
+        const QStringList away = TakeMessages();
+        ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+
+        ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+        // The next action connects anew and finds the employee's rows.
+        Workstation::Press(frame.actAnlegen);
+        EXPECT_EQ(rows.State(), dsInsert);
+        Workstation::Press(frame.actVerwerfen);
+        c.shows();
+        EXPECT_EQ(TakeMessages(), QStringList());
+    }
+}
+
+TEST_F(OfficeReconnectTest, TheServerGoingAtTheCommitOfTheColumnWidthsClosesWithOneGermanBox)
+{
+    const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+    const auto use = workstation->Use();
+    ShowWithColumnsOf91(*workstation);
+    bool killed = false;
+    const QMetaObject::Connection atCommit =
+        QObject::connect(workstation->Frame().ibtrWriteBewdat, &TIBTransaction::Committing, [&] {
+            if (!std::exchange(killed, true))
+                ASSERT_TRUE(server->Kill());
+        });
+    Workstation::Press(workstation->Main().actBeenden);
+    QObject::disconnect(atCommit);
+    ASSERT_TRUE(killed);
+    EXPECT_FALSE(workstation->Main().isVisible());
+    const QStringList told = TakeMessages();
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told.first().startsWith(Lost() + QStringLiteral(" | "))) << told.first().toStdString();
+    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+}
+
+// A master-data dialog open while the server goes and comes back: its save
+// says so in German and keeps the form as typed; once the server is back
+// the same save connects anew and stores the change, and the list reopens.
+TEST_F(OfficeReconnectTest, AMasterDataSaveWithoutTheServerIsToldAndStoresOnceItIsBack)
+{
+    // Everything the employee dialog's checks ask for.
+    Exec({QStringLiteral("update KVR_PERSONAL set NATIONALITAET = '000', STRASSE = 'Hauptstraße', HAUSNUMMER = '1', "
+                         "LAND = 'Deutschland', PLZ = '54290', ORT = 'Trier', GEBDATUM = '1939-08-17', "
+                         "VERSICHERUNGSNUMMER = '65170839J003', STEUERID = '86095742719', EINTRITT = '2014-02-01' "
+                         "where ID = 101")});
+    const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+    const auto use = workstation->Use();
+    bool stored = false;
+    msgtest::RunModal<TFormQueryDialog>(
+        [&] {
+            workstation->Main().actPersonalErfassen->trigger();
+            return 0;
+        },
+        [&](TFormQueryDialog *window) {
+            TDataSet *list = window->dsList->DataSource()->DataSet();
+            ASSERT_TRUE(list->Locate(QStringLiteral("ID"), qint64(101)));
+            msgtest::DriveNextModal<TMasterDataDialog>([&](TMasterDataDialog *form) {
+                list->Edit();
+                list->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Neumann"));
+                ASSERT_TRUE(server->Kill());
+                form->btnUebernehmen->click();
+                const QStringList away = TakeMessages();
+                ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+                EXPECT_TRUE(form->isVisible());
+
+                ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+                form->btnUebernehmen->click();
+                EXPECT_EQ(TakeMessages(), QStringList());
+                stored = !form->isVisible();
+            });
+            window->dsList->tbEdit->trigger();
+            EXPECT_TRUE(list->Active());
+            EXPECT_EQ(list->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Neumann"));
+            ListTest::Key(window->dsList->DBGrid, Qt::Key_Escape);
+        });
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);
+}
+
 TEST_F(OfficeReconnectTest, BeendenAfterTheServerCameBackClosesAndStoresTheColumnWidths)
 {
     Exec({QStringLiteral("update KVR_BEWOPT set BREITE = 60 where MANDANTID = 5")});
@@ -129,10 +271,7 @@ TEST_F(OfficeReconnectTest, BeendenAfterTheServerCameBackClosesAndStoresTheColum
         ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
         ASSERT_TRUE(server->Kill());
         ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-        workstation->Main().show();
-        QHeaderView *header = workstation->Frame().cxGridBewDatDBTV1->horizontalHeader();
-        for (int section = 0; section < header->count(); ++section)
-            header->resizeSection(section, 91);
+        ShowWithColumnsOf91(*workstation);
         Workstation::Press(workstation->Main().actBeenden);
         EXPECT_FALSE(workstation->Main().isVisible());
         EXPECT_EQ(TakeMessages(), QStringList());
@@ -149,10 +288,7 @@ TEST_F(OfficeReconnectTest, BeendenWhileAnotherWorkstationStoresTheSameColumnWid
     {
         const auto workstation = NewWorkstation(QStringLiteral("clerk"));
         const auto use = workstation->Use();
-        workstation->Main().show();
-        QHeaderView *header = workstation->Frame().cxGridBewDatDBTV1->horizontalHeader();
-        for (int section = 0; section < header->count(); ++section)
-            header->resizeSection(section, 91);
+        ShowWithColumnsOf91(*workstation);
         // The other workstation is storing its width of the hours.
         other.Exec(QStringLiteral("update KVR_BEWOPT set BREITE = 77 where MANDANTID = 5 and FELDNAME = "
                                   "'ARBEITSSTUNDEN'"));

@@ -1,7 +1,10 @@
-#include "framework/db/database/dbrefusal.h"
+#include "framework/messages/dbrefusal.h"
 
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/eiberror.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -68,4 +71,20 @@ void ShowDbError(const std::exception &error, const QString &known)
         text = QStringLiteral("Es ist ein Fehler aufgetreten.");
     const auto *message = dynamic_cast<const Exception *>(&error);
     ErrorDlgDetails(text, message ? message->Message() : QString::fromUtf8(error.what()));
+}
+
+void RetryWhileLocked(const std::function<void()> &attempt, int attempts, int pause)
+{
+    for (int tried = 1;; ++tried) {
+        try {
+            attempt();
+            return;
+        } catch (const std::exception &e) {
+            if (DbRefusalOf(e) != TDbRefusal::LockConflict || tried >= attempts)
+                throw;
+        }
+        QEventLoop wait;
+        QTimer::singleShot(pause, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 }
