@@ -71,8 +71,8 @@ public:
             ::setsid();
             const int terminal = ::open(name, O_RDWR);
             ::ioctl(terminal, TIOCSCTTY, 0);
-            const pid_t program = programLeads ? 0 : ::fork();
-            if (program == 0) {
+            const pid_t child = programLeads ? 0 : ::fork();
+            if (child == 0) {
                 for (int descriptor = 0; descriptor < 3; ++descriptor)
                     ::dup2(terminal, descriptor);
                 if (terminal > 2)
@@ -80,9 +80,9 @@ public:
                 ::execve(argv[0], argv.data(), envp.data());
                 ::_exit(127);
             }
-            ::write(pidPipe[1], &program, sizeof program);
+            ::write(pidPipe[1], &child, sizeof child);
             int status = 0;
-            while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
             ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }

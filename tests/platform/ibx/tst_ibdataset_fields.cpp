@@ -272,8 +272,9 @@ TEST(IbDataSetFields, ExactDecimalsHoldTheDigitsTheirColumnsDeclare)
             query.Open();
             auto *field = dynamic_cast<TBCDField *>(query.FieldByName(QLatin1String(c.field)));
             ASSERT_NE(field, nullptr);
-            if (persistent)
+            if (persistent) {
                 EXPECT_EQ(field, declared);
+            }
             EXPECT_EQ(field->Precision(), c.precision);
             query.Edit();
             field->SetAsString(QLatin1String(c.largest));

@@ -136,8 +136,9 @@ TEST(Utf8Locale, OnlyTheCharacterSetBecomesUtf8)
                 continue;
             EXPECT_EQ(after.value(category.key()), category.value()) << category.key().toStdString();
         }
-        if (before.value(QStringLiteral("charmap")) == QLatin1String("UTF-8"))
+        if (before.value(QStringLiteral("charmap")) == QLatin1String("UTF-8")) {
             EXPECT_EQ(after, before) << "a UTF-8 locale stays as it is";
+        }
     }
 }
 

@@ -343,8 +343,9 @@ TEST_F(ServerTools, GbakNeverWaitsOnTheTerminalOfTheProgram)
         EXPECT_FALSE(output.contains(QLatin1String("Name:"))) << output.toStdString();
         EXPECT_FALSE(output.contains(QLatin1String("Press return"))) << output.toStdString();
         // A backup attaches to the database, which counts that in its header.
-        if (job.job == std::string_view("restore"))
+        if (job.job == std::string_view("restore")) {
             EXPECT_EQ(TestEnv::ReadFile(TestServer::Instance::LocalPath(name)), bytes);
+        }
         EXPECT_EQ(Value(name, QStringLiteral("select count(*) from T")), 3000);
     }
 }
