@@ -152,10 +152,14 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtAnActionsReadIsToldInGermanAndTheEmp
     const auto killAt = [this](TDataSet::TDataSetNotifyEvent &event) {
         TDataSet::TDataSetNotifyEvent own = event;
         event = [this, &event, own](TDataSet *dataSet) {
+            // Putting the handler back destroys this one: what it still
+            // needs is taken first.
+            TDataSet::TDataSetNotifyEvent handler = own;
+            auto *test = this;
             event = own;
-            ASSERT_TRUE(server->Kill());
-            if (own)
-                own(dataSet);
+            ASSERT_TRUE(test->server->Kill());
+            if (handler)
+                handler(dataSet);
         };
     };
     struct Case
