@@ -208,8 +208,9 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtTheCommitOfTheColumnWidthsClosesWith
     bool killed = false;
     const QMetaObject::Connection atCommit =
         QObject::connect(workstation->Frame().ibtrWriteBewdat, &TIBTransaction::Committing, [&] {
-            if (!std::exchange(killed, true))
+            if (!std::exchange(killed, true)) {
                 ASSERT_TRUE(server->Kill());
+            }
         });
     Workstation::Press(workstation->Main().actBeenden);
     QObject::disconnect(atCommit);
