@@ -30,7 +30,6 @@
 #include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
 #include "bench/benchfigures.h"
-#include "bench/benchrelay.h"
 #include "bench/kvrdemodata.h"
 #include "framework/core/qorcrypt.h"
 #include "framework/core/qorstrutils.h"
@@ -45,6 +44,7 @@
 #include "platform/vcl/tinifile.h"
 #include "platform/win/utf8locale.h"
 #include "tests/support/freeport.h"
+#include "tests/support/loopbackrelay.h"
 
 #include <QApplication>
 #include <QDate>
@@ -430,7 +430,7 @@ int main(int argc, char **argv)
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!QFile::copy(local, path))
             return 1;
-        const TBenchRelay relay(server.Port(), RelayDelay);
+        const LoopbackRelay relay(server.Port(), RelayDelay);
         if (relay.Port() == 0)
             return 1;
         const QString direct = server.Address() + QLatin1Char(':') + path;

@@ -10,6 +10,7 @@
 #include "framework/messages/dbrefusal.h"
 #include "platform/ibx/tibtransaction.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
+#include "tests/support/loopbackrelay.h"
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QTest>
@@ -88,11 +89,13 @@ protected:
         }
     }
 
-    // A workstation with employee 1001 chosen and the work of Kind typed.
-    std::unique_ptr<Workstation> WorkTyped(TKind kind) const
+    // A workstation with employee 1001 chosen and the work of Kind typed;
+    // connected through Relay when given.
+    std::unique_ptr<Workstation> WorkTyped(TKind kind, const LoopbackRelay *relay = nullptr) const
     {
         Prepare(kind);
-        auto workstation = NewWorkstation(QStringLiteral("clerk"));
+        auto workstation =
+            relay ? NewWorkstation(QStringLiteral("clerk"), *relay) : NewWorkstation(QStringLiteral("clerk"));
         const auto use = workstation->Use();
         EXPECT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
         TypeWork(*workstation, kind);
@@ -191,9 +194,6 @@ TEST_F(OfficeCommitLostTest, ASaveWhoseCommitWentThroughButWhoseAnswerWasLostIsT
     {
         const char *name;
         TKind kind;
-        // What the server stores of the typed work under its key (%1), as
-        // its commit writes it (%2: the row's time or the note's text).
-        QString store;
         // What another workstation changes of it before the clerk saves
         // again; empty for nothing.
         QString meanwhile;
@@ -206,28 +206,19 @@ TEST_F(OfficeCommitLostTest, ASaveWhoseCommitWentThroughButWhoseAnswerWasLostIsT
     const QString rowChanged = rowStored + QStringLiteral("\r\nEin anderer Arbeitsplatz hat ihn inzwischen geändert.");
     const QString noteStored =
         QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
-    const QString newRow =
-        QStringLiteral("insert into VW_KVR_BEWDAT (ID, PERSONALNR, MANDANTID, AMONAT, ANFANGSDATUM, ENDDATUM, "
-                       "KSTNUMMER, LOHNARTNUMMER, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
-                       "UEBERSTUNDENZUSCHLAG, GEAENDERT) values (%1, '1001', 5, 72, '2014-02-01', '2014-02-28', "
-                       "'100', '         1', 0, 7.5, 12.5, 0, 0, '%2')");
-    const QString changedRow = QStringLiteral("update KVR_BEWDAT set ARBEITSSTUNDEN = 7.5 where ID = %1");
-    const QString firstNote =
-        QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, ART, NACHRICHT) "
-                       "values (%1, 101, 72, 'Aufgabe', '%2')");
     const QString vergutung99 = QStringLiteral("update KVR_BEWDAT set VERGUETUNG = 99");
     const QString rowAsTyped = QStringLiteral("select count(*) from KVR_BEWDAT where ARBEITSSTUNDEN = 7.5 and "
                                               "VERGUETUNG = 12.5");
     const QString rowWith99 = QStringLiteral("select count(*) from KVR_BEWDAT where ARBEITSSTUNDEN = 7.5 and "
                                              "VERGUETUNG = 99");
     const Case cases[] = {
-        {"a new row", NewRow, newRow, QString(), rowStored, rowAsTyped},
-        {"a changed row", ChangedRow, changedRow, QString(), rowStored, rowAsTyped},
-        {"a first note", NewNote, firstNote, QString(), noteStored,
+        {"a new row", NewRow, QString(), rowStored, rowAsTyped},
+        {"a changed row", ChangedRow, QString(), rowStored, rowAsTyped},
+        {"a first note", NewNote, QString(), noteStored,
          QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where NACHRICHT = '%1'").arg(Note)},
-        {"a new row changed by another workstation", NewRow, newRow, vergutung99, rowChanged, rowWith99},
-        {"a changed row changed by another workstation", ChangedRow, changedRow, vergutung99, rowChanged, rowWith99},
-        {"a first note changed by another workstation", NewNote, firstNote,
+        {"a new row changed by another workstation", NewRow, vergutung99, rowChanged, rowWith99},
+        {"a changed row changed by another workstation", ChangedRow, vergutung99, rowChanged, rowWith99},
+        {"a first note changed by another workstation", NewNote,
          QStringLiteral("update KVR_BENACHRICHTIGUNGEN set NACHRICHT = 'Krank bis 14.02.'"),
          noteStored + QStringLiteral("\r\nEin anderer Arbeitsplatz hat sie inzwischen geändert."),
          QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where NACHRICHT = 'Krank bis 14.02.'")},
@@ -235,30 +226,25 @@ TEST_F(OfficeCommitLostTest, ASaveWhoseCommitWentThroughButWhoseAnswerWasLostIsT
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMsgDlg messages;
-        const auto workstation = WorkTyped(c.kind);
+        LoopbackRelay relay(server->Port());
+        ASSERT_NE(relay.Port(), 0);
+        const auto workstation = WorkTyped(c.kind, &relay);
         const auto use = workstation->Use();
         TframeBewdat &frame = workstation->Frame();
         TIBDataSet &typed = c.kind == NewNote ? *frame.ibdsMemo : workstation->Rows();
 
-        // The commit reaches the server, which stores the work; the server
-        // goes and comes back before its answer reaches the workstation.
+        // The commit reaches the server, which stores the work; its answer
+        // never reaches the workstation, whose connection is cut.
         {
-            TAtCommit lost(*workstation, [&] {
-                const qint64 id = typed.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-                const QString written =
-                    c.kind == NewNote ? Note
-                                      : workstation->F("GEAENDERT")->AsDateTime().toString(
-                                            QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-                ASSERT_TRUE(server->Kill());
-                ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-                Exec({c.kind == ChangedRow ? c.store.arg(id) : c.store.arg(id).arg(written)});
-            });
+            TAtCommit lost(*workstation, [&relay] { relay.LoseNextAnswer(); });
             Workstation::Press(frame.actSpeichern);
             ASSERT_TRUE(lost.Done);
         }
+        ASSERT_TRUE(relay.Failed());
         ASSERT_FALSE(messages.Messages().empty());
         EXPECT_EQ(messages.Messages().front().Text(), Lost());
         messages.Clear();
+        EXPECT_EQ(Stored(c.kind), 1) << "the commit went through";
         if (!c.meanwhile.isEmpty())
             Exec({c.meanwhile});
 

@@ -39,6 +39,7 @@
 #include "platform/vcl/tinifile.h"
 #include "tests/app/start/tst_schema_database.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/loopbackrelay.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testserver.h"
 
@@ -408,6 +409,16 @@ protected:
     std::unique_ptr<Workstation> NewWorkstation(const QString &name) const
     {
         return std::make_unique<Workstation>(name, database, server->Password());
+    }
+
+    // A workstation whose connections go through Relay to the server, so
+    // that the test can make the network fail under one of its requests.
+    // The relay outlives the workstation.
+    std::unique_ptr<Workstation> NewWorkstation(const QString &name, const LoopbackRelay &relay) const
+    {
+        return std::make_unique<Workstation>(
+            name, QStringLiteral("127.0.0.1/%1:").arg(relay.Port()) + TestServer::Instance::LocalPath(database),
+            server->Password());
     }
 
     void Exec(const QStringList &statements) const

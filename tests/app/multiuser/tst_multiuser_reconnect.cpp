@@ -14,6 +14,8 @@
 #include "platform/ibx/tibtransaction.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
 #include "tests/framework/db/list/tst_list_fixture.h"
+#include "tests/support/clerkinput.h"
+#include "tests/support/loopbackrelay.h"
 #include "tests/support/runmodal.h"
 #include "tests/support/scriptedmsgdlg.h"
 
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -29,6 +32,18 @@
 namespace {
 
 using MultiUser::Workstation;
+
+// The largest request a workstation sends that is no statement (a check of
+// the connection, a transaction's start or end): the first larger one is
+// the action's first statement.
+constexpr std::size_t LargestSmallRequest = 64;
+
+// Everything the employee dialog's checks ask for, in employee 1001.
+const QString CompleteEmployee1001 =
+    QStringLiteral("update KVR_PERSONAL set NATIONALITAET = '000', STRASSE = 'Hauptstraße', HAUSNUMMER = '1', "
+                   "LAND = 'Deutschland', PLZ = '54290', ORT = 'Trier', GEBDATUM = '1939-08-17', "
+                   "VERSICHERUNGSNUMMER = '65170839J003', STEUERID = '86095742719', EINTRITT = '2014-02-01' "
+                   "where ID = 101");
 
 class OfficeReconnectTest : public MultiUser::ServerTest
 {
@@ -200,6 +215,75 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtAnActionsReadIsToldInGermanAndTheEmp
     }
 }
 
+// The server goes exactly when a look-up sends its first statement, after
+// the action's check of the connection (small requests pass the relay, the
+// first larger one is held while the server is killed, then the connection
+// is cut): the clerk reads German, the row he types stays as typed, and
+// once the server is back the look-up works.
+TEST_F(OfficeReconnectTest, TheServerGoingAtALookUpsStatementIsToldInGermanAndTheTypedRowStays)
+{
+    LoopbackRelay relay(server->Port());
+    ASSERT_NE(relay.Port(), 0);
+    const auto workstation = NewWorkstation(QStringLiteral("clerk"), relay);
+    const auto use = workstation->Use();
+    TframeBewdat &frame = workstation->Frame();
+    TfrmMain &main = workstation->Main();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+    clerk::Key(Qt::Key_N, Qt::ControlModifier, &main);
+    ASSERT_EQ(workstation->Rows().State(), dsInsert);
+    const auto enter = [&frame](const char *feldName) {
+        QWidget *editor = frame.Editor(QLatin1String(feldName));
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+    };
+    const auto shown = [&frame](const char *feldName) {
+        return static_cast<QLineEdit *>(frame.Editor(QLatin1String(feldName)))->text();
+    };
+    ASSERT_NO_FATAL_FAILURE(enter("ARBEITSSTUNDEN"));
+    clerk::Type(QStringLiteral("7,5"), &main);
+    ASSERT_NO_FATAL_FAILURE(enter("KOSTENSTELLE"));
+
+    relay.CutAtFirstBurstOver(LargestSmallRequest, [this] { EXPECT_TRUE(server->Kill()); });
+    // No list may open without the server; one that does is closed.
+    QTimer::singleShot(0, [] {
+        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "a list opened";
+            window->done(mrCancel);
+        }
+    });
+    clerk::Key(Qt::Key_F3, Qt::NoModifier, &main);
+    ASSERT_TRUE(relay.Failed());
+    const QStringList away = TakeMessages();
+    ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+    EXPECT_EQ(workstation->Rows().State(), dsInsert);
+    EXPECT_EQ(shown("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
+    EXPECT_EQ(frame.edtPersonalNr->text(), QStringLiteral("1001"));
+    EXPECT_EQ(frame.edtPersonalName->text(), QStringLiteral("Muster, Max 1001"));
+
+    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(enter("KOSTENSTELLE"));
+    msgtest::RunModal<TFormQueryDialog>(
+        [&main] {
+            clerk::Key(Qt::Key_F3, Qt::NoModifier, &main);
+            return 0;
+        },
+        [](TFormQueryDialog *window) {
+            ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("ID"), qint64(51)));
+            ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
+        });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workstation->F("KOSTENSTELLE")->AsLargeInt(), 51);
+    EXPECT_EQ(shown("KOSTENSTELLE"), QStringLiteral("100"));
+    EXPECT_EQ(shown("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
+    EXPECT_EQ(TakeMessages(), QStringList());
+}
+
 TEST_F(OfficeReconnectTest, TheServerGoingAtTheCommitOfTheColumnWidthsClosesWithOneGermanBox)
 {
     const auto workstation = NewWorkstation(QStringLiteral("clerk"));
@@ -225,46 +309,66 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtTheCommitOfTheColumnWidthsClosesWith
 // A master-data dialog open while the server goes and comes back: its save
 // says so in German and keeps the form as typed; once the server is back
 // the same save connects anew and stores the change, and the list reopens.
+// The server goes before the save, or exactly at its first statement, after
+// the save's check of the connection.
 TEST_F(OfficeReconnectTest, AMasterDataSaveWithoutTheServerIsToldAndStoresOnceItIsBack)
 {
-    // Everything the employee dialog's checks ask for.
-    Exec({QStringLiteral("update KVR_PERSONAL set NATIONALITAET = '000', STRASSE = 'Hauptstraße', HAUSNUMMER = '1', "
-                         "LAND = 'Deutschland', PLZ = '54290', ORT = 'Trier', GEBDATUM = '1939-08-17', "
-                         "VERSICHERUNGSNUMMER = '65170839J003', STEUERID = '86095742719', EINTRITT = '2014-02-01' "
-                         "where ID = 101")});
-    const auto workstation = NewWorkstation(QStringLiteral("clerk"));
-    const auto use = workstation->Use();
-    bool stored = false;
-    msgtest::RunModal<TFormQueryDialog>(
-        [&] {
-            workstation->Main().actPersonalErfassen->trigger();
-            return 0;
-        },
-        [&](TFormQueryDialog *window) {
-            TDataSet *list = window->dsList->DataSource()->DataSet();
-            ASSERT_TRUE(list->Locate(QStringLiteral("ID"), qint64(101)));
-            msgtest::DriveNextModal<TMasterDataDialog>([&](TMasterDataDialog *form) {
-                list->Edit();
-                list->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Neumann"));
-                ASSERT_TRUE(server->Kill());
-                form->btnUebernehmen->click();
-                const QStringList away = TakeMessages();
-                ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
-                EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
-                EXPECT_TRUE(form->isVisible());
+    struct Case
+    {
+        const char *name;
+        bool atTheStatement;
+    };
+    const Case cases[] = {{"gone before the save", false}, {"going at the save's statement", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec({CompleteEmployee1001, QStringLiteral("update KVR_PERSONAL set NAME = 'Muster' where ID = 101")});
+        LoopbackRelay relay(server->Port());
+        ASSERT_NE(relay.Port(), 0);
+        const auto workstation = NewWorkstation(QStringLiteral("clerk"), relay);
+        const auto use = workstation->Use();
+        bool stored = false;
+        msgtest::RunModal<TFormQueryDialog>(
+            [&] {
+                workstation->Main().actPersonalErfassen->trigger();
+                return 0;
+            },
+            [&](TFormQueryDialog *window) {
+                TDataSet *list = window->dsList->DataSource()->DataSet();
+                ASSERT_TRUE(list->Locate(QStringLiteral("ID"), qint64(101)));
+                msgtest::DriveNextModal<TMasterDataDialog>([&](TMasterDataDialog *form) {
+                    auto *name = form->findChild<QLineEdit *>(QStringLiteral("edtName"));
+                    ASSERT_NE(name, nullptr);
+                    name->setFocus(Qt::TabFocusReason);
+                    QCoreApplication::processEvents();
+                    ASSERT_EQ(QApplication::focusWidget(), name);
+                    name->selectAll();
+                    clerk::Type(QStringLiteral("Neumann"), form);
+                    if (c.atTheStatement) {
+                        relay.CutAtFirstBurstOver(LargestSmallRequest, [this] { EXPECT_TRUE(server->Kill()); });
+                    } else {
+                        ASSERT_TRUE(server->Kill());
+                    }
+                    clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
+                    EXPECT_EQ(relay.Failed(), c.atTheStatement);
+                    const QStringList away = TakeMessages();
+                    ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+                    EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+                    EXPECT_TRUE(form->isVisible());
+                    EXPECT_EQ(name->text(), QStringLiteral("Neumann"));
 
-                ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-                form->btnUebernehmen->click();
-                EXPECT_EQ(TakeMessages(), QStringList());
-                stored = !form->isVisible();
+                    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+                    clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
+                    EXPECT_EQ(TakeMessages(), QStringList());
+                    stored = !form->isVisible();
+                });
+                window->dsList->tbEdit->trigger();
+                EXPECT_TRUE(list->Active());
+                EXPECT_EQ(list->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Neumann"));
+                ListTest::Key(window->dsList->DBGrid, Qt::Key_Escape);
             });
-            window->dsList->tbEdit->trigger();
-            EXPECT_TRUE(list->Active());
-            EXPECT_EQ(list->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Neumann"));
-            ListTest::Key(window->dsList->DBGrid, Qt::Key_Escape);
-        });
-    EXPECT_TRUE(stored);
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_PERSONAL where ID = 101 and NAME = 'Neumann'")), 1);
+    }
 }
 
 TEST_F(OfficeReconnectTest, BeendenAfterTheServerCameBackClosesAndStoresTheColumnWidths)

@@ -1,13 +1,21 @@
 #pragma once
-// A relay on the loopback address between the clients of a benchmark and a
-// server, holding what it carries for a fixed delay in each direction, so
-// that a round trip costs what it costs on an office network instead of the
-// loopback's microseconds. Runs in threads of the benchmark: one accepts,
-// two per connection carry, each forwarding what it read once the delay
-// from its arrival is over, in order.
+// A relay on the loopback address between clients and a server at
+// 127.0.0.1:port, in threads of the program that owns it: one accepts, two
+// per connection carry, each forwarding what it read once the delay from its
+// arrival is over, in order. With a delay a round trip costs what it costs on
+// an office network instead of the loopback's microseconds; with none the
+// relay only passes.
 //
 // It counts the round trips it carried: every burst of a client's data that
 // follows an answer of the server (or opens the connection) is one.
+//
+// Whoever owns it may arm it for one connection's failure, as a network or
+// a server fails under a client: the answer to a request lost after the
+// server did its work, or a request held, never reaching the server, while
+// something else happens (the server killed), and then the connection cut
+// on both sides. The relay cannot read what it carries (the wire may be
+// enciphered): it goes by the order and the sizes of the bursts alone.
+// Every connection accepted afterwards passes again.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,17 +30,18 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-class TBenchRelay
+class LoopbackRelay
 {
 public:
     // Listens on a port of its own for clients of the server at
     // 127.0.0.1:ServerPort; Port() is 0 when it could not.
-    TBenchRelay(int serverPort, std::chrono::microseconds delay)
+    explicit LoopbackRelay(int serverPort, std::chrono::microseconds delay = std::chrono::microseconds(0))
         : FServerPort(serverPort)
         , FDelay(delay)
     {
@@ -47,7 +56,7 @@ public:
         FAcceptor = std::thread([this] { Accept(); });
     }
 
-    ~TBenchRelay()
+    ~LoopbackRelay()
     {
         FStopping = true;
         if (FAcceptor.joinable())
@@ -63,13 +72,32 @@ public:
             ::close(FListener);
     }
 
-    TBenchRelay(const TBenchRelay &) = delete;
-    TBenchRelay &operator=(const TBenchRelay &) = delete;
+    LoopbackRelay(const LoopbackRelay &) = delete;
+    LoopbackRelay &operator=(const LoopbackRelay &) = delete;
 
     int Port() const { return FPort; }
     std::int64_t RoundTrips() const { return FRoundTrips.load(); }
 
+    // The next burst a client sends reaches the server; the server's answer
+    // to it is lost and that connection is cut on both sides, so that the
+    // server did the work and the client never hears of it.
+    void LoseNextAnswer() { Arm(TArmed::LoseAnswer, 0, {}); }
+
+    // Bursts of clients of up to Size bytes pass (small requests such as a
+    // check of the connection); the first larger one is held: Held runs, in
+    // a thread of the relay, and then that connection is cut on both sides,
+    // the burst never reaching the server.
+    void CutAtFirstBurstOver(std::size_t size, std::function<void()> held)
+    {
+        Arm(TArmed::CutOver, size, std::move(held));
+    }
+
+    // Whether the failure armed last has happened.
+    bool Failed() const { return FFailed.load(); }
+
 private:
+    enum class TArmed { Nothing, LoseAnswer, CutOver };
+
     // Both sockets of a connection, closed when neither direction carries
     // any more.
     struct TLink
@@ -78,6 +106,14 @@ private:
         int Server = -1;
         // Whether the last data carried went to the server.
         std::atomic<bool> ToServerLast{false};
+        // Whether the server's next answer is to be lost.
+        std::atomic<bool> LoseAnswer{false};
+        // Both directions end: what either side sends or waits for is gone.
+        void Cut()
+        {
+            for (const int fd : {Client, Server})
+                ::shutdown(fd, SHUT_RDWR);
+        }
         ~TLink()
         {
             for (const int fd : {Client, Server}) {
@@ -109,6 +145,15 @@ private:
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
 
+    void Arm(TArmed armed, std::size_t size, std::function<void()> held)
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FArmed = armed;
+        FOver = size;
+        FHeld = std::move(held);
+        FFailed = false;
+    }
+
     void Accept()
     {
         while (!FStopping) {
@@ -130,6 +175,38 @@ private:
             FCarriers.emplace_back([this, link] { Carry(*link, true); });
             FCarriers.emplace_back([this, link] { Carry(*link, false); });
         }
+    }
+
+    // What happens to a burst of Size bytes that arrived on Link in the
+    // direction ToServer: false when the link was cut instead.
+    bool Pass(TLink &link, bool toServer, std::size_t size)
+    {
+        if (!toServer) {
+            if (!link.LoseAnswer)
+                return true;
+            FFailed = true;
+            link.Cut();
+            return false;
+        }
+        std::function<void()> held;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (FArmed == TArmed::LoseAnswer) {
+                FArmed = TArmed::Nothing;
+                link.LoseAnswer = true;
+                return true;
+            }
+            if (FArmed != TArmed::CutOver || size <= FOver)
+                return true;
+            FArmed = TArmed::Nothing;
+            held.swap(FHeld);
+        }
+        // Set first: the client may hear of the failure while Held runs.
+        FFailed = true;
+        if (held)
+            held();
+        link.Cut();
+        return false;
     }
 
     // One direction of a link, until its sender ends the connection or the
@@ -161,6 +238,8 @@ private:
                     const ssize_t got = ::recv(from, buffer.data(), buffer.size(), 0);
                     if (got <= 0)
                         open = false;
+                    else if (!Pass(link, toServer, std::size_t(got)))
+                        return;
                     else
                         waiting.push_back({std::chrono::steady_clock::now() + FDelay,
                                            std::vector<char>(buffer.begin(), buffer.begin() + got)});
@@ -193,7 +272,12 @@ private:
     int FPort = 0;
     std::atomic<bool> FStopping{false};
     std::atomic<std::int64_t> FRoundTrips{0};
+    std::atomic<bool> FFailed{false};
     std::thread FAcceptor;
+    // Guards the carriers and what is armed.
     std::mutex FMutex;
     std::vector<std::thread> FCarriers;
+    TArmed FArmed = TArmed::Nothing;
+    std::size_t FOver = 0;
+    std::function<void()> FHeld;
 };
