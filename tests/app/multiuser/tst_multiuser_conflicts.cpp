@@ -15,12 +15,15 @@
 #include "framework/edits/tdbmemo.h"
 #include "tests/app/multiuser/tst_multiuser_fixture.h"
 #include "tests/framework/db/list/tst_list_fixture.h"
+#include "tests/support/clerkinput.h"
 #include "tests/support/runmodal.h"
 #include "tests/support/scriptedmsgdlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -114,6 +117,18 @@ protected:
                 window->dsList->tbEdit->trigger();
                 ListTest::Key(window->dsList->DBGrid, Qt::Key_Escape);
             });
+    }
+
+    // Runs Action of a main window, which shows a list, while Drive works
+    // the list.
+    static void InList(QAction *action, const std::function<void(TFormQueryDialog *)> &drive)
+    {
+        msgtest::RunModal<TFormQueryDialog>(
+            [action] {
+                action->trigger();
+                return 0;
+            },
+            drive);
     }
 
     // Types a first note into Bernd's memo.
@@ -347,6 +362,94 @@ TEST_F(OfficeConflictTest, CollisionsAreToldInGermanAndKeepTheTypedWork)
         EXPECT_EQ(EditorText("ARBEITSSTUNDEN"), QStringLiteral("6"));
     }
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), 0);
+}
+
+// A wage type saved with a cost centre another workstation deleted
+// meanwhile, and a month taken over while another workstation's take-over
+// of the first month ever is under way: each refused in German, the typed
+// work kept, and the next try stores it.
+TEST_F(OfficeConflictTest, AReferenceDeletedMeanwhileAndASettingStoredMeanwhileAreToldInGerman)
+{
+    Exec({QStringLiteral("insert into KVR_KST (ID, KOSTENSTELLE, BEZEICHNUNG, AKTIV, MANDANTID) "
+                         "values (52, '200', 'Lager', 1, 5)")});
+    {
+        const auto use = bernd->Use();
+        InList(bernd->Main().actLohnartErfassen, [this](TFormQueryDialog *window) {
+            TDataSet *list = window->dsList->DataSource()->DataSet();
+            ASSERT_TRUE(list->Locate(QStringLiteral("ID"), qint64(81)));
+            msgtest::DriveNextModal<TMasterDataDialog>([&](TMasterDataDialog *form) {
+                // The cost centre is on the page "Finanzen", which the
+                // clerk opens by its tab.
+                auto *tabs = form->findChild<QTabWidget *>();
+                auto *finanzen = form->findChild<QWidget *>(QStringLiteral("tsFinanzen"));
+                auto *kostenstelle = form->findChild<QLineEdit *>(QStringLiteral("edtKostenstelle"));
+                ASSERT_NE(tabs, nullptr);
+                ASSERT_NE(finanzen, nullptr);
+                ASSERT_NE(kostenstelle, nullptr);
+                QTabBar *bar = tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tabs->indexOf(finanzen)).center());
+                ASSERT_EQ(tabs->currentWidget(), finanzen);
+                kostenstelle->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(QApplication::focusWidget(), kostenstelle);
+                clerk::Type(QStringLiteral("100"), form);
+                clerk::Key(Qt::Key_Tab, Qt::NoModifier, form);
+                ASSERT_EQ(list->FieldByName(QStringLiteral("KOSTENSTELLE"))->AsLargeInt(), 51);
+
+                // Anna deletes cost centre 100, which nothing uses yet.
+                Exec({QStringLiteral("delete from KVR_KST where ID = 51")});
+                clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
+                ASSERT_EQ(messages.Messages().size(), 1u);
+                EXPECT_EQ(messages.Last().Text(),
+                          QStringLiteral("Der Datensatz verweist auf Daten, die inzwischen gelöscht wurden, oder "
+                                         "wird noch von anderen Daten verwendet."));
+                EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("FK_KVR_LOHNART_KST")))
+                    << messages.Last().Details().toStdString();
+                messages.Clear();
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(kostenstelle->text(), QStringLiteral("100"));
+
+                kostenstelle->setFocus(Qt::TabFocusReason);
+                kostenstelle->selectAll();
+                clerk::Type(QStringLiteral("200"), form);
+                clerk::Key(Qt::Key_Tab, Qt::NoModifier, form);
+                clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
+                EXPECT_TRUE(messages.Messages().empty()) << messages.Last().Text().toStdString();
+                EXPECT_FALSE(form->isVisible());
+            });
+            window->dsList->tbEdit->trigger();
+            ListTest::Key(window->dsList->DBGrid, Qt::Key_Escape);
+        });
+    }
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_LOHNART where ID = 81 and KOSTENSTELLE = 52")), 1);
+
+    // No month was ever taken over; Anna's take-over of January is under
+    // way when Bernd takes over February.
+    Exec({QStringLiteral("delete from VALUELIST where SECTION = 'KVREINSTELLUNG' and IDENT = 'ABRECHNUNGSMONAT'")});
+    SaveUnderWay(*anna, QStringLiteral("insert into VALUELIST (SECTION, IDENT, DATA) values ('KVREINSTELLUNG', "
+                                       "'ABRECHNUNGSMONAT', '71')"));
+    messages.Clear();
+    {
+        const auto use = bernd->Use();
+        InList(bernd->Main().actAbrechnungsMonatAnlegen, [this](TFormQueryDialog *window) {
+            ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("ID"), qint64(72)));
+            ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Last().Text(), QStringLiteral("Der Datensatz ist bereits vorhanden."));
+            EXPECT_TRUE(messages.Last().Details().contains(QStringLiteral("I_VALUELIST_SECTION_IDENT")))
+                << messages.Last().Details().toStdString();
+            messages.Clear();
+            EXPECT_TRUE(window->isVisible());
+
+            anna->Module()->ibtrWrite->Commit();
+            ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
+            EXPECT_TRUE(messages.Messages().empty()) << messages.Last().Text().toStdString();
+        });
+        EXPECT_EQ(bernd->Main().AbrMonatID(), 72);
+    }
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VALUELIST where SECTION = 'KVREINSTELLUNG' and IDENT = "
+                                   "'ABRECHNUNGSMONAT' and DATA = '72'")),
+              1);
 }
 
 } // namespace
