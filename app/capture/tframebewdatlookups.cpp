@@ -210,6 +210,11 @@ bool TframeBewdat::FindLookup(int kind)
         SetLookupName(feldName, QString());
         return true;
     }
+    // As for the pick: a connection whose server went away and is back is
+    // made anew first; without the server the clerk is told and the typed
+    // number stays.
+    if (!RenewConnection())
+        return false;
     qint64 id = 0;
     QString number;
     if (!Lookups[kind].FindRow(FMain, text, id, number)) {

@@ -215,73 +215,100 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtAnActionsReadIsToldInGermanAndTheEmp
     }
 }
 
-// The server goes exactly when a look-up sends its first statement, after
-// the action's check of the connection (small requests pass the relay, the
-// first larger one is held while the server is killed, then the connection
-// is cut): the clerk reads German, the row he types stays as typed, and
-// once the server is back the look-up works.
+// The server goes exactly when a look-up of the cost centre sends its first
+// statement, after the action's check of the connection (small requests
+// pass the relay, the first larger one is held while the server is killed,
+// then the connection is cut): the clerk reads German, the row he types
+// stays as typed, and once the server is back the look-up works. The
+// look-up is the pick list (F3) or the find of a typed number (Tab).
 TEST_F(OfficeReconnectTest, TheServerGoingAtALookUpsStatementIsToldInGermanAndTheTypedRowStays)
 {
-    LoopbackRelay relay(server->Port());
-    ASSERT_NE(relay.Port(), 0);
-    const auto workstation = NewWorkstation(QStringLiteral("clerk"), relay);
-    const auto use = workstation->Use();
-    TframeBewdat &frame = workstation->Frame();
-    TfrmMain &main = workstation->Main();
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
-    clerk::Key(Qt::Key_N, Qt::ControlModifier, &main);
-    ASSERT_EQ(workstation->Rows().State(), dsInsert);
-    const auto enter = [&frame](const char *feldName) {
-        QWidget *editor = frame.Editor(QLatin1String(feldName));
-        ASSERT_NE(editor, nullptr);
-        editor->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), editor);
+    struct Case
+    {
+        const char *name;
+        // The look-up as the clerk starts it in the cost centre's editor.
+        std::function<void(TfrmMain &)> lookUp;
+        // What the cost centre's editor shows when the look-up failed.
+        QString typed;
+        // The same once the server is back, taking cost centre 100.
+        std::function<void(TfrmMain &)> takes;
     };
-    const auto shown = [&frame](const char *feldName) {
-        return static_cast<QLineEdit *>(frame.Editor(QLatin1String(feldName)))->text();
+    const Case cases[] = {
+        {"F3 pick", [](TfrmMain &main) { clerk::Key(Qt::Key_F3, Qt::NoModifier, &main); }, QString(),
+         [](TfrmMain &main) {
+             msgtest::RunModal<TFormQueryDialog>(
+                 [&main] {
+                     clerk::Key(Qt::Key_F3, Qt::NoModifier, &main);
+                     return 0;
+                 },
+                 [](TFormQueryDialog *window) {
+                     ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("ID"), qint64(51)));
+                     ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
+                 });
+         }},
+        {"a typed number",
+         [](TfrmMain &main) {
+             clerk::Type(QStringLiteral("100"), &main);
+             clerk::Key(Qt::Key_Tab, Qt::NoModifier, &main);
+         },
+         QStringLiteral("100"), [](TfrmMain &main) { clerk::Key(Qt::Key_Tab, Qt::NoModifier, &main); }},
     };
-    ASSERT_NO_FATAL_FAILURE(enter("ARBEITSSTUNDEN"));
-    clerk::Type(QStringLiteral("7,5"), &main);
-    ASSERT_NO_FATAL_FAILURE(enter("KOSTENSTELLE"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackRelay relay(server->Port());
+        ASSERT_NE(relay.Port(), 0);
+        const auto workstation = NewWorkstation(QStringLiteral("clerk"), relay);
+        const auto use = workstation->Use();
+        TframeBewdat &frame = workstation->Frame();
+        TfrmMain &main = workstation->Main();
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+        clerk::Key(Qt::Key_N, Qt::ControlModifier, &main);
+        ASSERT_EQ(workstation->Rows().State(), dsInsert);
+        const auto enter = [&frame](const char *feldName) {
+            QWidget *editor = frame.Editor(QLatin1String(feldName));
+            ASSERT_NE(editor, nullptr);
+            editor->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), editor);
+        };
+        const auto shown = [&frame](const char *feldName) {
+            return static_cast<QLineEdit *>(frame.Editor(QLatin1String(feldName)))->text();
+        };
+        ASSERT_NO_FATAL_FAILURE(enter("ARBEITSSTUNDEN"));
+        clerk::Type(QStringLiteral("7,5"), &main);
+        ASSERT_NO_FATAL_FAILURE(enter("KOSTENSTELLE"));
 
-    relay.CutAtFirstBurstOver(LargestSmallRequest, [this] { EXPECT_TRUE(server->Kill()); });
-    // No list may open without the server; one that does is closed.
-    QTimer::singleShot(0, [] {
-        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "a list opened";
-            window->done(mrCancel);
-        }
-    });
-    clerk::Key(Qt::Key_F3, Qt::NoModifier, &main);
-    ASSERT_TRUE(relay.Failed());
-    const QStringList away = TakeMessages();
-    ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
-    EXPECT_EQ(workstation->Rows().State(), dsInsert);
-    EXPECT_EQ(shown("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
-    EXPECT_EQ(frame.edtPersonalNr->text(), QStringLiteral("1001"));
-    EXPECT_EQ(frame.edtPersonalName->text(), QStringLiteral("Muster, Max 1001"));
-
-    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-    ASSERT_NO_FATAL_FAILURE(enter("KOSTENSTELLE"));
-    msgtest::RunModal<TFormQueryDialog>(
-        [&main] {
-            clerk::Key(Qt::Key_F3, Qt::NoModifier, &main);
-            return 0;
-        },
-        [](TFormQueryDialog *window) {
-            ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("ID"), qint64(51)));
-            ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
+        relay.CutAtFirstBurstOver(LargestSmallRequest, [this] { EXPECT_TRUE(server->Kill()); });
+        // No list may open without the server; one that does is closed.
+        QTimer::singleShot(0, [] {
+            if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a list opened";
+                window->done(mrCancel);
+            }
         });
-    QCoreApplication::processEvents();
-    EXPECT_EQ(workstation->F("KOSTENSTELLE")->AsLargeInt(), 51);
-    EXPECT_EQ(shown("KOSTENSTELLE"), QStringLiteral("100"));
-    EXPECT_EQ(shown("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
-    EXPECT_EQ(TakeMessages(), QStringList());
+        c.lookUp(main);
+        ASSERT_TRUE(relay.Failed());
+        const QStringList away = TakeMessages();
+        ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+        EXPECT_EQ(workstation->Rows().State(), dsInsert);
+        EXPECT_EQ(shown("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
+        EXPECT_EQ(shown("KOSTENSTELLE"), c.typed);
+        EXPECT_EQ(frame.edtPersonalNr->text(), QStringLiteral("1001"));
+        EXPECT_EQ(frame.edtPersonalName->text(), QStringLiteral("Muster, Max 1001"));
+
+        ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(enter("KOSTENSTELLE"));
+        c.takes(main);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(workstation->F("KOSTENSTELLE")->AsLargeInt(), 51);
+        EXPECT_EQ(shown("KOSTENSTELLE"), QStringLiteral("100"));
+        EXPECT_EQ(shown("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
+        EXPECT_EQ(TakeMessages(), QStringList());
+    }
 }
 
 TEST_F(OfficeReconnectTest, TheServerGoingAtTheCommitOfTheColumnWidthsClosesWithOneGermanBox)
