@@ -78,9 +78,11 @@ public:
     int Port() const { return FPort; }
     std::int64_t RoundTrips() const { return FRoundTrips.load(); }
 
-    // The next burst a client sends reaches the server; the server's answer
-    // to it is lost and that connection is cut on both sides, so that the
-    // server did the work and the client never hears of it.
+    // The next burst a client sends reaches the server, and so does what
+    // that client sends after it; whatever the server answers is lost, and
+    // once the server has answered and then been quiet for a moment (it may
+    // answer a request in pieces) that connection is cut on both sides: the
+    // server did the work, the client never hears of it.
     void LoseNextAnswer() { Arm(TArmed::LoseAnswer, 0, {}); }
 
     // Bursts of clients of up to Size bytes pass (small requests such as a
@@ -106,7 +108,7 @@ private:
         int Server = -1;
         // Whether the last data carried went to the server.
         std::atomic<bool> ToServerLast{false};
-        // Whether the server's next answer is to be lost.
+        // Whether the server's answers are to be lost.
         std::atomic<bool> LoseAnswer{false};
         // Both directions end: what either side sends or waits for is gone.
         void Cut()
@@ -177,27 +179,24 @@ private:
         }
     }
 
-    // What happens to a burst of Size bytes that arrived on Link in the
-    // direction ToServer: false when the link was cut instead.
-    bool Pass(TLink &link, bool toServer, std::size_t size)
+    enum class TFate { Forward, Lose, Cut };
+
+    // What becomes of a burst of Size bytes that arrived on Link in the
+    // direction ToServer.
+    TFate Fate(TLink &link, bool toServer, std::size_t size)
     {
-        if (!toServer) {
-            if (!link.LoseAnswer)
-                return true;
-            FFailed = true;
-            link.Cut();
-            return false;
-        }
+        if (!toServer)
+            return link.LoseAnswer ? TFate::Lose : TFate::Forward;
         std::function<void()> held;
         {
             const std::lock_guard<std::mutex> lock(FMutex);
             if (FArmed == TArmed::LoseAnswer) {
                 FArmed = TArmed::Nothing;
                 link.LoseAnswer = true;
-                return true;
+                return TFate::Forward;
             }
             if (FArmed != TArmed::CutOver || size <= FOver)
-                return true;
+                return TFate::Forward;
             FArmed = TArmed::Nothing;
             held.swap(FHeld);
         }
@@ -205,8 +204,7 @@ private:
         FFailed = true;
         if (held)
             held();
-        link.Cut();
-        return false;
+        return TFate::Cut;
     }
 
     // One direction of a link, until its sender ends the connection or the
@@ -224,6 +222,9 @@ private:
         };
         std::deque<TPiece> waiting;
         bool open = true;
+        // Whether an answer of the server was lost: the link is cut once the
+        // server has been quiet since.
+        bool lost = false;
         std::vector<char> buffer(65536);
         while (!FStopping && (open || !waiting.empty())) {
             const auto now = std::chrono::steady_clock::now();
@@ -236,14 +237,28 @@ private:
                 const timespec timeout{time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
                 if (::ppoll(&readable, 1, &timeout, nullptr) > 0) {
                     const ssize_t got = ::recv(from, buffer.data(), buffer.size(), 0);
-                    if (got <= 0)
+                    if (got <= 0) {
                         open = false;
-                    else if (!Pass(link, toServer, std::size_t(got)))
+                        continue;
+                    }
+                    switch (Fate(link, toServer, std::size_t(got))) {
+                    case TFate::Cut:
+                        link.Cut();
                         return;
-                    else
+                    case TFate::Lose:
+                        lost = true;
+                        break;
+                    case TFate::Forward:
                         waiting.push_back({std::chrono::steady_clock::now() + FDelay,
                                            std::vector<char>(buffer.begin(), buffer.begin() + got)});
+                        break;
+                    }
                     continue;
+                }
+                if (lost && waiting.empty()) {
+                    FFailed = true;
+                    link.Cut();
+                    return;
                 }
             } else {
                 std::this_thread::sleep_for(wait);
