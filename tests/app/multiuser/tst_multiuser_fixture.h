@@ -38,8 +38,8 @@
 #include "platform/vcl/tfield.h"
 #include "platform/vcl/tinifile.h"
 #include "tests/app/start/tst_schema_database.h"
-#include "tests/support/testdatabase.h"
 #include "tests/support/loopbackrelay.h"
+#include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testserver.h"
 
