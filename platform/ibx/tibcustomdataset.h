@@ -86,10 +86,10 @@ public:
 
     // Whether the dataset outlives the loss of its attachment: when the
     // connection is dropped under it (its server gone), it stays open on the
-    // rows fetched so far, with the record being edited or inserted as it
-    // is, and its fields can still be changed; what needs the server
-    // (fetching further rows, posting, deleting, refreshing, drawing a key)
-    // is refused as a lost connection until it is closed and opened again.
+    // rows fetched so far (no more come), with the record being edited or
+    // inserted as it is, and its fields can still be changed; what needs
+    // the server (posting, deleting, refreshing, drawing a key) is refused
+    // as a lost connection until it is closed and opened again.
     bool KeepsRowsWhenLost() const { return FKeepsRowsWhenLost; }
     void SetKeepsRowsWhenLost(bool keeps) { FKeepsRowsWhenLost = keeps; }
     // Open on rows without a cursor behind them: its attachment was dropped,
