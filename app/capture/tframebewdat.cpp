@@ -378,6 +378,9 @@ void TframeBewdat::CreateDatasets()
     // A change writes only what the clerk changed: what another workstation
     // saved of the row meanwhile stays.
     ibdsBewegdaten->SetWritesChangedOnly(true);
+    // The rows and the row being typed stay on show, and editable, while the
+    // connection is made anew, also when that fails.
+    ibdsBewegdaten->SetKeepsRowsWhenLost(true);
     CreateBewegdatenFields();
 
     ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { ibdsBewegdatenNewRecord(); };
@@ -473,6 +476,7 @@ void TframeBewdat::CreateMemo()
     ibdsMemo->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
     ibdsMemo->SetAutoCommit(true);
     ibdsMemo->SetWritesChangedOnly(true);
+    ibdsMemo->SetKeepsRowsWhenLost(true);
     new TLargeintField(ibdsMemo, QStringLiteral("ID"));
     for (const char *name : {"PERSONALID", "ABRECHNUNGSMONATID"})
         (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);

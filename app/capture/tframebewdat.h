@@ -323,10 +323,16 @@ private:
     // renewal failed while reopening).
     bool KeptWaiting() const;
     // The frame's part in a renewal of the connection: what is typed is
-    // kept before the datasets close, and put back once they are open on
-    // the new connection; a failure there keeps it for the next renewal.
+    // kept before the connection goes, and put back once rows and note are
+    // open on the new connection; a failure there keeps it for the next
+    // renewal. Meanwhile the datasets stay on show as they were (they
+    // outlive the lost connection, also a failure while they are read
+    // anew), and what the clerk types on into them goes back too.
     void KeepTyped();
     void ReopenKept();
+    // Opens rows and note of the employee on show again and puts the kept
+    // work back (PutBack), telling the clerk what was stored already.
+    void PutBackKept();
     // Puts Typed back into DataSet, just opened again: a new record is
     // appended with the typed values, an edited one located and edited with
     // the values the clerk changed (what another workstation changed in the

@@ -89,15 +89,35 @@ bool TframeBewdat::KeptWaiting() const
 
 void TframeBewdat::KeepTyped()
 {
-    // A copy kept at a renewal that failed stays while its dataset is
-    // closed.
-    if (ibdsBewegdaten->Active() && ibdsBewegdaten->Editing())
+    // An open dataset shows what the clerk sees and types into, also one
+    // that outlived a lost connection: its record being edited is the work,
+    // or nothing once he left it. A copy kept at a renewal that failed
+    // stays while its dataset is closed.
+    if (ibdsBewegdaten->Active())
         FKeptRow = TKeptRecord::Take(*ibdsBewegdaten);
-    if (ibdsMemo->Active() && ibdsMemo->Editing())
+    if (ibdsMemo->Active())
         FKeptNote = TKeptRecord::Take(*ibdsMemo);
 }
 
 void TframeBewdat::ReopenKept()
+{
+    // Typed on while the connection was away: that goes back.
+    KeepTyped();
+    // What is on show stays aside until the rows and note are open again
+    // with what was typed on top: should the server go again meanwhile, the
+    // clerk goes on seeing it, and typing into it.
+    TDataSet::TShown rows = ibdsBewegdaten->TakeShown();
+    TDataSet::TShown note = ibdsMemo->TakeShown();
+    try {
+        PutBackKept();
+    } catch (...) {
+        ibdsBewegdaten->ShowAgain(std::move(rows));
+        ibdsMemo->ShowAgain(std::move(note));
+        throw;
+    }
+}
+
+void TframeBewdat::PutBackKept()
 {
     // Rows and note as another workstation may have changed them meanwhile,
     // with what was typed on top. What is kept goes only once it is back:

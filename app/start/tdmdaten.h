@@ -50,7 +50,8 @@ public:
     // back. On False LastError tells what the lost connection reported.
     bool ConnectionWorks();
     // After ConnectionWorks said False: makes the connection anew. The lost
-    // one is let go (closing every dataset on it) only once the server
+    // one is let go (closing every dataset on it that does not outlive it,
+    // see TIBCustomDataSet::KeepsRowsWhenLost) only once the server
     // answers a new one, so that on False with the server still away
     // everything stays as it is and LastError keeps what the lost
     // connection reported. Every user of the connection keeps what was

@@ -237,6 +237,25 @@ void TIBCustomDataSet::InternalOpen()
         FImpl->Columns.push_back(field->FieldNo() - 1);
     FImpl->Decoder.Bind(sql, DataFields(), FImpl->Columns);
     FEndConnection = connect(Transaction(), &TIBTransaction::Ending, this, [this] { Close(); });
+    if (FKeepsRowsWhenLost)
+        FLostConnection = connect(Transaction(), &TIBTransaction::Abandoning, this, [this] { LoseAttachment(); });
+}
+
+void TIBCustomDataSet::LoseAttachment()
+{
+    // The rows stay; the transaction that follows, on a new connection,
+    // has nothing of this dataset's to end.
+    disconnect(FEndConnection);
+    disconnect(FLostConnection);
+    FAttachmentLost = true;
+}
+
+void TIBCustomDataSet::CheckAttached() const
+{
+    if (FAttachmentLost)
+        throw EIBInterBaseError(
+            QStringLiteral("Die Verbindung der Datenmenge %1 zur Datenbank ist verloren.").arg(objectName()).simplified(),
+            -902, isc_network_error);
 }
 
 int TIBCustomDataSet::ColumnPrecision(const TIBXSQLVAR &column)
@@ -265,12 +284,28 @@ int TIBCustomDataSet::ColumnPrecision(const TIBXSQLVAR &column)
 void TIBCustomDataSet::InternalClose()
 {
     disconnect(FEndConnection);
-    if (FImpl->Select)
+    disconnect(FLostConnection);
+    FAttachmentLost = false;
+    if (!FImpl->Select)
+        return;
+    try {
         FImpl->Select->Close();
+    } catch (const Exception &) {
+        // A cursor whose connection is gone goes with it: the dataset
+        // closes all the same, and its controls hear of it.
+    }
+}
+
+void TIBCustomDataSet::InternalShowAgain()
+{
+    FAttachmentLost = true;
 }
 
 bool TIBCustomDataSet::InternalFetch(TRecordWriter &row)
 {
+    // The rows of a lost cursor end with those fetched.
+    if (FAttachmentLost)
+        return false;
     TIBSQL &sql = *FImpl->Select;
     if (sql.Eof())
         return false;
@@ -385,6 +420,7 @@ void TIBCustomDataSet::InternalPost()
 
 void TIBCustomDataSet::InternalDelete()
 {
+    CheckAttached();
     if (DeleteText().trimmed().isEmpty())
         throw EIBClientError(QStringLiteral("Zum Löschen ist keine SQL-Anweisung angegeben."));
     TIBSQL &sql = Statement(FImpl->Delete, DeleteText());
@@ -431,6 +467,7 @@ void TIBCustomDataSet::RefreshCurrent()
 
 void TIBCustomDataSet::InternalRefresh()
 {
+    CheckAttached();
     if (!RefreshText().trimmed().isEmpty()) {
         if (!IsEmpty())
             RefreshCurrent();
@@ -444,6 +481,7 @@ void TIBCustomDataSet::InternalRefresh()
 
 qint64 TIBCustomDataSet::GenID(const QString &generator, int increment)
 {
+    CheckAttached();
     QString name = generator.trimmed();
     if (!name.startsWith(QLatin1Char('"'))) {
         name = Ansi::UpperCase(name);
@@ -488,6 +526,9 @@ void TIBCustomDataSet::DoOnNewRecord()
 
 void TIBCustomDataSet::DoBeforePost()
 {
+    // Before the handlers' checks, which may read: nothing of a post goes
+    // without the server.
+    CheckAttached();
     TDataSet::DoBeforePost();
     if (FGeneratorField.IsSet() && FGeneratorField.ApplyEvent == TIBGeneratorField::gaeOnPostRecord
         && State() == dsInsert)

@@ -27,6 +27,9 @@
 // edit or insert state with its values (or stays in the buffer) and posting
 // again writes it anew. Destroying an open dataset closes it without
 // BeforeClose and AfterClose.
+//
+// A lost connection (its server gone) closes the dataset when the
+// connection is dropped, unless it keeps its rows when lost (see there).
 
 #include "platform/ibx/tibgeneratorfield.h"
 #include "platform/vcl/tdataset.h"
@@ -81,6 +84,18 @@ public:
     // a field other than Except; always true for a new row.
     bool ValuesChanged(const QStringList &except = {}) const;
 
+    // Whether the dataset outlives the loss of its attachment: when the
+    // connection is dropped under it (its server gone), it stays open on the
+    // rows fetched so far (no more come), with the record being edited or
+    // inserted as it is, and its fields can still be changed; what needs
+    // the server (posting, deleting, refreshing, drawing a key) is refused
+    // as a lost connection until it is closed and opened again.
+    bool KeepsRowsWhenLost() const { return FKeepsRowsWhenLost; }
+    void SetKeepsRowsWhenLost(bool keeps) { FKeepsRowsWhenLost = keeps; }
+    // Open on rows without a cursor behind them: its attachment was dropped,
+    // or what it showed was shown again (ShowAgain).
+    bool AttachmentLost() const { return FAttachmentLost; }
+
     // The next value of a generator in the dataset's transaction.
     qint64 GenID(const QString &generator, int increment);
 
@@ -96,6 +111,8 @@ protected:
 
     void InternalOpen() override;
     void InternalClose() override;
+    // Without a cursor behind it: as after its attachment was lost.
+    void InternalShowAgain() override;
     bool InternalFetch(TRecordWriter &row) override;
     void InternalPost() override;
     void InternalDelete() override;
@@ -120,12 +137,18 @@ private:
     void CommitWork();
     // The modify statement of the current edit; empty when it writes nothing.
     QString ModifyStatement() const;
+    // Raises the lost connection while the attachment is lost.
+    void CheckAttached() const;
+    void LoseAttachment();
 
     QPointer<TIBDatabase> FDatabase;
     QPointer<TIBTransaction> FTransaction;
     TIBGeneratorField FGeneratorField;
     bool FAutoCommit = false;
     bool FWritesChangedOnly = false;
+    bool FKeepsRowsWhenLost = false;
+    bool FAttachmentLost = false;
     std::unique_ptr<Impl> FImpl;
     QMetaObject::Connection FEndConnection;
+    QMetaObject::Connection FLostConnection;
 };

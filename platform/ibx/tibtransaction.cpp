@@ -159,6 +159,7 @@ void TIBTransaction::Abandon()
 {
     if (!FHandle)
         return;
+    Q_EMIT Abandoning();
     Q_EMIT Ending();
     Firebird::ITransaction *handle = FHandle;
     FHandle = nullptr;

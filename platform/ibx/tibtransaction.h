@@ -50,7 +50,8 @@ public:
     void DatabaseDestroyed(TIBDatabase *database);
     // The connection is being dropped, perhaps because its server is gone:
     // lets the transaction go (after a last try to roll it back) without
-    // raising; datasets on it close.
+    // raising; datasets on it close, unless they outlive the lost
+    // attachment (Abandoning).
     void Abandon();
 
 Q_SIGNALS:
@@ -61,6 +62,9 @@ Q_SIGNALS:
     // Commit or rollback (not the retaining forms) is about to end the
     // transaction; datasets on it close, since their cursors go away.
     void Ending();
+    // Abandon is about to let the transaction go with its connection, before
+    // Ending: a dataset that outlives the lost attachment keeps its rows.
+    void Abandoning();
 
 private:
     void CloseCursors();

@@ -158,6 +158,54 @@ void TDataSet::SetActive(bool active)
     }
 }
 
+TDataSet::TShown TDataSet::TakeShown()
+{
+    TShown shown;
+    if (!Active())
+        return shown;
+    shown.FState = FState;
+    shown.FFieldDefs = FFieldDefs;
+    shown.FRows = std::move(FRows);
+    shown.FView = std::move(FView);
+    shown.FFilterActive = FFilterActive;
+    shown.FCursor = FCursor;
+    shown.FBof = FBof;
+    shown.FEof = FEof;
+    shown.FLastId = FLastId;
+    shown.FModified = FModified;
+    shown.FEditValues = std::move(FEditValues);
+    shown.FOldValues = std::move(FOldValues);
+    Close();
+    return shown;
+}
+
+void TDataSet::ShowAgain(TShown shown)
+{
+    if (shown.IsEmpty())
+        return;
+    Close();
+    InitFields(shown.FFieldDefs);
+    InternalShowAgain();
+    FRows = std::move(shown.FRows);
+    FView = std::move(shown.FView);
+    FFilterActive = shown.FFilterActive;
+    FAllFetched = true;
+    FCursor = shown.FCursor;
+    FBof = shown.FBof;
+    FEof = shown.FEof;
+    FLastId = shown.FLastId;
+    FModified = shown.FModified;
+    FEditValues = std::move(shown.FEditValues);
+    FOldValues = std::move(shown.FOldValues);
+    FState = shown.FState;
+    if (Editing()) {
+        FEditCalc.assign(FCalcFields.size(), TFieldValue());
+        RecalcEditBuffer();
+    }
+    ResetContext();
+    DataEvent(deUpdateState);
+}
+
 bool TDataSet::CanModify() const
 {
     return true;

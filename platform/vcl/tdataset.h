@@ -135,6 +135,35 @@ public:
     // Lets bound controls write their pending text into the fields.
     void UpdateRecord();
 
+    // --- what is shown, held aside
+    // An open dataset's rows as fetched, its current row and the record
+    // being edited or inserted (with what it held before), taken out of it.
+    class TShown
+    {
+    public:
+        bool IsEmpty() const { return FState == dsInactive; }
+
+    private:
+        friend class TDataSet;
+        TDataSetState FState = dsInactive;
+        QList<TFieldDef> FFieldDefs;
+        std::vector<TRecord> FRows;
+        std::vector<int> FView;
+        bool FFilterActive = false;
+        int FCursor = -1;
+        bool FBof = true;
+        bool FEof = true;
+        qint64 FLastId = 0;
+        bool FModified = false;
+        std::vector<TFieldValue> FEditValues;
+        std::vector<TFieldValue> FOldValues;
+    };
+    // What the dataset shows; it is closed then. Nothing when it is closed.
+    TShown TakeShown();
+    // Closes the dataset and shows Shown in its place, without asking the
+    // source: its rows are all there are. Nothing for an empty one.
+    void ShowAgain(TShown shown);
+
     // --- filter
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool filtered);
@@ -197,6 +226,8 @@ protected:
     // Opens the source and calls InitFields with its column definitions.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() {}
+    // Shown is shown again with no source behind it.
+    virtual void InternalShowAgain() {}
     // Adds the next row to Row (begun), one value per data field in
     // DataFields() order (missing ones are null); false at the end.
     virtual bool InternalFetch(TRecordWriter &row) = 0;

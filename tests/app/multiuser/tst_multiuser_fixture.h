@@ -484,3 +484,25 @@ protected:
 };
 
 } // namespace MultiUser
+
+namespace MultiUser {
+
+// Kills Server once, when Event comes next, before its own handler runs,
+// which is put back first.
+template <typename TArg>
+void KillServerAt(TestServer::Instance &server, std::function<void(TArg *)> &event)
+{
+    const std::function<void(TArg *)> own = event;
+    event = [&server, &event, own](TArg *arg) {
+        // Putting the handler back destroys this one: what it still needs
+        // is taken first.
+        const std::function<void(TArg *)> handler = own;
+        TestServer::Instance &killed = server;
+        event = own;
+        ASSERT_TRUE(killed.Kill());
+        if (handler)
+            handler(arg);
+    };
+}
+
+} // namespace MultiUser
