@@ -4,7 +4,8 @@
 // months with 17 movement rows per employee and month; the first argument
 // gives another number of employees (300 and 3,000 show whether a switch
 // stays flat), the second another number of switches. One switch runs from the confirmed personnel number (the
-// number typed and its input check, as Enter does) until the window is idle:
+// whole number entered and its input check at once, as a choice from the
+// pick list enters it) until the window is idle:
 // every posted event delivered and every paint done, as the clerk sees the
 // rows. Its older, shorter measure is printed too: until the rows were open
 // and the grid painted once.
@@ -216,8 +217,7 @@ TSwitch FrameSwitch(TframeBewdat &frame, const QString &number, const TEventCoun
     return TimeSwitch(
         counter,
         [&] {
-            frame.edtPersonalNr->setText(number);
-            frame.edtPersonalNr->CheckInput();
+            frame.EnterPersonalNr(number);
             before = gridPaints.Paints;
             return frame.cxGridBewDatDBTV1->model() ? frame.cxGridBewDatDBTV1->model()->rowCount() : -1;
         },

@@ -254,15 +254,6 @@ qint64 BareExport(TQORIbDb &db, qint64 mandant, qint64 monat, const QString &pat
 
 const char *const SideOption = "--side";
 
-// The figures of one run of one side.
-struct TFigures
-{
-    double Seconds = 0;
-    double Peak = 0;
-    double Rise = 0;
-    qint64 Records = -1;
-};
-
 // One side in this process, which was started for it alone ("--side SIDE
 // DATABASE FILE CLIENT MONTH"): the client's month of a copy of Database
 // written to File by the program ("export") or bare ("bare"); prints its
@@ -283,7 +274,7 @@ int RunSide(int argc, char **argv)
             return 1;
         db.Open();
         bool ok = true;
-        TFigures figures;
+        BenchFigures::TSideFigures figures;
         ResetPeak();
         const qint64 start = ResidentKiB();
         figures.Seconds = BenchClientDb::Seconds(
@@ -293,29 +284,24 @@ int RunSide(int argc, char **argv)
                     exporter.Export(file, 2, 2014, monat);
                     return true;
                 }
-                figures.Records = BareExport(db, mandant, monat, file);
-                return figures.Records > 0;
+                figures.Count = BareExport(db, mandant, monat, file);
+                return figures.Count > 0;
             },
             ok);
         figures.Peak = double(PeakKiB()) / 1024.0;
         figures.Rise = double(PeakKiB() - start) / 1024.0;
-        std::printf("figures %f %f %f %lld\n", figures.Seconds, figures.Peak, figures.Rise,
-                    static_cast<long long>(figures.Records));
+        BenchSideProcess::PrintFigures(figures);
         return ok ? 0 : 1;
     });
 }
 
-// One run of Side in a process of its own; Records stays -1 (and Seconds 0)
+// One run of Side in a process of its own; Count stays -1 (and Seconds 0)
 // when it failed.
-TFigures RunProcess(const char *side, const QString &templ, const QString &file, const KvrDemoData::TCounts &counts)
+BenchFigures::TSideFigures RunProcess(const char *side, const QString &templ, const QString &file,
+                                      const KvrDemoData::TCounts &counts)
 {
-    const auto figures = BenchSideProcess::Run(
-        side, {QString::fromLatin1(SideOption), QString::fromLatin1(side), templ, file,
-               QString::number(counts.ClientID), QString::number(counts.CurrentMonthID)});
-    if (!figures)
-        return TFigures();
-    const auto &[seconds, peak, rise, records] = *figures;
-    return {seconds, peak, rise, qint64(records)};
+    return BenchSideProcess::Run(side, {QString::fromLatin1(SideOption), QString::fromLatin1(side), templ, file,
+                                        QString::number(counts.ClientID), QString::number(counts.CurrentMonthID)});
 }
 
 } // namespace
@@ -347,16 +333,16 @@ int main(int argc, char **argv)
         int equal = 0;
         for (int round = 0; round < Rounds; ++round) {
             // The sides in another order every round.
-            TFigures exported;
-            TFigures written;
+            BenchFigures::TSideFigures exported;
+            BenchFigures::TSideFigures written;
             if (round % 2 == 0)
                 exported = RunProcess("export", templ, programFile, counts);
             written = RunProcess("bare", templ, bareFile, counts);
             if (round % 2 == 1)
                 exported = RunProcess("export", templ, programFile, counts);
-            if (exported.Seconds <= 0 || written.Records <= 0)
+            if (exported.Seconds <= 0 || written.Count <= 0)
                 return 1;
-            records = written.Records;
+            records = written.Count;
             program.push_back(exported.Seconds);
             bare.push_back(written.Seconds);
             programPeak.push_back(exported.Peak);

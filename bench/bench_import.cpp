@@ -383,15 +383,6 @@ private:
 constexpr int Rounds = 3;
 const char *const SideOption = "--side";
 
-// The figures of one run of one side.
-struct TFigures
-{
-    double Seconds = 0;
-    double Peak = 0;
-    double Rise = 0;
-    qint64 Rows = -1;
-};
-
 // The database of one run: a fresh copy of Template under Name.
 bool FreshCopy(const QString &templ, const QString &name)
 {
@@ -417,7 +408,7 @@ int RunSide(int argc, char **argv)
             return 1;
         db.Open();
         bool ok = true;
-        TFigures figures;
+        BenchFigures::TSideFigures figures;
         {
             const TPeak memory;
             if (side == "import") {
@@ -438,28 +429,25 @@ int RunSide(int argc, char **argv)
             figures.Peak = memory.Peak();
             figures.Rise = figures.Peak - memory.Start;
         }
-        std::printf("figures %f %f %f %lld\n", figures.Seconds, figures.Peak, figures.Rise,
-                    static_cast<long long>(Count(db, count)));
+        figures.Count = Count(db, count);
+        BenchSideProcess::PrintFigures(figures);
         return ok ? 0 : 1;
     });
 }
 
-// One run of Side in a process of its own; Rows stays -1 when it failed.
-TFigures RunProcess(const char *side, const QString &file, const QString &templ, int records, const QString &table)
+// One run of Side in a process of its own; Count stays -1 when it failed.
+BenchFigures::TSideFigures RunProcess(const char *side, const QString &file, const QString &templ, int records,
+                                      const QString &table)
 {
-    const auto figures = BenchSideProcess::Run(
+    return BenchSideProcess::Run(
         side, {QString::fromLatin1(SideOption), QString::fromLatin1(side), file, templ, QString::number(records), table});
-    if (!figures)
-        return TFigures();
-    const auto &[seconds, peak, rise, rows] = *figures;
-    return {seconds, peak, rise, qint64(rows)};
 }
 
 struct TRuns
 {
     std::vector<double> Seconds, Peak, Rise, MicrosPerRecord;
 
-    void Add(const TFigures &figures, int records)
+    void Add(const BenchFigures::TSideFigures &figures, int records)
     {
         Seconds.push_back(figures.Seconds);
         Peak.push_back(figures.Peak);
@@ -485,9 +473,9 @@ bool RunShape(const QTemporaryDir &dir, const QString &templ, const TShape &shap
     TRuns bare;
     std::vector<double> reader;
     for (int round = 0; round < Rounds; ++round) {
-        const TFigures program = RunProcess("import", file, templ, records, table);
-        const TFigures plain = RunProcess("bare", file, templ, records, table);
-        ok = ok && program.Rows == expected && plain.Rows == expected;
+        const BenchFigures::TSideFigures program = RunProcess("import", file, templ, records, table);
+        const BenchFigures::TSideFigures plain = RunProcess("bare", file, templ, records, table);
+        ok = ok && program.Count == expected && plain.Count == expected;
         import.Add(program, records);
         bare.Add(plain, records);
         reader.push_back(BenchClientDb::Seconds([&] { return ParseOnly(file); }, ok));

@@ -12,6 +12,17 @@
 
 namespace BenchFigures {
 
+// The figures of one run of one side: its time, its peak memory and that
+// peak's rise over the side's start (MiB), and what it wrote (records or
+// rows; -1 when it failed).
+struct TSideFigures
+{
+    double Seconds = 0;
+    double Peak = 0;
+    double Rise = 0;
+    long long Count = -1;
+};
+
 struct TSpread
 {
     double Min = 0;

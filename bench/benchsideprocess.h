@@ -4,21 +4,28 @@
 // measures its memory from the same floor. The side prints its figures as
 // one line "figures A B C D"; whatever else it prints is passed on.
 
+#include "bench/benchfigures.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
 
-#include <array>
 #include <cstdio>
 #include <optional>
 
 namespace BenchSideProcess {
 
-// The four figures of the side's line; none when the side failed (Side
-// names it in the message).
-inline std::optional<std::array<double, 4>> Run(const char *side, const QStringList &arguments)
+// The side's line, for the process that started it.
+inline void PrintFigures(const BenchFigures::TSideFigures &figures)
+{
+    std::printf("figures %f %f %f %lld\n", figures.Seconds, figures.Peak, figures.Rise, figures.Count);
+}
+
+// The figures of the side's line; the defaults (Count -1) when the side
+// failed (Side names it in the message).
+inline BenchFigures::TSideFigures Run(const char *side, const QStringList &arguments)
 {
     // What this process printed goes out before the child's messages.
     std::fflush(stdout);
@@ -27,18 +34,18 @@ inline std::optional<std::array<double, 4>> Run(const char *side, const QStringL
     process.start(QCoreApplication::applicationFilePath(), arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "the %s side failed\n", side);
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::array<double, 4>> figures;
+    std::optional<BenchFigures::TSideFigures> figures;
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.split(' ');
         if (words.size() == 5 && words[0] == "figures")
-            figures = std::array<double, 4>{words[1].toDouble(), words[2].toDouble(), words[3].toDouble(),
-                                            words[4].toDouble()};
+            figures = BenchFigures::TSideFigures{words[1].toDouble(), words[2].toDouble(), words[3].toDouble(),
+                                                 static_cast<long long>(words[4].toDouble())};
         else if (!line.isEmpty())
             std::printf("    %s\n", line.constData());
     }
-    return figures;
+    return figures.value_or(BenchFigures::TSideFigures());
 }
 
 } // namespace BenchSideProcess

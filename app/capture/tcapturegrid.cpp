@@ -213,8 +213,25 @@ void TCaptureGrid::SetEmptyText(const QString &text)
     FEmpty->setText(text);
 }
 
+void TCaptureGrid::HoldNavigator()
+{
+    ++FNavigatorHeld;
+}
+
+void TCaptureGrid::ReleaseNavigator()
+{
+    if (--FNavigatorHeld != 0 || !FNavigatorPending)
+        return;
+    UpdateEmptyText();
+    UpdateNavigator();
+}
+
 void TCaptureGrid::UpdateEmptyText()
 {
+    if (FNavigatorHeld > 0) {
+        FNavigatorPending = true;
+        return;
+    }
     FEmpty->setVisible(!FModel || FModel->rowCount() == 0);
 }
 
@@ -233,6 +250,11 @@ int TCaptureGrid::PageRows() const
 
 void TCaptureGrid::UpdateNavigator()
 {
+    if (FNavigatorHeld > 0) {
+        FNavigatorPending = true;
+        return;
+    }
+    FNavigatorPending = false;
     TDataSet *dataSet = DataSet();
     const bool rows = dataSet && dataSet->Active() && !dataSet->IsEmpty();
     const bool back = rows && !dataSet->Bof() && dataSet->RecNo() > 1;

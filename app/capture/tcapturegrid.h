@@ -53,6 +53,12 @@ public:
 
     // The navigator's buttons, in their order.
     QList<QToolButton *> NavigatorButtons() const { return FButtons; }
+    // While held (the rows closed and opened again for another employee),
+    // the navigator and the empty text wait; the release shows them for the
+    // rows as they are then, so that a button whose state ends as it began
+    // is not touched.
+    void HoldNavigator();
+    void ReleaseNavigator();
 
 protected:
     // The empty text spans the view's visible width, whatever the columns.
@@ -78,4 +84,6 @@ private:
     TDataSetTableModel *FModel = nullptr;
     QList<TframeBewdat::TGridColumn> FColumns;
     bool FApplying = false;
+    int FNavigatorHeld = 0;
+    bool FNavigatorPending = false;
 };

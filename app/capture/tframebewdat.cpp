@@ -44,6 +44,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRegion>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -773,7 +774,12 @@ void TframeBewdat::BuildEingabePanel()
         label->setGeometry(1, RowTop(i), 130, 23);
         label->show();
         CreateEingabeEditor(option.FeldName, i);
-        FitCaption(label, Editor(option.FeldName)->x());
+        const int editorLeft = Editor(option.FeldName)->x();
+        FitCaption(label, editorLeft);
+        // The label's right edge lies under its editor, which draws the line
+        // there: without that column in the label's region, a repainted
+        // editor does not paint the label beneath it as well.
+        label->setMask(QRegion(0, 0, editorLeft - label->x(), label->height()));
         if (i == 1)
             FirstField = option.FeldName;
         ++i;
@@ -882,6 +888,10 @@ void TframeBewdat::EnableEditor(const QString &FieldName, bool enabled)
 
 void TframeBewdat::SetLookupName(const QString &FieldName, const QString &text)
 {
+    if (FSwitchHeld > 0) {
+        FPendingNames.insert(FieldName, text);
+        return;
+    }
     if (auto *label = panelEingabe->findChild<TQORLabel *>(QStringLiteral("lbldb") + FieldName,
                                                            Qt::FindDirectChildrenOnly))
         label->setText(text);

@@ -27,6 +27,7 @@
 #include "platform/vcl/tkeptrecord.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -144,6 +145,12 @@ public:
     void edtPersonalNrButtonClick();
     // Rows, grid and actions open for input by the number the edit holds.
     void edtPersonalNrChange();
+    // Puts a whole number into the edit and confirms it at once, as a choice
+    // from the pick list does; false when the input check refused it. Such a
+    // number is never one still being typed: panel, grid and actions take
+    // the confirmation's outcome once instead of closing for the number set
+    // and opening again for the number confirmed.
+    bool EnterPersonalNr(const QString &PersonalNr);
     // Opens the rows and the note of a person. False for an empty number,
     // and for one that names no employee or (through SQL) several of them
     // in the client and month: then no employee's rows are open.
@@ -363,15 +370,18 @@ private:
     // No employee's rows open: the name, rows and note emptied, the input
     // panel closed; the grid keeps its columns.
     void ShowNoPerson();
-    // UpdateActions held while it lives, and run at its end when it was
-    // asked for meanwhile.
-    class TActionsHeld
+    // The rows and the note closed and opened again (for another employee,
+    // or read anew) reach the frame's widgets as one change while it lives:
+    // UpdateActions, the grid's navigator, the look-up names and the
+    // controls bound to the datasets' fields wait for its end, so that a
+    // widget whose state or text ends as it began is not touched.
+    class TSwitchHeld
     {
     public:
-        explicit TActionsHeld(TframeBewdat &frame);
-        ~TActionsHeld();
-        TActionsHeld(const TActionsHeld &) = delete;
-        TActionsHeld &operator=(const TActionsHeld &) = delete;
+        explicit TSwitchHeld(TframeBewdat &frame);
+        ~TSwitchHeld();
+        TSwitchHeld(const TSwitchHeld &) = delete;
+        TSwitchHeld &operator=(const TSwitchHeld &) = delete;
 
     private:
         TframeBewdat &FFrame;
@@ -402,8 +412,12 @@ private:
     // The options the input panel was built from, which a new row and a
     // save ask.
     TCaptureOptions FOptions;
-    int FActionsHeld = 0;
+    int FSwitchHeld = 0;
     bool FActionsPending = false;
+    // The look-up names set while the switch is held, by field name.
+    QHash<QString, QString> FPendingNames;
+    // EnterPersonalNr is setting the number it confirms.
+    bool FNumberEntering = false;
     // ReadFrameRow's statements by their query.
     std::map<QString, std::unique_ptr<TIBSQL>> FFrameReads;
     QList<TGridColumn> FGridColumns;

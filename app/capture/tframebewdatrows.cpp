@@ -78,15 +78,26 @@ QString PflichtText(const TFeld &feld, TField *field)
 
 // --- person choice
 
-TframeBewdat::TActionsHeld::TActionsHeld(TframeBewdat &frame)
+TframeBewdat::TSwitchHeld::TSwitchHeld(TframeBewdat &frame)
     : FFrame(frame)
 {
-    ++FFrame.FActionsHeld;
+    ++FFrame.FSwitchHeld;
+    FFrame.ibdsBewegdaten->HoldFieldControls();
+    FFrame.ibdsMemo->HoldFieldControls();
+    FFrame.cxGridBewDat->HoldNavigator();
 }
 
-TframeBewdat::TActionsHeld::~TActionsHeld()
+TframeBewdat::TSwitchHeld::~TSwitchHeld()
 {
-    if (--FFrame.FActionsHeld != 0 || !FFrame.FActionsPending)
+    FFrame.ibdsBewegdaten->ReleaseFieldControls();
+    FFrame.ibdsMemo->ReleaseFieldControls();
+    FFrame.cxGridBewDat->ReleaseNavigator();
+    if (--FFrame.FSwitchHeld != 0)
+        return;
+    const QHash<QString, QString> names = std::exchange(FFrame.FPendingNames, {});
+    for (auto name = names.cbegin(); name != names.cend(); ++name)
+        FFrame.SetLookupName(name.key(), name.value());
+    if (!FFrame.FActionsPending)
         return;
     // Left by an error (the server gone while the rows opened): the rule
     // reads the datasets, which must not happen while the error unwinds; it
@@ -101,6 +112,8 @@ TframeBewdat::TActionsHeld::~TActionsHeld()
 
 void TframeBewdat::edtPersonalNrChange()
 {
+    if (FNumberEntering)
+        return;
     // Rows and input panel are open for input only while the edit names the
     // employee whose rows are open: a number still being typed is nobody's.
     const QString nummer = edtPersonalNr->text();
@@ -154,10 +167,16 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
     const QString shownName = edtPersonalName->text();
     const QString shownNr = FOpenPersonalNr;
     edtPersonalName->setText(name);
+    bool opened = false;
     try {
+        // The look-up names of his first row come in the same change as the
+        // rows: a name that stays is not emptied on the way.
+        const TSwitchHeld held(*this);
         Gefunden = OpenBewegdaten(nummer);
+        opened = true;
+        ShowLookupNames();
     } catch (const Exception &e) {
-        if (DbRefusalOf(e) != TDbRefusal::ConnectionLost)
+        if (opened || DbRefusalOf(e) != TDbRefusal::ConnectionLost)
             throw;
         // The server went during the switch: the employee on show stays,
         // and his rows are read again on the connection made anew.
@@ -166,9 +185,26 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         edtPersonalName->setText(shownName);
         Gefunden = !shownNr.isEmpty();
         ShowDbError(e);
-        return;
     }
-    ShowLookupNames();
+}
+
+bool TframeBewdat::EnterPersonalNr(const QString &PersonalNr)
+{
+    FNumberEntering = true;
+    edtPersonalNr->setText(PersonalNr);
+    FNumberEntering = false;
+    bool confirmed = false;
+    try {
+        confirmed = edtPersonalNr->CheckInput();
+    } catch (...) {
+        edtPersonalNrChange();
+        throw;
+    }
+    // A check that did not come as far as the rule (the number was the
+    // entry text already, a refusal that kept it) leaves the rule to run
+    // here, on the text as it is now.
+    edtPersonalNrChange();
+    return confirmed;
 }
 
 bool TframeBewdat::FindPersonalName(const QString &PersonalNr, QString &Name)
@@ -217,13 +253,12 @@ void TframeBewdat::edtPersonalNrButtonClick()
         return;
     panelEingabe->setEnabled(true);
     edtPersonalNr->setFocus(Qt::OtherFocusReason);
-    edtPersonalNr->setText(personal.SelectedPersonalNr());
     edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
     // The edit's input check opens the employee's rows now, not only when
     // the focus leaves it: the window may not have the activation back yet
     // after the pick list, and the rows must never belong to another number
     // than the edit shows. A refusal keeps the focus in the edit.
-    if (!edtPersonalNr->CheckInput())
+    if (!EnterPersonalNr(personal.SelectedPersonalNr()))
         return;
     FocusEingabeFeld(FirstField);
 }
@@ -243,7 +278,7 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
         ShowNoPerson();
         return false;
     }
-    const TActionsHeld held(*this);
+    const TSwitchHeld held(*this);
     // The frame's reads run in a read-committed transaction: ending it here
     // keeps it from living for the whole session.
     CommitFrameTransaction();
@@ -289,7 +324,7 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
 
 void TframeBewdat::ShowNoPerson()
 {
-    const TActionsHeld held(*this);
+    const TSwitchHeld held(*this);
     FOpenPersonalNr.clear();
     FLohnTexts.clear();
     edtPersonalName->clear();
@@ -576,7 +611,7 @@ bool TframeBewdat::CanCloseFrame()
 
 void TframeBewdat::UpdateActions()
 {
-    if (FActionsHeld > 0) {
+    if (FSwitchHeld > 0) {
         FActionsPending = true;
         return;
     }

@@ -62,6 +62,12 @@ void TDBMemo::ShowField()
     QString text = field ? field->AsString() : QString();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The same text again (another employee without a note either) is not
+    // written again, which would repaint the memo and move the caret.
+    if (text == toPlainText()) {
+        document()->setModified(false);
+        return;
+    }
     SetText(text, int(text.size()));
 }
 

@@ -118,14 +118,18 @@ void TQORDBEdit::TBinding::ShowField()
     if (field) {
         ApplyMaxLength();
         // Focused text is edited from the left; otherwise the field decides.
-        FEdit->setAlignment(focused ? Qt::AlignLeft | Qt::AlignVCenter : field->Alignment());
+        // The line edit repaints at every setting, even of the same
+        // alignment.
+        const Qt::Alignment alignment = focused ? Qt::AlignLeft | Qt::AlignVCenter : field->Alignment();
+        if (FEdit->alignment() != alignment)
+            FEdit->setAlignment(alignment);
         ShowText(focused || FLink.Editing() ? field->EditText() : field->DisplayText());
     } else {
         ShowText(QString());
     }
     // setText leaves the caret at the end: an edit without the focus shows
     // the start of a long text.
-    if (!focused)
+    if (!focused && FEdit->cursorPosition() != 0)
         FEdit->setCursorPosition(0);
     FEdit->setModified(false);
 }

@@ -58,7 +58,8 @@ enum TDataEvent {
     deUpdateState,      // state or activity changed
     deCheckBrowseMode,  // the dataset is about to leave edit or insert
     deRowInserted,      // a row appeared at the given visible index
-    deRowDeleted        // the row at the given visible index went away
+    deRowDeleted,       // the row at the given visible index went away
+    deCloseShown        // a close held from the field controls stays: they show it now
 };
 
 // Names a buffered row while it exists; 0 names none.

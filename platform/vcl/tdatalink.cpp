@@ -112,6 +112,10 @@ void TDataLink::DataEvent(TDataEvent event, TField *field, int row)
         if (FActive)
             RowDeleted(row);
         break;
+    case deCloseShown:
+        if (!FActive)
+            CloseShown();
+        break;
     }
 }
 

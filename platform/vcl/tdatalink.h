@@ -52,6 +52,9 @@ protected:
     virtual void CheckBrowseMode() {}
     virtual void RowInserted(int row) {}
     virtual void RowDeleted(int row) {}
+    // A close the dataset held from its field controls stays (the link is
+    // inactive).
+    virtual void CloseShown() {}
 
 private:
     void UpdateState();

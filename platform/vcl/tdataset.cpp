@@ -1062,12 +1062,24 @@ void TDataSet::EnableControls()
     FEventPending = false;
 }
 
+void TDataSet::HoldFieldControls()
+{
+    ++FFieldControlsHeld;
+}
+
+void TDataSet::ReleaseFieldControls()
+{
+    if (--FFieldControlsHeld == 0 && !Active())
+        DataEvent(deCloseShown);
+}
+
 void TDataSet::DataEvent(TDataEvent event, TField *field, int row)
 {
     // Opening and closing always reach the controls (a close destroys the
     // fields they may hold), and so do the steps that collect their text.
     const bool activity = event == deUpdateState && Active() != FNotifiedActive;
-    if (FDisableCount > 0 && !activity && event != deUpdateRecord && event != deCheckBrowseMode) {
+    if (FDisableCount > 0 && !activity && event != deUpdateRecord && event != deCheckBrowseMode
+        && event != deCloseShown) {
         FEventPending = true;
         return;
     }

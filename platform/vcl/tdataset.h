@@ -175,6 +175,15 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
+    // While held, a close reaches the controls bound to single fields only
+    // with the open that follows it (another employee's rows): they keep
+    // what they show over the close and then show the reopened row, so that
+    // a text that stays is neither emptied nor written again. Released
+    // without that open, they show the closed dataset then. The close itself
+    // is announced as always: the fields it destroys are dropped at once.
+    void HoldFieldControls();
+    void ReleaseFieldControls();
+    bool FieldControlsHeld() const { return FFieldControlsHeld > 0; }
 
 private:
     struct TContext
@@ -329,4 +338,5 @@ private:
     bool FEventPending = false;
     TDataSetState FDisableState = dsInactive;
     bool FNotifiedActive = false;
+    int FFieldControlsHeld = 0;
 };

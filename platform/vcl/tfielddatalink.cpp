@@ -31,6 +31,24 @@ void TFieldDataLink::UpdateField()
 
 void TFieldDataLink::ActiveChanged()
 {
+    if (!Active() && DataSet() && DataSet()->FieldControlsHeld()) {
+        FField = nullptr;
+        FModified = false;
+        FClosePending = true;
+        return;
+    }
+    ShowActivity();
+}
+
+void TFieldDataLink::CloseShown()
+{
+    if (FClosePending)
+        ShowActivity();
+}
+
+void TFieldDataLink::ShowActivity()
+{
+    FClosePending = false;
     UpdateField();
     if (OnActiveChange)
         OnActiveChange();

@@ -44,12 +44,16 @@ protected:
     void LayoutChanged() override;
     void RecordChanged(TField *field) override;
     void UpdateData() override;
+    void CloseShown() override;
 
 private:
     void UpdateField();
+    void ShowActivity();
 
     QString FFieldName;
     TField *FField = nullptr;
     QObject *FControl = nullptr;
     bool FModified = false;
+    // A close held by the dataset: the control has not been told yet.
+    bool FClosePending = false;
 };

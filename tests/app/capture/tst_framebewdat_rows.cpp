@@ -59,13 +59,7 @@ TEST_F(RowsTest, ThePickedEmployeesRowsOpenWhenTheEditIsLeft)
 {
     ChoosePerson(QStringLiteral("1001"));
     bool driven = false;
-    msgtest::DriveNextModal<TFormQueryDialog>(
-        [](TFormQueryDialog *window) {
-            ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("PERSONALNR"),
-                                                                        QStringLiteral("1002")));
-            ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
-        },
-        &driven);
+    PickNextFromList(QStringLiteral("1002"), &driven);
     frame()->edtPersonalNrButtonClick();
     QCoreApplication::processEvents();
     EXPECT_TRUE(driven);

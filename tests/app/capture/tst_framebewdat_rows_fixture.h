@@ -5,10 +5,14 @@
 
 #include "app/capture/tframebewdat.h"
 #include "framework/core/qorstrutils.h"
+#include "framework/db/list/tformquerydialog.h"
 #include "framework/edits/teditex.h"
 #include "platform/ibx/tibdataset.h"
+#include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
 #include "tests/app/capture/tst_capture_fixture.h"
+#include "tests/framework/db/list/tst_list_fixture.h"
+#include "tests/support/runmodal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +41,18 @@ protected:
         edit->selectAll();
         Type(number);
         Press(Qt::Key_Return);
+    }
+
+    // The next pick list of employees takes Number with Enter; Driven tells
+    // whether it came.
+    static void PickNextFromList(const QString &number, bool *driven)
+    {
+        msgtest::DriveNextModal<TFormQueryDialog>(
+            [number](TFormQueryDialog *window) {
+                ASSERT_TRUE(window->dsList->DataSource()->DataSet()->Locate(QStringLiteral("PERSONALNR"), number));
+                ListTest::Key(window->dsList->DBGrid, Qt::Key_Return);
+            },
+            driven);
     }
 
     // A February row of employee 1001 (ID 101) with wage type 1, 8 hours at
