@@ -281,8 +281,13 @@ TRun RunClerks(int count, const TClerks &side, int first, int rows, const TCount
     const double serverBefore = serverCpu();
     QElapsedTimer clock;
     clock.start();
+    // Written at once: a process's data goes out only from the event loop or
+    // its own waits, and the first clerk's wait for its end would hold the
+    // others' "go" back until it is done, one clerk after another.
     for (auto &clerk : clerks)
         clerk->write("go\n");
+    for (auto &clerk : clerks)
+        ok = clerk->waitForBytesWritten(-1) && ok;
     for (auto &clerk : clerks) {
         const QList<QByteArray> captured = ReadLine(*clerk).split(' ');
         ok = captured.size() == 3 && captured[0] == "captured" && ok;
