@@ -35,6 +35,7 @@
 #include "framework/core/qorstrutils.h"
 #include "framework/core/tprogramconfig.h"
 #include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribconfigservice.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/edits/teditex.h"
 #include "platform/ibx/tibdataset.h"
@@ -63,6 +64,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +103,20 @@ bool WriteSettingsFile(const QString &databaseName, const QString &password)
     return true;
 }
 
+// What a run of one side took: its seconds and the round trips the relay
+// carried meanwhile (0 straight to the server); of workstations, the
+// processor seconds they used together, and the server's meanwhile.
+struct TRun
+{
+    double Seconds = -1;
+    std::int64_t RoundTrips = 0;
+    double ClerkCpu = 0;
+    double ServerCpu = 0;
+};
+
+// The round trips the relay carried so far; 0 without one.
+using TCounter = std::function<std::int64_t()>;
+
 // One row through the frame: appended with what its columns carry over,
 // filled and saved; false when it was not saved.
 bool CaptureRow(TframeBewdat &frame, int row)
@@ -127,17 +143,35 @@ bool AwaitLine(const char *expected)
     return std::fgets(line, sizeof line, stdin) && qstrncmp(line, expected, qstrlen(expected)) == 0;
 }
 
-// A workstation of its own (this program started with "--clerk DATABASE
-// PASSWORD FIRST ROWS"): its own data folder with the settings file naming
-// the server's database, the data module and the main window over it.
-// Prints "ready" once the window is built, captures ROWS rows for the
-// employees from FIRST on at "go", prints "captured" and the seconds the
-// rows took, and ends at "quit", so that what the start and the end send
-// stays out of the rows' figures.
+// The processor seconds this process has used so far.
+double CpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Told once the bare side is connected and prepared, before its rows;
+// false ends it.
+using TPrepared = std::function<bool()>;
+
+TRun BareInserts(const QString &databaseName, const QString &password, qint64 clientID, qint64 monthID, int first,
+                 int rows, bool eachRow, const TCounter &roundTrips, const TPrepared &prepared = [] { return true; });
+
+// A workstation of its own (this program started with "--clerk KIND
+// DATABASE PASSWORD FIRST ROWS CLIENT MONTH"): KIND "frame" builds its own
+// data folder with the settings file naming the server's database, the
+// data module and the main window over it; "bare" runs the bare prepared
+// insert with a commit per row instead. Prints "ready" once built,
+// captures ROWS rows for the employees from FIRST on at "go", prints
+// "captured" with the seconds the rows took and the processor seconds the
+// process used meanwhile, and ends at "quit", so that what the start and
+// the end send stays out of the rows' figures.
 int Clerk(int argc, char **argv)
 {
     QTemporaryDir dir;
-    if (!dir.isValid() || argc != 6)
+    if (!dir.isValid() || argc != 9)
         return 1;
     BenchClientDb::UsePrivateFolders(dir);
     QApplication app(argc, argv);
@@ -145,9 +179,25 @@ int Clerk(int argc, char **argv)
     TIBValueList::SectionPrefix = QStringLiteral("KVR");
     FormRegistryKeyPrefix = QStringLiteral("Software\\QOR-Software\\QOR-Kolvarendaten\\Formular\\");
     const QStringList args = QCoreApplication::arguments();
-    const int first = args[4].toInt();
-    const int count = args[5].toInt();
-    if (!WriteSettingsFile(args[2], args[3]))
+    const bool bare = args[2] == QLatin1String("bare");
+    const int first = args[5].toInt();
+    const int count = args[6].toInt();
+    if (bare) {
+        double cpu = 0;
+        const TRun run = BareInserts(args[3], args[4], args[7].toLongLong(), args[8].toLongLong(), first, count, true,
+                                     [] { return std::int64_t(0); }, [&cpu] {
+                                         std::printf("ready\n");
+                                         std::fflush(stdout);
+                                         cpu = CpuSeconds();
+                                         return AwaitLine("go");
+                                     });
+        if (run.Seconds < 0)
+            return 1;
+        std::printf("captured %.6f %.6f\n", run.Seconds, CpuSeconds() - cpu);
+        std::fflush(stdout);
+        return AwaitLine("quit") ? 0 : 1;
+    }
+    if (!WriteSettingsFile(args[3], args[4]))
         return 1;
     dmDaten = new TdmDaten();
     if (!dmDaten->dbMandant->Connected()) {
@@ -162,6 +212,7 @@ int Clerk(int argc, char **argv)
     std::fflush(stdout);
     if (!AwaitLine("go"))
         return 1;
+    const double cpu = CpuSeconds();
     QElapsedTimer clock;
     clock.start();
     for (int row = 0; row < count; ++row) {
@@ -177,21 +228,10 @@ int Clerk(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("captured %.6f\n", Seconds(clock));
+    std::printf("captured %.6f %.6f\n", Seconds(clock), CpuSeconds() - cpu);
     std::fflush(stdout);
     return AwaitLine("quit") ? 0 : 1;
 }
-
-// What a run of one side took: its seconds and the round trips the relay
-// carried meanwhile (0 straight to the server).
-struct TRun
-{
-    double Seconds = -1;
-    std::int64_t RoundTrips = 0;
-};
-
-// The round trips the relay carried so far; 0 without one.
-using TCounter = std::function<std::int64_t()>;
 
 // Reads the next line of Clerk's output; empty when it ended first.
 QByteArray ReadLine(QProcess &clerk)
@@ -203,12 +243,24 @@ QByteArray ReadLine(QProcess &clerk)
     return clerk.readLine().trimmed();
 }
 
+// What the side's workstations are and where they capture.
+struct TClerks
+{
+    const char *Kind; // "frame" or "bare"
+    QString DatabaseName;
+    QString Password;
+    KvrDemoData::TCounts Counts;
+};
+
+// The processor seconds the server has used so far.
+using TServerCpu = std::function<double()>;
+
 // Starts Count workstations, lets them capture at once once every one is
 // ready, the first for the employees from First on. Their wall time from
 // "go" to the last one's end of its rows (negative when one failed), with
-// the round trips meanwhile.
-TRun RunClerks(int count, const QString &databaseName, const QString &password, int first, int rows,
-               const TCounter &roundTrips)
+// the round trips and the processor seconds meanwhile.
+TRun RunClerks(int count, const TClerks &side, int first, int rows, const TCounter &roundTrips,
+               const TServerCpu &serverCpu)
 {
     std::vector<std::unique_ptr<QProcess>> clerks;
     const int employees = (rows + RowsPerEmployee - 1) / RowsPerEmployee;
@@ -216,8 +268,9 @@ TRun RunClerks(int count, const QString &databaseName, const QString &password, 
         auto clerk = std::make_unique<QProcess>();
         clerk->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         clerk->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--clerk"), databaseName, password, QString::number(first + i * employees),
-                      QString::number(rows)});
+                     {QStringLiteral("--clerk"), QLatin1String(side.Kind), side.DatabaseName, side.Password,
+                      QString::number(first + i * employees), QString::number(rows),
+                      QString::number(side.Counts.ClientID), QString::number(side.Counts.CurrentMonthID)});
         clerks.push_back(std::move(clerk));
     }
     bool ok = true;
@@ -225,14 +278,25 @@ TRun RunClerks(int count, const QString &databaseName, const QString &password, 
         ok = ReadLine(*clerk) == "ready" && ok;
     TRun run;
     const std::int64_t tripsBefore = roundTrips();
+    const double serverBefore = serverCpu();
     QElapsedTimer clock;
     clock.start();
+    // Written at once: a process's data goes out only from the event loop or
+    // its own waits, and the first clerk's wait for its end would hold the
+    // others' "go" back until it is done, one clerk after another.
     for (auto &clerk : clerks)
         clerk->write("go\n");
     for (auto &clerk : clerks)
-        ok = ReadLine(*clerk).startsWith("captured ") && ok;
+        ok = clerk->waitForBytesWritten(-1) && ok;
+    for (auto &clerk : clerks) {
+        const QList<QByteArray> captured = ReadLine(*clerk).split(' ');
+        ok = captured.size() == 3 && captured[0] == "captured" && ok;
+        if (captured.size() == 3)
+            run.ClerkCpu += captured[2].toDouble();
+    }
     const double seconds = Seconds(clock);
     run.RoundTrips = roundTrips() - tripsBefore;
+    run.ServerCpu = serverCpu() - serverBefore;
     for (auto &clerk : clerks) {
         clerk->write("quit\n");
         ok = clerk->waitForFinished(-1) && clerk->exitStatus() == QProcess::NormalExit && clerk->exitCode() == 0 && ok;
@@ -245,8 +309,8 @@ TRun RunClerks(int count, const QString &databaseName, const QString &password, 
 // The bare side: the view's insert prepared once and run Rows times over
 // TCP for the employees from First on, committed after every row (EachRow)
 // or once at the end.
-TRun BareInserts(const QString &databaseName, const QString &password, const KvrDemoData::TCounts &counts,
-                 int first, int rows, bool eachRow, const TCounter &roundTrips)
+TRun BareInserts(const QString &databaseName, const QString &password, qint64 clientID, qint64 monthID, int first,
+                 int rows, bool eachRow, const TCounter &roundTrips, const TPrepared &prepared)
 {
     TIBDatabase db;
     db.SetDatabaseName(databaseName);
@@ -266,14 +330,16 @@ TRun BareInserts(const QString &databaseName, const QString &password, const Kvr
         ":KSTNUMMER, '', :LOHNARTNUMMER, 0, :ARBEITSSTUNDEN, 12.5, 0, 0)"));
     sql.Prepare();
     TRun run;
+    if (!prepared())
+        return run;
     const std::int64_t tripsBefore = roundTrips();
     QElapsedTimer clock;
     clock.start();
     for (int row = 0; row < rows; ++row) {
         sql.ParamByName(QStringLiteral("GEAENDERT")).SetAsDateTime(QDateTime::currentDateTime());
         sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(QString::number(first + row / RowsPerEmployee));
-        sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(counts.CurrentMonthID);
-        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(counts.ClientID);
+        sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(monthID);
+        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(clientID);
         sql.ParamByName(QStringLiteral("ANFANGSDATUM")).SetAsDate(QDate(2014, 2, 1));
         sql.ParamByName(QStringLiteral("ENDDATUM")).SetAsDate(QDate(2014, 2, 28));
         sql.ParamByName(QStringLiteral("KSTNUMMER")).SetAsString(QStringLiteral("100"));
@@ -312,6 +378,24 @@ public:
     bool Running() const { return FRunning; }
     QString Address() const { return QStringLiteral("127.0.0.1/%1").arg(FPort); }
     int Port() const { return FPort; }
+    // The processor seconds the server's process has used so far (user and
+    // system, from its entry in /proc).
+    double CpuSeconds() const
+    {
+        QFile pid(FDir + QStringLiteral("/server.pid"));
+        if (!pid.open(QIODevice::ReadOnly))
+            return 0;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.readAll().trimmed())));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // The fields after the name in parentheses; utime and stime are the
+        // 14th and 15th of the whole line.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
+    }
 
 private:
     QString FDir;
@@ -322,8 +406,10 @@ private:
 // The figures of one way to the server over the rounds.
 struct TFigures
 {
-    std::vector<double> Bare, BareOnce, One, Five;
+    std::vector<double> Bare, BareOnce, BareFive, One, Five;
     std::vector<double> BareTrips, OneTrips, FiveTrips;
+    // Processor milliseconds per saved row: of a workstation, of the server.
+    std::vector<double> OneCpu, FiveCpu, OneServerCpu, FiveServerCpu, BareFiveServerCpu;
 };
 
 // Rows per second of Rows rows in each run's seconds.
@@ -363,9 +449,15 @@ void PrintFigures(const char *way, const TFigures &f, int rows, bool relayed)
     PrintSpread("bare prepared insert, commit per row (rows/s)", Rates(f.Bare, rows));
     PrintSpread("bare prepared insert, one commit (rows/s)", Rates(f.BareOnce, rows));
     PrintSpread("capture frame, one workstation (rows/s)", Rates(f.One, rows));
+    PrintSpread("bare prepared insert, commit per row, five at once (rows/s)", Rates(f.BareFive, Workstations * rows));
     PrintSpread("capture frame, five workstations at once, together (rows/s)", Rates(f.Five, Workstations * rows));
     PrintSpread("bare prepared insert, commit per row (ms per row)", MsPerRow(f.Bare, rows));
     PrintSpread("capture frame, one workstation (ms per row)", MsPerRow(f.One, rows));
+    PrintSpread("workstation's processor per row, one (ms)", f.OneCpu);
+    PrintSpread("workstation's processor per row, five at once (ms)", f.FiveCpu);
+    PrintSpread("server's processor per row, one workstation (ms)", f.OneServerCpu);
+    PrintSpread("server's processor per row, five workstations (ms)", f.FiveServerCpu);
+    PrintSpread("server's processor per row, five bare inserts (ms)", f.BareFiveServerCpu);
     if (relayed) {
         PrintSpread("round trips per saved row: bare insert, commit per row", f.BareTrips);
         PrintSpread("round trips per saved row: capture frame, one workstation", f.OneTrips);
@@ -375,14 +467,17 @@ void PrintFigures(const char *way, const TFigures &f, int rows, bool relayed)
     const double one = BenchFigures::SpreadOf(f.One).Median;
     const double five = BenchFigures::SpreadOf(f.Five).Median;
     const double fiveOverOne = Workstations * one / five;
+    const double bareFiveOverOne = Workstations * bare / BenchFigures::SpreadOf(f.BareFive).Median;
     if (relayed) {
         PrintGoal("one workstation at most 1.5x the time of the bare insert", one / bare, one / bare <= 1.5);
         const double trips = BenchFigures::SpreadOf(f.OneTrips).Median / BenchFigures::SpreadOf(f.BareTrips).Median;
         PrintGoal("one workstation at most 2x the round trips of the bare insert", trips, trips <= 2);
         PrintGoal("five workstations at least 4x the rows per second of one", fiveOverOne, fiveOverOne >= 4);
+        std::printf("  five bare inserts at once / one: %.2fx the rows per second together\n", bareFiveOverOne);
     } else {
         std::printf("  one workstation / bare insert with commit per row: %.2fx the time per row\n", one / bare);
         std::printf("  five at once / one workstation: %.2fx the rows per second together\n", fiveOverOne);
+        std::printf("  five bare inserts at once / one: %.2fx the rows per second together\n", bareFiveOverOne);
     }
 }
 
@@ -399,25 +494,35 @@ int main(int argc, char **argv)
     const int rows = argument(1, DefaultRows);
     const int relayedRows = argument(2, DefaultRelayedRows);
     const int rounds = argument(3, DefaultRounds);
-    if (rows < 1 || relayedRows < 1 || rounds < 1 || !QFileInfo::exists(Script)
-        || !QFileInfo::exists(QStringLiteral("/usr/sbin/firebird"))) {
+    const bool async = argc > 4 && qstrcmp(argv[4], "async") == 0;
+    if (rows < 1 || relayedRows < 1 || rounds < 1 || (argc > 4 && !async && qstrcmp(argv[4], "sync") != 0)
+        || !QFileInfo::exists(Script) || !QFileInfo::exists(QStringLiteral("/usr/sbin/firebird"))) {
         std::fprintf(stderr,
-                     "usage: bench_workstations [ROWS [RELAYED_ROWS [ROUNDS]]]; needs %s and the package "
-                     "firebird3.0-server\n",
+                     "usage: bench_workstations [ROWS [RELAYED_ROWS [ROUNDS [sync|async]]]]; needs %s and the "
+                     "package firebird3.0-server\n",
                      qPrintable(Script));
         return 2;
     }
     // The program's start asks for the user's runtime folder.
     const QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    return BenchClientDb::Run(argc, argv, [rows, relayedRows, rounds](TQORIbDb &db, const QTemporaryDir &dir) {
+    return BenchClientDb::Run(argc, argv, [rows, relayedRows, rounds, async](TQORIbDb &db, const QTemporaryDir &dir) {
         // Employees of their own for every side of every round: the two
         // bare runs, the one workstation and the five.
         const auto employeesOf = [](int n) { return (n + RowsPerEmployee - 1) / RowsPerEmployee; };
-        const int perRound = (employeesOf(rows) + employeesOf(relayedRows)) * (3 + Workstations);
+        const int perRound = (employeesOf(rows) + employeesOf(relayedRows)) * (3 + 2 * Workstations);
         const KvrDemoData::TCounts counts = KvrDemoData::Fill(db, {perRound * rounds, 1, 0});
         const QString local = db.DatabaseName();
         db.Close();
+        if (async) {
+            // To tell what the disk's flushes cost: the server writes
+            // without waiting for them.
+            TqorIBConfigService service;
+            db.ConfigureService(service);
+            service.Attach();
+            service.SetForcedWrites(false);
+            service.Detach();
+        }
 
         const QString password = QStringLiteral("kvr%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
                                                              QLatin1Char('0'));
@@ -438,9 +543,9 @@ int main(int argc, char **argv)
         const TCounter none = [] { return std::int64_t(0); };
         const TCounter counted = [&relay] { return relay.RoundTrips(); };
 
-        std::printf("cores: %d; server %s, forced writes on; relay on port %d delaying each direction by %lld us; "
+        std::printf("cores: %d; server %s, forced writes %s; relay on port %d delaying each direction by %lld us; "
                     "%d rounds, %d per employee\n",
-                    QThread::idealThreadCount(), qPrintable(server.Address()), relay.Port(),
+                    QThread::idealThreadCount(), qPrintable(server.Address()), async ? "off" : "on", relay.Port(),
                     static_cast<long long>(RelayDelay.count()), rounds, RowsPerEmployee);
         TFigures straight;
         TFigures delayed;
@@ -452,17 +557,24 @@ int main(int argc, char **argv)
                 const QString &name = viaRelay ? relayed : direct;
                 const TCounter &trips = viaRelay ? counted : none;
                 TFigures &f = viaRelay ? delayed : straight;
+                const TClerks frames{"frame", name, password, counts};
+                const TClerks bares{"bare", name, password, counts};
+                const TServerCpu serverCpu = [&server] { return server.CpuSeconds(); };
+                const auto perRow = [](double seconds, int count) { return seconds * 1000 / double(count); };
                 // The sides in another order every round.
                 const auto bare = [&] {
-                    const TRun run = BareInserts(name, password, counts, first, n, true, trips);
+                    const TRun run = BareInserts(name, password, counts.ClientID, counts.CurrentMonthID, first, n,
+                                                 true, trips);
                     f.Bare.push_back(run.Seconds);
                     f.BareTrips.push_back(double(run.RoundTrips) / n);
                     first += employees;
                 };
                 const auto frame = [&] {
-                    const TRun run = RunClerks(1, name, password, first, n, trips);
+                    const TRun run = RunClerks(1, frames, first, n, trips, serverCpu);
                     f.One.push_back(run.Seconds);
                     f.OneTrips.push_back(double(run.RoundTrips) / n);
+                    f.OneCpu.push_back(perRow(run.ClerkCpu, n));
+                    f.OneServerCpu.push_back(perRow(run.ServerCpu, n));
                     first += employees;
                     return run.Seconds >= 0;
                 };
@@ -472,14 +584,31 @@ int main(int argc, char **argv)
                     return 1;
                 if (round % 2 == 1)
                     bare();
-                f.BareOnce.push_back(BareInserts(name, password, counts, first, n, false, trips).Seconds);
+                f.BareOnce.push_back(
+                    BareInserts(name, password, counts.ClientID, counts.CurrentMonthID, first, n, false, trips).Seconds);
                 first += employees;
-                const TRun five = RunClerks(Workstations, name, password, first, n, trips);
-                if (five.Seconds < 0)
+                const auto fiveFrames = [&] {
+                    const TRun five = RunClerks(Workstations, frames, first, n, trips, serverCpu);
+                    f.Five.push_back(five.Seconds);
+                    f.FiveTrips.push_back(double(five.RoundTrips) / (Workstations * n));
+                    f.FiveCpu.push_back(perRow(five.ClerkCpu, Workstations * n));
+                    f.FiveServerCpu.push_back(perRow(five.ServerCpu, Workstations * n));
+                    first += Workstations * employees;
+                    return five.Seconds >= 0;
+                };
+                const auto fiveBare = [&] {
+                    const TRun five = RunClerks(Workstations, bares, first, n, trips, serverCpu);
+                    f.BareFive.push_back(five.Seconds);
+                    f.BareFiveServerCpu.push_back(perRow(five.ServerCpu, Workstations * n));
+                    first += Workstations * employees;
+                    return five.Seconds >= 0;
+                };
+                if (round % 2 == 0 && !fiveBare())
                     return 1;
-                f.Five.push_back(five.Seconds);
-                f.FiveTrips.push_back(double(five.RoundTrips) / (Workstations * n));
-                first += Workstations * employees;
+                if (!fiveFrames())
+                    return 1;
+                if (round % 2 == 1 && !fiveBare())
+                    return 1;
             }
         }
         PrintFigures("straight to the server", straight, rows, false);

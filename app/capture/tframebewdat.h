@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -36,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -158,8 +160,6 @@ public:
     bool ValidateBewegdaten();
     bool CheckPflichtfeld(const QString &FieldName, const QString &Text);
     bool IsUebernahmeFeld(const QString &FieldName);
-    QString GetLastText(const QString &Column, const QString &PersonalNr);
-    double GetLastValue(const QString &Column, const QString &PersonalNr);
     // The month's first day in the short date format, empty without the
     // month row.
     QString GetAbrMonatFirstDay();
@@ -296,6 +296,41 @@ private:
     void ShowLookupName(int kind);
     bool ButtonSpeichern() const;
 
+    // What a new row takes from the server, read in one statement: the
+    // month's first day, the employee's last row of the month, and what the
+    // look-ups of that row's numbers find (the names shown beside them, the
+    // wage type's booking kind, processing code and factor).
+    struct TNewRowRead
+    {
+        // Invalid without the month's row.
+        QDate First;
+        bool LastRow = false;
+        // The last row's numbers and amounts by column.
+        QMap<QString, QString> Texts;
+        QMap<QString, double> Values;
+        // By kind of look-up, as LookupBezeichnung finds them.
+        QString Names[3];
+        bool LohnartFound = false;
+        QString Buchart;
+        QString Verarbkz;
+        // Scaled by 100.
+        qint64 Faktor = 0;
+    };
+    TNewRowRead ReadNewRow(const QString &PersonalNr);
+    // The select list and, in Joins, the joins on the row aliased Row that
+    // look its numbers up as LookupBezeichnung and the wage type's change
+    // do (in the client of the parameter MANDANTID); TakeLookups puts what
+    // they found into Read.
+    static QString LookupsOfRow(const QString &Row, QString &Joins);
+    static void TakeLookups(TIBSQL &Sql, TNewRowRead &Read);
+    // The read of the new row being typed, nullptr when none is: its
+    // carried-over numbers' names and wage type come from it, looked up
+    // already.
+    const TNewRowRead *NewRowRead() const;
+    // The names beside the new row's numbers: a number carried over from
+    // the last row has the name Read found for it, any other is looked up.
+    void ShowNewRowNames(const TNewRowRead &Read);
+
     // Rows, checks and notes.
     // The wage amounts' reporter of this frame (set once by the constructor).
     TLohnReporter MakeLohnReporter();
@@ -388,9 +423,6 @@ private:
     };
     void CommitWrite();
     void ClearLookupNames();
-    // Hands the person's last row of the month (highest ID), as committed,
-    // to Read; nothing when there is none.
-    void ReadLastRow(const QString &PersonalNr, const std::function<void(TIBSQL &)> &Read);
     QDate AbrMonatFirstDate();
     // Runs Query in the frame's own read-committed transaction (started
     // when needed; OpenBewegdaten ends it), on a statement kept for the
@@ -418,6 +450,10 @@ private:
     QHash<QString, QString> FPendingNames;
     // EnterPersonalNr is setting the number it confirms.
     bool FNumberEntering = false;
+    // The save under way has made sure of the connection.
+    bool FConnectionChecked = false;
+    // The read of the last new row (NewRowRead: while it is being typed).
+    std::optional<TNewRowRead> FNewRow;
     // ReadFrameRow's statements by their query.
     std::map<QString, std::unique_ptr<TIBSQL>> FFrameReads;
     QList<TGridColumn> FGridColumns;

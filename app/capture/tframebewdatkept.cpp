@@ -68,6 +68,10 @@ bool KeyStored(const QString &table, qint64 id)
 
 bool TframeBewdat::RenewConnection()
 {
+    // Checked once for a whole save: its later steps find a server gone
+    // since by their own statements.
+    if (FConnectionChecked && !KeptWaiting())
+        return true;
     if (dmDaten && !dmDaten->EnsureConnection())
         return false;
     if (!KeptWaiting())

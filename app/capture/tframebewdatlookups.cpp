@@ -144,6 +144,49 @@ QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Ki
     return QString();
 }
 
+QString TframeBewdat::LookupsOfRow(const QString &Row, QString &Joins)
+{
+    // Plain joins: with two rows of a number in the client, the first one
+    // the engine finds, as the look-ups of their own take it.
+    QStringList columns;
+    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind) {
+        const TLookup &lookup = Lookups[kind];
+        const QString alias = QStringLiteral("N%1").arg(kind);
+        Joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = %4.%5 AND %2.MANDANTID = :MANDANTID")
+                     .arg(QString::fromLatin1(lookup.Table), alias, QString::fromLatin1(lookup.Column), Row,
+                          QString::fromLatin1(lookup.NumberField));
+        columns << QStringLiteral("%1.BEZEICHNUNG AS NAME%2").arg(alias).arg(kind);
+    }
+    const QString wageType = QStringLiteral("N%1").arg(lkLohnart);
+    for (const char *column : {"ID", "BUCHART", "VERARBKZ", "FAKTOR"})
+        columns << QStringLiteral("%1.%2 AS LOHNART_%2").arg(wageType, QLatin1String(column));
+    return columns.join(QStringLiteral(", "));
+}
+
+void TframeBewdat::TakeLookups(TIBSQL &Sql, TNewRowRead &Read)
+{
+    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind)
+        Read.Names[kind] = Sql.FieldByName(QStringLiteral("NAME%1").arg(kind)).AsString();
+    Read.LohnartFound = !Sql.FieldByName(QStringLiteral("LOHNART_ID")).IsNull();
+    Read.Buchart = Sql.FieldByName(QStringLiteral("LOHNART_BUCHART")).AsString();
+    Read.Verarbkz = Sql.FieldByName(QStringLiteral("LOHNART_VERARBKZ")).AsString();
+    Read.Faktor = Sql.FieldByName(QStringLiteral("LOHNART_FAKTOR")).AsNumeric(2).Value;
+}
+
+void TframeBewdat::ShowNewRowNames(const TNewRowRead &Read)
+{
+    for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind) {
+        const TLookup &lookup = Lookups[kind];
+        const QString numberField = QString::fromLatin1(lookup.NumberField);
+        const QString number = ibdsBewegdaten->FieldByName(numberField)->AsString();
+        if (!Read.LastRow || Read.Texts.value(numberField) != number) {
+            ShowLookupName(kind);
+            continue;
+        }
+        SetLookupName(QString::fromLatin1(lookup.FeldName), number.isEmpty() ? QString() : Read.Names[kind]);
+    }
+}
+
 void TframeBewdat::ShowLookupName(int kind)
 {
     const TLookup &lookup = Lookups[kind];
@@ -265,7 +308,10 @@ void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
     // them empty and must not stop what moved the row, a discard or the
     // window closing among them.
     try {
-        ShowLookupNames();
+        if (const TNewRowRead *newRow = NewRowRead())
+            ShowNewRowNames(*newRow);
+        else
+            ShowLookupNames();
     } catch (const Exception &) {
         ClearLookupNames();
     }

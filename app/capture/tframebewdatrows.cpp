@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 
 #include <exception>
 
@@ -379,31 +380,51 @@ bool TframeBewdat::IsUebernahmeFeld(const QString &FieldName)
     return FOptions.CarriedOver(FieldName);
 }
 
-QString TframeBewdat::GetLastText(const QString &Column, const QString &PersonalNr)
+TframeBewdat::TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
 {
-    QString text;
-    ReadLastRow(PersonalNr, [&](TIBSQL &sql) { text = sql.FieldByName(Column).AsString(); });
-    return text;
+    // One statement, one round trip to the server for each new row: the
+    // month, the row captured last (whatever order the engine returns them
+    // in) and the look-ups of its numbers, each of them also without the
+    // others.
+    QString joins;
+    const QString lookups = LookupsOfRow(QStringLiteral("B"), joins);
+    const QString query =
+        QStringLiteral("SELECT M.ABRECHMONAT AS NEUER_MONAT, B.*, %1 FROM RDB$DATABASE LEFT JOIN KVR_MONAT M ON M.ID = "
+                       ":AMONAT LEFT JOIN (SELECT FIRST 1 * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
+                       "MANDANTID = :MANDANTID AND AMONAT = :AMONAT ORDER BY ID DESC) B ON 1 = 1%2")
+            .arg(lookups, joins);
+    TNewRowRead read;
+    ReadFrameRow(
+        query,
+        [&](TIBSQL &sql) {
+            sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
+            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
+            sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
+        },
+        [&](TIBSQL &sql) {
+            const QDate month = sql.FieldByName(QStringLiteral("NEUER_MONAT")).AsDate();
+            if (month.isValid())
+                read.First = QDate(month.year(), month.month(), 1);
+            read.LastRow = !sql.FieldByName(QStringLiteral("ID")).IsNull();
+            if (!read.LastRow)
+                return;
+            for (const TFeld &feld : Felder) {
+                const QString column = QLatin1String(feld.DataField);
+                if (feld.Art == TFeldArt::Nummer)
+                    read.Texts[column] = sql.FieldByName(column).AsString();
+                else if (feld.Art == TFeldArt::Betrag)
+                    read.Values[column] = sql.FieldByName(column).AsDouble();
+            }
+            TakeLookups(sql, read);
+        });
+    return read;
 }
 
-double TframeBewdat::GetLastValue(const QString &Column, const QString &PersonalNr)
+const TframeBewdat::TNewRowRead *TframeBewdat::NewRowRead() const
 {
-    double value = 0;
-    ReadLastRow(PersonalNr, [&](TIBSQL &sql) { value = sql.FieldByName(Column).AsDouble(); });
-    return value;
-}
-
-void TframeBewdat::ReadLastRow(const QString &PersonalNr, const std::function<void(TIBSQL &)> &Read)
-{
-    // The row captured last, whatever order the engine returns them in.
-    ReadFrameRow(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
-                                ":MANDANTID AND AMONAT = :AMONAT ORDER BY ID DESC ROWS 1"),
-                 [&](TIBSQL &sql) {
-                     sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
-                     sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-                     sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
-                 },
-                 Read);
+    // Every new row is read anew, so the read kept belongs to the new row
+    // as long as the rows are inserting.
+    return FNewRow && ibdsBewegdaten->State() == dsInsert ? &*FNewRow : nullptr;
 }
 
 QString TframeBewdat::GetAbrMonatFirstDay()
@@ -647,8 +668,10 @@ void TframeBewdat::actSpeichernExecute()
 {
     // One check of the connection for both: without the server the clerk
     // is told once.
-    if ((ibdsBewegdaten->Editing() || ibdsMemo->Editing() || KeptWaiting()) && !RenewConnection())
+    const bool check = ibdsBewegdaten->Editing() || ibdsMemo->Editing() || KeptWaiting();
+    if (check && !RenewConnection())
         return;
+    const QScopedValueRollback<bool> checked(FConnectionChecked, FConnectionChecked || check);
     // The note is saved whatever the row's checks say: it does not depend
     // on the row.
     const bool rowSaved = LeaveRow(NewRowRule::TWay::Save);
@@ -667,9 +690,26 @@ void TframeBewdat::actVerwerfenExecute()
 
 void TframeBewdat::actAnlegenExecute()
 {
-    if (!RenewConnection() || !ibdsBewegdaten->Active() || !LeaveRow(NewRowRule::TWay::Append))
+    // The new row's first statement is its read from the server, which
+    // finds a lost connection as a check beforehand would: only a row to
+    // leave first, or work kept over a failed renewal, is checked before.
+    const bool readFirst = dmDaten && dmDaten->dbMandant->Connected() && ibdsBewegdaten->Active()
+                           && !ibdsBewegdaten->Editing() && !KeptWaiting();
+    if ((!readFirst && !RenewConnection()) || !ibdsBewegdaten->Active() || !LeaveRow(NewRowRule::TWay::Append))
         return;
-    ibdsBewegdaten->Append();
+    try {
+        ibdsBewegdaten->Append();
+    } catch (const Exception &) {
+        // A connection that failed once refuses every later call with an
+        // error of its own: whether it is lost, the check tells. Lost, it is
+        // made anew as the check does it, silently when the server is back;
+        // without the server the clerk is told, and nothing else changed.
+        if (!readFirst || dmDaten->ConnectionWorks())
+            throw;
+        if (!RenewConnection())
+            return;
+        ibdsBewegdaten->Append();
+    }
     FocusEingabeFeld(FirstField);
 }
 
@@ -701,7 +741,9 @@ void TframeBewdat::ibdsBewegdatenNewRecord()
 {
     TIBDataSet &rows = *ibdsBewegdaten;
     const auto field = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name)); };
-    const QDate first = AbrMonatFirstDate();
+    FNewRow = ReadNewRow(FOpenPersonalNr);
+    const TNewRowRead &read = *FNewRow;
+    const QDate first = read.First;
     field("GEAENDERT")->SetAsDateTime(QDateTime::currentDateTime());
     // The rows on show belong to the number last confirmed, whatever the
     // edit holds now.
@@ -721,16 +763,16 @@ void TframeBewdat::ibdsBewegdatenNewRecord()
             break;
         case TFeldArt::Nummer:
             if (uebernahme)
-                target->SetAsString(GetLastText(target->FieldName(), FOpenPersonalNr));
+                target->SetAsString(read.Texts.value(target->FieldName()));
             break;
         case TFeldArt::Betrag:
-            target->SetAsFloat(uebernahme ? GetLastValue(target->FieldName(), FOpenPersonalNr) : 0.0);
+            target->SetAsFloat(uebernahme ? read.Values.value(target->FieldName()) : 0.0);
             break;
         }
     }
     field("MANDANTID")->SetAsLargeInt(FMain.MandantID());
     // Carried-over numbers show their names at once, empty ones none.
-    ShowLookupNames();
+    ShowNewRowNames(read);
 }
 
 void TframeBewdat::ibdsBewegdatenBeforePost()
@@ -764,7 +806,19 @@ void TframeBewdat::ibdsBewegdatenLohnartChange()
     TField *verarbkz = rows.FieldByName(QStringLiteral("VERARBKZ"));
     auto *faktor = static_cast<TBCDField *>(rows.FieldByName(QStringLiteral("FAKTOR")));
     bool found = false;
-    if (!number.trimmed().isEmpty()) {
+    const TNewRowRead *newRow = NewRowRead();
+    if (number.trimmed().isEmpty()) {
+        // No wage type: nothing to look up.
+    } else if (newRow && newRow->LastRow && newRow->Texts.value(QStringLiteral("LOHNARTNUMMER")) == number) {
+        // The wage type the new row carries over, also typed again: the new
+        // row's read looked it up.
+        found = newRow->LohnartFound;
+        if (found) {
+            buchart->SetAsString(newRow->Buchart);
+            verarbkz->SetAsString(newRow->Verarbkz);
+            faktor->SetAsScaled(newRow->Faktor);
+        }
+    } else {
         dmDaten->Read(QStringLiteral("SELECT BUCHART, VERARBKZ, FAKTOR FROM KVR_LOHNART WHERE LOHNART = :LOHNART AND "
                                      "MANDANTID = :MANDANTID"),
                       [&](TIBSQL &sql) {
