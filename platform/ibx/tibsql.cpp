@@ -406,13 +406,13 @@ void TIBSQL::ExecQuery()
         } else {
             FImpl->Statement->execute(&st, tra, inMeta.get(), in, hasOutput ? FImpl->OutMeta.get() : nullptr,
                                       hasOutput ? FImpl->OutBuffer.data() : nullptr);
-            FRowsAffected = qint64(FImpl->Statement->getAffectedRecords(&st));
         }
     });
+    FRowsAffected = 0;
+    FRowsAffectedAsked = isSelect;
     if (isSelect) {
         FCursorOpen = true;
         FEof = false;
-        FRowsAffected = 0;
         Next();
     } else if (hasOutput) {
         Fetch();
@@ -534,6 +534,15 @@ void TIBSQL::DecodeField(int index)
         field.Clear();
         break;
     }
+}
+
+qint64 TIBSQL::RowsAffected() const
+{
+    if (!FRowsAffectedAsked && FImpl && FImpl->Statement) {
+        FRowsAffected = Call([&](Status &st) { return qint64(FImpl->Statement->getAffectedRecords(&st)); });
+        FRowsAffectedAsked = true;
+    }
+    return FRowsAffected;
 }
 
 void TIBSQL::Close()

@@ -61,8 +61,10 @@ public:
     // the last row.
     void Next();
     void Close();
-    // Rows that the last insert, update or delete touched.
-    qint64 RowsAffected() const { return FRowsAffected; }
+    // Rows that the last insert, update or delete touched. Asked of the
+    // server only when wanted (a round trip of its own over the network),
+    // while the statement is neither executed again nor freed.
+    qint64 RowsAffected() const;
 
     int ParamCount();
     TIBXSQLVAR &Param(int index);
@@ -102,5 +104,7 @@ private:
     std::vector<bool> FPending; // per column: the row buffer holds a value not decoded yet
     bool FCursorOpen = false;
     bool FEof = true;
-    qint64 FRowsAffected = 0;
+    mutable qint64 FRowsAffected = 0;
+    // The last execute touched rows the server has not been asked about.
+    mutable bool FRowsAffectedAsked = true;
 };
