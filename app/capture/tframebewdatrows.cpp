@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <exception>
@@ -500,9 +501,54 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
     } catch (const EAbort &) {
         return false;
     } catch (const Exception &e) {
-        ShowDbError(e);
+        if (!HoldRowFirstError([](const Exception &error) { ShowDbError(error); }))
+            ShowDbError(e);
         return false;
     }
+    return true;
+}
+
+bool TframeBewdat::SaveRowFirst()
+{
+    std::function<void()> held;
+    {
+        const QScopedValueRollback<bool> first(FRowFirst, true);
+        const QScopedValueRollback<bool> committing(FRowCommitting, false);
+        const QMetaObject::Connection commit =
+            connect(ibdsBewegdaten->Transaction(), &TIBTransaction::Committing, this, [this] { FRowCommitting = true; });
+        const auto disconnectCommit = qScopeGuard([&commit] { QObject::disconnect(commit); });
+        if (LeaveRow(NewRowRule::TWay::Save))
+            return true;
+        held = std::exchange(FRowFirstError, nullptr);
+    }
+    // Refused by the row's checks: the clerk was told.
+    if (!held)
+        return false;
+    // A connection that failed once refuses every later call with an error
+    // of its own: whether it is lost, the check tells.
+    if (dmDaten->ConnectionWorks()) {
+        held();
+        return false;
+    }
+    {
+        const QScopedValueRollback<bool> unchecked(FConnectionChecked, false);
+        if (!RenewConnection())
+            return false;
+    }
+    return LeaveRow(NewRowRule::TWay::Save);
+}
+
+bool TframeBewdat::HoldRowFirstError(const std::function<void(const Exception &)> &tell)
+{
+    if (!FRowFirst || FRowCommitting)
+        return false;
+    FRowFirstError = [tell, error = std::current_exception()] {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception &e) {
+            tell(e);
+        }
+    };
     return true;
 }
 
@@ -669,12 +715,16 @@ void TframeBewdat::actSpeichernExecute()
     // One check of the connection for both: without the server the clerk
     // is told once.
     const bool check = ibdsBewegdaten->Editing() || ibdsMemo->Editing() || KeptWaiting();
-    if (check && !RenewConnection())
+    // A row alone on an open connection goes without the check: its own
+    // statement finds a lost connection as the check would.
+    const bool rowFirst = check && ibdsBewegdaten->Editing() && !NotePending() && !KeptWaiting() && dmDaten
+                          && dmDaten->dbMandant->Connected() && !ibdsBewegdaten->AttachmentLost();
+    if (check && !rowFirst && !RenewConnection())
         return;
     const QScopedValueRollback<bool> checked(FConnectionChecked, FConnectionChecked || check);
     // The note is saved whatever the row's checks say: it does not depend
     // on the row.
-    const bool rowSaved = LeaveRow(NewRowRule::TWay::Save);
+    const bool rowSaved = rowFirst ? SaveRowFirst() : LeaveRow(NewRowRule::TWay::Save);
     const bool noteSaved = PostNote();
     if (!rowSaved || !noteSaved)
         return;
@@ -842,6 +892,13 @@ void TframeBewdat::ibdsBewegdatenLohnartChange()
 
 void TframeBewdat::ibdsBewegdatenPostError(const Exception &error, TDataAction &action)
 {
+    action = daAbort;
+    if (!HoldRowFirstError([this](const Exception &held) { ShowPostError(held); }))
+        ShowPostError(error);
+}
+
+void TframeBewdat::ShowPostError(const Exception &error)
+{
     const QString &message = error.Message();
     bool known = false;
     for (const TServerFehler &fehler : ServerFehler) {
@@ -854,7 +911,6 @@ void TframeBewdat::ibdsBewegdatenPostError(const Exception &error, TDataAction &
     // clerk must know the row was not saved.
     if (!known)
         ShowDbError(error);
-    action = daAbort;
 }
 
 // --- wage boxes

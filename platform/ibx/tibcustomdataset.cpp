@@ -1,6 +1,7 @@
 #include "platform/ibx/tibcustomdataset.h"
 
 #include "platform/ibx/fbapi.h"
+#include "platform/ibx/insertrowblock.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibrowdecoder.h"
 #include "platform/ibx/tibsql.h"
@@ -129,6 +130,12 @@ struct TIBCustomDataSet::Impl
     std::unique_ptr<TIBSQL> Refresh;
     std::unique_ptr<TIBSQL> Generator;
     std::unique_ptr<TIBSQL> Precision;
+    // The insert, its key and its refresh as one statement (see InsertRow).
+    std::unique_ptr<TIBSQL> InsertRow;
+    TInsertRowBlock InsertRowLayout;
+    QString InsertRowSource; // the texts the layout was made of
+    std::unique_ptr<TIBSQL> CharSets;
+    QHash<int, QString> CharSetNames;
     // Digits of the exact decimal columns looked up, by table and column.
     QHash<QString, int> Precisions;
     std::vector<int> Columns; // select column of each data field
@@ -314,9 +321,8 @@ bool TIBCustomDataSet::InternalFetch(TRecordWriter &row)
     return true;
 }
 
-TField *TIBCustomDataSet::ParamSource(const TIBXSQLVAR &param, bool oldValues, TFieldValue *value) const
+TField *TIBCustomDataSet::ParamSource(const QString &name, bool oldValues, TFieldValue *value) const
 {
-    const QString name = param.Name();
     TField *field = FindField(name);
     bool old = oldValues;
     if (!field && name.startsWith(QLatin1String("OLD_"))) {
@@ -337,7 +343,7 @@ void TIBCustomDataSet::SetParams(TIBSQL &sql, bool oldValues)
     for (int i = 0; i < count; ++i) {
         TIBXSQLVAR &param = sql.Param(i);
         TFieldValue value;
-        const TField *field = ParamSource(param, oldValues, &value);
+        const TField *field = ParamSource(param.Name(), oldValues, &value);
         ToParam(param, field, value);
     }
 }
@@ -351,7 +357,7 @@ void TIBCustomDataSet::CheckText()
     const int count = sql.ParamCount();
     for (int i = 0; i < count; ++i) {
         TFieldValue value;
-        const TField *field = ParamSource(sql.Param(i), false, &value);
+        const TField *field = ParamSource(sql.Param(i).Name(), false, &value);
         CheckEncodable(sql.Param(i), field, value);
     }
 }
@@ -397,8 +403,9 @@ QString TIBCustomDataSet::ModifyStatement() const
 
 void TIBCustomDataSet::InternalPost()
 {
-    TDataSet::InternalPost();
     const bool inserting = State() == dsInsert;
+    TIBSQL *block = inserting ? InsertRow() : nullptr;
+    CheckRequiredFields(block && DrawsKeyOnPost() ? FindField(FGeneratorField.Field) : nullptr);
     if (inserting ? InsertText().trimmed().isEmpty() : ModifyText().trimmed().isEmpty())
         throw EIBClientError(inserting ? QStringLiteral("Zum Einfügen ist keine SQL-Anweisung angegeben.")
                                        : QStringLiteral("Zum Ändern ist keine SQL-Anweisung angegeben."));
@@ -406,6 +413,11 @@ void TIBCustomDataSet::InternalPost()
     // Nothing changed: nothing to write, and nothing to commit.
     if (text.isEmpty())
         return;
+    if (block) {
+        PostInsertRow(*block);
+        CommitWork();
+        return;
+    }
     TIBSQL &sql = Statement(inserting ? FImpl->Insert : FImpl->Modify, text);
     SetParams(sql, false);
     sql.ExecQuery();
@@ -479,15 +491,21 @@ void TIBCustomDataSet::InternalRefresh()
     ReloadRows();
 }
 
-qint64 TIBCustomDataSet::GenID(const QString &generator, int increment)
+QString TIBCustomDataSet::GeneratorName(const QString &generator) const
 {
-    CheckAttached();
     QString name = generator.trimmed();
     if (!name.startsWith(QLatin1Char('"'))) {
         name = Ansi::UpperCase(name);
         if (FDatabase && FDatabase->SQLDialect() >= 3)
             name = QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     }
+    return name;
+}
+
+qint64 TIBCustomDataSet::GenID(const QString &generator, int increment)
+{
+    CheckAttached();
+    const QString name = GeneratorName(generator);
     TIBSQL &sql = Statement(FImpl->Generator,
                             QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(name).arg(increment));
     sql.ExecQuery();
@@ -531,9 +549,86 @@ void TIBCustomDataSet::DoBeforePost()
     CheckAttached();
     TDataSet::DoBeforePost();
     if (FGeneratorField.IsSet() && FGeneratorField.ApplyEvent == TIBGeneratorField::gaeOnPostRecord
-        && State() == dsInsert)
+        && State() == dsInsert && !InsertRow())
         ApplyGenerator();
     // Refused here, not in the write step, so that no post-error handler
     // turns the message into a silent abort.
     CheckText();
+}
+
+bool TIBCustomDataSet::DrawsKeyOnPost() const
+{
+    return FGeneratorField.IsSet() && FGeneratorField.ApplyEvent == TIBGeneratorField::gaeOnPostRecord;
+}
+
+TIBSQL *TIBCustomDataSet::InsertRow()
+{
+    // Over a network each statement is a wait for the server's answer: the
+    // key, the insert and the reading back of what the server made of the
+    // row go as one.
+    if (InsertText().trimmed().isEmpty() || RefreshText().trimmed().isEmpty()
+        || (DrawsKeyOnPost() && !FindField(FGeneratorField.Field)))
+        return nullptr;
+    const QString source = InsertText() + QChar(0) + RefreshText();
+    if (source != FImpl->InsertRowSource) {
+        FImpl->InsertRow.reset();
+        TIBSQL &insert = Statement(FImpl->Insert, InsertText());
+        TIBSQL &refresh = Statement(FImpl->Refresh, RefreshText());
+        TInsertRowKey key;
+        if (DrawsKeyOnPost()) {
+            key.Param = Ansi::UpperCase(FGeneratorField.Field);
+            key.Generator = GeneratorName(FGeneratorField.Generator);
+            key.IncrementBy = FGeneratorField.IncrementBy;
+        }
+        FImpl->InsertRowLayout = InsertRowBlock(insert, refresh, key, [this](int id) { return CharSetName(id); });
+        FImpl->InsertRowSource = source;
+    }
+    if (FImpl->InsertRowLayout.Text.isEmpty())
+        return nullptr;
+    if (!FImpl->InsertRow) {
+        FImpl->InsertRow = std::make_unique<TIBSQL>();
+        FImpl->InsertRow->SetParamCheck(false);
+    }
+    return &Statement(FImpl->InsertRow, FImpl->InsertRowLayout.Text);
+}
+
+QString TIBCustomDataSet::CharSetName(int id)
+{
+    const auto known = FImpl->CharSetNames.constFind(id);
+    if (known != FImpl->CharSetNames.constEnd())
+        return *known;
+    TIBSQL &sql = Statement(FImpl->CharSets, QStringLiteral("select RDB$CHARACTER_SET_NAME from RDB$CHARACTER_SETS "
+                                                            "where RDB$CHARACTER_SET_ID = :ID"));
+    sql.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+    sql.ExecQuery();
+    const QString name = sql.Eof() ? QString() : sql.Field(0).AsString().trimmed();
+    sql.Close();
+    FImpl->CharSetNames.insert(id, name);
+    return name;
+}
+
+void TIBCustomDataSet::PostInsertRow(TIBSQL &block)
+{
+    const TInsertRowBlock &layout = FImpl->InsertRowLayout;
+    for (int i = 0; i < layout.Params.size(); ++i) {
+        TFieldValue value;
+        const TField *field = ParamSource(layout.Params.at(i), false, &value);
+        ToParam(block.Param(i), field, value);
+    }
+    block.ExecQuery();
+    if (!block.Field(TInsertRowBlock::KeyColumn).IsNull()) {
+        const qint64 key = block.Field(TInsertRowBlock::KeyColumn).AsInt64();
+        StoreValue(FindField(FGeneratorField.Field), TFieldValue::FromInt(key));
+        if (FGeneratorField.IncrementBy > 0)
+            FDatabase->KeyDrawn(GeneratorName(FGeneratorField.Generator), key);
+    }
+    if (block.Field(TInsertRowBlock::FoundColumn).AsInteger() == 1) {
+        TIBSQL &refresh = *FImpl->Refresh;
+        for (TField *field : DataFields()) {
+            const int column = refresh.FieldIndex(field->FieldName());
+            if (column >= 0)
+                StoreValue(field, TIBRowDecoder::Converted(block.Field(TInsertRowBlock::FirstRowColumn + column), field));
+        }
+    }
+    block.Close();
 }

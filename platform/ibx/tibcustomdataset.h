@@ -9,7 +9,9 @@
 // another) unless persistent fields were given.
 //
 // Posting runs the insert or modify statement, then the refresh statement
-// when there is one, and takes the values it returns into the row. In the
+// when there is one, and takes the values it returns into the row. A new
+// row's insert, the drawing of its key on post and its refresh go to the
+// server as one statement. In the
 // statements ":NAME" is the new value of field NAME, ":OLD_NAME" its value
 // before the edit. Text that the connection's 8-bit code page cannot hold is
 // refused with an EDatabaseError after BeforePost, before any statement runs
@@ -129,11 +131,19 @@ private:
     // The digits the catalogue declares for the exact decimal Column of the
     // select; 0 for a computed one.
     int ColumnPrecision(const TIBXSQLVAR &column);
-    TField *ParamSource(const TIBXSQLVAR &param, bool oldValues, TFieldValue *value) const;
+    TField *ParamSource(const QString &name, bool oldValues, TFieldValue *value) const;
     void SetParams(TIBSQL &sql, bool oldValues);
     void CheckText();
     void RefreshCurrent();
     void ApplyGenerator();
+    QString GeneratorName(const QString &generator) const;
+    bool DrawsKeyOnPost() const;
+    // The statement that inserts a new row, draws its key when it has none
+    // and reads the row back; nullptr when the dataset has no refresh
+    // statement or the statements cannot be joined (they then run apart).
+    TIBSQL *InsertRow();
+    void PostInsertRow(TIBSQL &block);
+    QString CharSetName(int id);
     void CommitWork();
     // The modify statement of the current edit; empty when it writes nothing.
     QString ModifyStatement() const;

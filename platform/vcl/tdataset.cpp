@@ -827,10 +827,10 @@ void TDataSet::BeginInsert(bool append)
     DoAfterScroll();
 }
 
-void TDataSet::CheckRequiredFields()
+void TDataSet::CheckRequiredFields(const TField *except) const
 {
     for (TField *field : FDataFields) {
-        if (field->Required() && !field->ReadOnly() && field->IsNull())
+        if (field != except && field->Required() && !field->ReadOnly() && field->IsNull())
             throw EDatabaseError(QStringLiteral("Das Feld \"%1\" muss einen Wert haben.").arg(field->DisplayName()));
     }
 }

@@ -243,6 +243,9 @@ protected:
     // Writes the edit buffer to the source; the base checks required fields.
     // Throwing leaves the row in edit or insert state.
     virtual void InternalPost();
+    // Every required field holds a value, but Except (a key that the write
+    // itself draws).
+    void CheckRequiredFields(const TField *except = nullptr) const;
     // Deletes the current row at the source; the base drops it from the
     // buffer afterwards.
     virtual void InternalDelete() {}
@@ -307,7 +310,6 @@ private:
     void RunWithErrorEvent(const std::function<void()> &operation, const TDataSetErrorEvent &handler);
     int FindRow(const QList<TField *> &fields, const QVariantList &values, TLocateOptions options);
     void RemoveCurrentRow();
-    void CheckRequiredFields();
     static void Call(const TDataSetNotifyEvent &event, TDataSet *self);
 
     TDataSetState FState = dsInactive;

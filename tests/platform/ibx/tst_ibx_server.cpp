@@ -7,7 +7,10 @@
 #include "platform/ibx/tibserverproperties.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/tfield.h"
+#include "platform/vcl/eabort.h"
+#include "platform/vcl/tbcdfield.h"
 #include "tests/support/exceptiontext.h"
+#include "tests/support/loopbackrelay.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -98,6 +101,95 @@ TEST_F(FirebirdServer, RemoteServicesManagerTellsTheVersion)
     service.Detach();
     EXPECT_TRUE(service.VersionInfo().ServerVersion.contains(QStringLiteral("Firebird 3.0")))
         << service.VersionInfo().ServerVersion.toStdString();
+}
+
+// A new row posted: its key drawn, the row inserted and read back as the
+// server stored it (the trigger's work included) in one exchange with the
+// server, its commit in one more; a refused row leaves nothing behind and
+// goes in once the cause is mended.
+TEST_F(FirebirdServer, ANewRowsKeyInsertAndReadBackAreOneExchangeWithTheServer)
+{
+    const QString name = server->NewDatabase();
+    {
+        DbTest::Session s(name, 3, server->ConnectParams());
+        s.Exec(QStringLiteral("CREATE GENERATOR NEXTID"));
+        s.Exec(QStringLiteral("SET GENERATOR NEXTID TO 700"));
+        s.Exec(QStringLiteral("CREATE EXCEPTION E_MENGE 'Menge darf nicht negativ sein'"));
+        s.Exec(QStringLiteral("CREATE TABLE P (ID BIGINT NOT NULL PRIMARY KEY, "
+                              "NAME VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE DE_DE, MENGE SMALLINT, "
+                              "BETRAG NUMERIC(15,2), KENNUNG VARCHAR(10), NOTIZ BLOB SUB_TYPE TEXT)"));
+        s.Exec(QStringLiteral("CREATE TRIGGER P_BI FOR P BEFORE INSERT AS BEGIN "
+                              "IF (NEW.MENGE < 0) THEN EXCEPTION E_MENGE; NEW.KENNUNG = 'T' || NEW.MENGE; END"));
+        s.tr.Commit();
+    }
+    LoopbackRelay relay(server->Port());
+    ASSERT_NE(relay.Port(), 0);
+    DbTest::Session s(QStringLiteral("127.0.0.1/%1:%2").arg(relay.Port()).arg(TestServer::Instance::LocalPath(name)), 3,
+                      server->ConnectParams());
+    TIBDataSet rows;
+    rows.SetDatabase(&s.db);
+    rows.SetTransaction(&s.tr);
+    rows.SetSelectSQL(QStringLiteral("SELECT * FROM P ORDER BY ID"));
+    rows.SetInsertSQL(QStringLiteral("INSERT INTO P (ID, NAME, MENGE, BETRAG, NOTIZ) VALUES (:ID, :NAME, :MENGE, "
+                                     ":BETRAG, :NOTIZ)"));
+    rows.SetRefreshSQL(QStringLiteral("SELECT * FROM P WHERE ID = :ID"));
+    rows.SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID"), 1, TIBGeneratorField::gaeOnPostRecord});
+    rows.SetAutoCommit(true);
+    QString refused;
+    rows.OnPostError = [&refused](TDataSet *, const Exception &e, TDataAction &action) {
+        refused = e.Message();
+        action = daAbort;
+    };
+    rows.Open();
+    const auto field = [&rows](const char *column) { return rows.FieldByName(QLatin1String(column)); };
+    const auto post = [&](const QString &text, int menge, const QVariant &id) {
+        rows.Append();
+        if (id.isValid())
+            field("ID")->SetAsLargeInt(id.toLongLong());
+        field("NAME")->SetAsString(text);
+        field("MENGE")->SetAsInteger(menge);
+        static_cast<TBCDField *>(field("BETRAG"))->SetAsScaled(123456);
+        // A note's text travels apart from the statement.
+        if (text == QLatin1String("Notiz"))
+            field("NOTIZ")->SetAsString(QStringLiteral("Mit Notiz\r\nzweite Zeile"));
+        const std::int64_t before = relay.RoundTrips();
+        refused.clear();
+        try {
+            rows.Post();
+        } catch (const EAbort &) {
+        }
+        return relay.RoundTrips() - before;
+    };
+    // The first post prepares its statement.
+    post(QStringLiteral("Notiz"), 1, {});
+    EXPECT_EQ(post(QStringLiteral("Müller"), 3, {}), 2) << refused.toStdString();
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(field("ID")->AsLargeInt(), 702);
+    EXPECT_EQ(field("KENNUNG")->AsString(), QStringLiteral("T3"));
+    EXPECT_EQ(s.db.DrawnKeys().at(QStringLiteral("\"NEXTID\"")), 702);
+
+    // A key the row brings is kept, and none is drawn.
+    EXPECT_EQ(post(QStringLiteral("Eigener"), 4, 500), 2);
+    EXPECT_EQ(field("ID")->AsLargeInt(), 500);
+    EXPECT_EQ(field("KENNUNG")->AsString(), QStringLiteral("T4"));
+
+    post(QStringLiteral("Abgelehnt"), -1, {});
+    EXPECT_TRUE(refused.contains(QLatin1String("E_MENGE"))) << refused.toStdString();
+    EXPECT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(field("NAME")->AsString(), QStringLiteral("Abgelehnt"));
+    field("MENGE")->SetAsInteger(5);
+    rows.Post();
+    EXPECT_EQ(field("KENNUNG")->AsString(), QStringLiteral("T5"));
+
+    DbTest::Session check(name, 3, server->ConnectParams());
+    check.Exec(QStringLiteral("SELECT LIST(ID || ':' || NAME || ':' || KENNUNG || ':' || BETRAG, ' ') FROM "
+                              "(SELECT * FROM P ORDER BY ID)"));
+    EXPECT_EQ(check.sql.Field(0).AsString().toStdString(),
+              std::string("500:Eigener:T4:1234.56 701:Notiz:T1:1234.56 702:Müller:T3:1234.56 ") +
+                  std::to_string(field("ID")->AsLargeInt()) + ":Abgelehnt:T5:1234.56");
+    check.sql.Close();
+    check.Exec(QStringLiteral("SELECT NOTIZ FROM P WHERE ID = 701"));
+    EXPECT_EQ(check.sql.Field(0).AsString(), QStringLiteral("Mit Notiz\r\nzweite Zeile"));
 }
 
 // The engine's code of a network error: a lost connection.
