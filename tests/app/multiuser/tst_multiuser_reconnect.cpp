@@ -152,6 +152,63 @@ TEST_F(OfficeReconnectTest, EveryActionSaysTheServerIsAwayAndWorksOnceItIsBack)
     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
 }
 
+// Ctrl+S of a row alone asks the server nothing beforehand: a server gone
+// since the last action is met by the save's own statement, which stores
+// nothing then. While the server is away the clerk is told once and the row
+// stays as typed; once it is back, Ctrl+S stores the row once, without a
+// word, also when it came back before the clerk pressed it.
+TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStoresTheRowOnceItIsBack)
+{
+    const auto workstation = NewWorkstation(QStringLiteral("clerk"));
+    const auto use = workstation->Use();
+    TframeBewdat &frame = workstation->Frame();
+    ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+    const auto stored = [this](double hours) {
+        return Value(QStringLiteral("select count(*) from KVR_BEWDAT where PERSONALNUMMER = 101 and ARBEITSSTUNDEN = %1")
+                         .arg(hours));
+    };
+    struct Case
+    {
+        const char *name;
+        double hours;
+        bool backBeforeCtrlS;
+    };
+    const Case cases[] = {{"away at Ctrl+S", 3, false}, {"back before Ctrl+S", 4, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool saved = workstation->CaptureRow(c.hours, [&] {
+            ASSERT_TRUE(server->Kill());
+            if (c.backBeforeCtrlS)
+                ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+        });
+        EXPECT_EQ(saved, c.backBeforeCtrlS);
+        if (!c.backBeforeCtrlS) {
+            const QStringList away = TakeMessages();
+            ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
+            EXPECT_EQ(workstation->Rows().State(), dsInsert);
+            EXPECT_EQ(workstation->F("ARBEITSSTUNDEN")->AsFloat(), c.hours);
+            ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+            Workstation::Press(frame.actSpeichern);
+        }
+        EXPECT_EQ(TakeMessages(), QStringList());
+        EXPECT_EQ(workstation->Rows().State(), dsBrowse);
+        EXPECT_EQ(stored(c.hours), 1);
+    }
+
+    // A change of a stored row goes the same way.
+    ASSERT_TRUE(workstation->Rows().Locate(QStringLiteral("ARBEITSSTUNDEN"), 3));
+    workstation->Rows().Edit();
+    workstation->F("ARBEITSSTUNDEN")->SetAsFloat(5);
+    ASSERT_TRUE(server->Kill());
+    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+    Workstation::Press(frame.actSpeichern);
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(workstation->Rows().State(), dsBrowse);
+    EXPECT_EQ(stored(3), 0);
+    EXPECT_EQ(stored(5), 1);
+}
+
 // The server goes after the action's own check of the connection, at its
 // first read: the clerk reads German all the same, and the frame keeps the
 // employee it showed.
