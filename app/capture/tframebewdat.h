@@ -355,13 +355,16 @@ private:
     // Posts DataSet; false when it stays in edit. Errors the post-error
     // event did not report are shown here.
     bool TryPost(TIBDataSet &dataSet);
-    // Ctrl+S's save of a row alone, without a check of the connection
-    // beforehand: the row's own statement is the save's first exchange with
-    // the server. Should that find the connection lost, nothing of the save
-    // is stored; the connection is made anew as the check does it and the
-    // row saved again. Any other failure is told as it would be at once.
-    bool SaveRowFirst();
-    // While SaveRowFirst has not reached the commit: holds what Tell would
+    // Whether a row being typed is all that leaving it would save, on a
+    // connection that is open: LeaveRowFirst then needs no check before.
+    bool RowGoesFirst() const;
+    // LeaveRow without a check of the connection beforehand: the row's own
+    // statement is the first exchange with the server. Should that find the
+    // connection lost, nothing of the row is stored; the connection is made
+    // anew as the check does it and the row left again. Any other failure is
+    // told as it would be at once.
+    bool LeaveRowFirst(NewRowRule::TWay way);
+    // While LeaveRowFirst has not reached the commit: holds what Tell would
     // show of the failure being handled. False when it is to be told now.
     bool HoldRowFirstError(const std::function<void(const Exception &)> &tell);
     void ShowPostError(const Exception &error);
@@ -462,7 +465,7 @@ private:
     bool FNumberEntering = false;
     // The save under way has made sure of the connection.
     bool FConnectionChecked = false;
-    // SaveRowFirst is under way, has reached the row's commit, and holds
+    // LeaveRowFirst is under way, has reached the row's commit, and holds
     // what its failure would tell.
     bool FRowFirst = false;
     bool FRowCommitting = false;

@@ -508,8 +508,15 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
     return true;
 }
 
-bool TframeBewdat::SaveRowFirst()
+bool TframeBewdat::RowGoesFirst() const
 {
+    return ibdsBewegdaten->Editing() && !NotePending() && !KeptWaiting() && dmDaten && dmDaten->dbMandant->Connected()
+           && !ibdsBewegdaten->AttachmentLost();
+}
+
+bool TframeBewdat::LeaveRowFirst(NewRowRule::TWay way)
+{
+    const QScopedValueRollback<bool> checked(FConnectionChecked, true);
     std::function<void()> held;
     {
         const QScopedValueRollback<bool> first(FRowFirst, true);
@@ -517,7 +524,7 @@ bool TframeBewdat::SaveRowFirst()
         const QMetaObject::Connection commit =
             connect(ibdsBewegdaten->Transaction(), &TIBTransaction::Committing, this, [this] { FRowCommitting = true; });
         const auto disconnectCommit = qScopeGuard([&commit] { QObject::disconnect(commit); });
-        if (LeaveRow(NewRowRule::TWay::Save))
+        if (LeaveRow(way))
             return true;
         held = std::exchange(FRowFirstError, nullptr);
     }
@@ -535,7 +542,7 @@ bool TframeBewdat::SaveRowFirst()
         if (!RenewConnection())
             return false;
     }
-    return LeaveRow(NewRowRule::TWay::Save);
+    return LeaveRow(way);
 }
 
 bool TframeBewdat::HoldRowFirstError(const std::function<void(const Exception &)> &tell)
@@ -640,7 +647,7 @@ void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
         reason == Qt::TabFocusReason ? NewRowRule::TWay::LastFieldConfirmed : NewRowRule::TWay::LastFieldPassed;
     if (!RowPending() && NewRowRule::Untouched(way) == NewRowRule::TUntouched::Keep)
         return;
-    if (!LeaveRow(way))
+    if (!(RowGoesFirst() ? LeaveRowFirst(way) : LeaveRow(way)))
         return;
     if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
         ibdsBewegdaten->Append();
@@ -715,16 +722,13 @@ void TframeBewdat::actSpeichernExecute()
     // One check of the connection for both: without the server the clerk
     // is told once.
     const bool check = ibdsBewegdaten->Editing() || ibdsMemo->Editing() || KeptWaiting();
-    // A row alone on an open connection goes without the check: its own
-    // statement finds a lost connection as the check would.
-    const bool rowFirst = check && ibdsBewegdaten->Editing() && !NotePending() && !KeptWaiting() && dmDaten
-                          && dmDaten->dbMandant->Connected() && !ibdsBewegdaten->AttachmentLost();
+    const bool rowFirst = check && RowGoesFirst();
     if (check && !rowFirst && !RenewConnection())
         return;
     const QScopedValueRollback<bool> checked(FConnectionChecked, FConnectionChecked || check);
     // The note is saved whatever the row's checks say: it does not depend
     // on the row.
-    const bool rowSaved = rowFirst ? SaveRowFirst() : LeaveRow(NewRowRule::TWay::Save);
+    const bool rowSaved = rowFirst ? LeaveRowFirst(NewRowRule::TWay::Save) : LeaveRow(NewRowRule::TWay::Save);
     const bool noteSaved = PostNote();
     if (!rowSaved || !noteSaved)
         return;
@@ -740,12 +744,15 @@ void TframeBewdat::actVerwerfenExecute()
 
 void TframeBewdat::actAnlegenExecute()
 {
-    // The new row's first statement is its read from the server, which
-    // finds a lost connection as a check beforehand would: only a row to
-    // leave first, or work kept over a failed renewal, is checked before.
+    // The new row's first statement is its read from the server, or the
+    // save of the row being left, which find a lost connection as a check
+    // beforehand would: only work kept over a failed renewal, or a row to
+    // leave that is not alone, is checked before.
     const bool readFirst = dmDaten && dmDaten->dbMandant->Connected() && ibdsBewegdaten->Active()
                            && !ibdsBewegdaten->Editing() && !KeptWaiting();
-    if ((!readFirst && !RenewConnection()) || !ibdsBewegdaten->Active() || !LeaveRow(NewRowRule::TWay::Append))
+    const bool rowFirst = !readFirst && RowGoesFirst();
+    if ((!readFirst && !rowFirst && !RenewConnection()) || !ibdsBewegdaten->Active()
+        || !(rowFirst ? LeaveRowFirst(NewRowRule::TWay::Append) : LeaveRow(NewRowRule::TWay::Append)))
         return;
     try {
         ibdsBewegdaten->Append();
@@ -754,7 +761,7 @@ void TframeBewdat::actAnlegenExecute()
         // error of its own: whether it is lost, the check tells. Lost, it is
         // made anew as the check does it, silently when the server is back;
         // without the server the clerk is told, and nothing else changed.
-        if (!readFirst || dmDaten->ConnectionWorks())
+        if ((!readFirst && !rowFirst) || dmDaten->ConnectionWorks())
             throw;
         if (!RenewConnection())
             return;

@@ -179,8 +179,9 @@ public:
 
     // Appends a row for the person on show, fills what the capture columns
     // require (February, cost centre 100, wage type 1, Hours at 12.50), runs
-    // Typed and saves it as Ctrl+S does; true when the row was saved.
-    bool CaptureRow(double hours, const std::function<void()> &typed = {}) const
+    // Typed and saves it as Ctrl+S does, or by Save when given; true when
+    // the row was saved and no other opened.
+    bool CaptureRow(double hours, const std::function<void()> &typed = {}, const std::function<void()> &save = {}) const
     {
         Press(Frame().actAnlegen);
         if (Rows().State() != dsInsert)
@@ -193,7 +194,10 @@ public:
         F("VERGUETUNG")->SetAsFloat(12.5);
         if (typed)
             typed();
-        Press(Frame().actSpeichern);
+        if (save)
+            save();
+        else
+            Press(Frame().actSpeichern);
         return Rows().State() == dsBrowse;
     }
 

@@ -156,7 +156,8 @@ TEST_F(OfficeReconnectTest, EveryActionSaysTheServerIsAwayAndWorksOnceItIsBack)
 // since the last action is met by the save's own statement, which stores
 // nothing then. While the server is away the clerk is told once and the row
 // stays as typed; once it is back, Ctrl+S stores the row once, without a
-// word, also when it came back before the clerk pressed it.
+// word, also when it came back before the clerk pressed it. Tab on the last
+// field and Ctrl+N save a row the same way.
 TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStoresTheRowOnceItIsBack)
 {
     const auto workstation = NewWorkstation(QStringLiteral("clerk"));
@@ -195,6 +196,35 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
         EXPECT_EQ(workstation->Rows().State(), dsBrowse);
         EXPECT_EQ(stored(c.hours), 1);
     }
+
+    // Tab on the last field stores the row and opens the next one; Ctrl+N
+    // stores the row being typed and opens the next one.
+    TfrmMain &main = workstation->Main();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const auto serverGoneAndBack = [this] {
+        ASSERT_TRUE(server->Kill());
+        ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+    };
+    workstation->CaptureRow(6, {}, [&] {
+        // From the first field, where the new row put the focus.
+        clerk::KeyUntil(Qt::Key_Tab, Qt::NoModifier, 12, [] {
+            return QApplication::focusWidget()
+                   && QApplication::focusWidget()->objectName() == QLatin1String("edtUEBERSTUNDENZUSCHLAG");
+        });
+        serverGoneAndBack();
+        clerk::Key(Qt::Key_Tab, Qt::NoModifier, &main);
+    });
+    workstation->CaptureRow(7, {}, [&] {
+        serverGoneAndBack();
+        clerk::Key(Qt::Key_N, Qt::ControlModifier, &main);
+    });
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(stored(6), 1);
+    EXPECT_EQ(stored(7), 1);
+    EXPECT_EQ(workstation->Rows().State(), dsInsert);
+    workstation->Rows().Cancel();
 
     // A change of a stored row goes the same way.
     ASSERT_TRUE(workstation->Rows().Locate(QStringLiteral("ARBEITSSTUNDEN"), 3));
