@@ -559,6 +559,8 @@ QString TframeBewdat::PersonalNr() const
 
 void TframeBewdat::ReloadErfassungsmaske()
 {
+    // A restored database may differ in its settings table.
+    FSettings.reset();
     // Without the client database (a failed restore) there are no options.
     if (!dmDaten || !dmDaten->dbMandant->Connected()) {
         FMain.LoadCurrentSelection();

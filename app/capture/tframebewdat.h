@@ -53,6 +53,7 @@ class TEditEx;
 class TIBDataSet;
 class TIBSQL;
 class TIBTransaction;
+class TIBValueList;
 class TQORBitBtn;
 class TQORGrayImageList;
 class TQORLabel;
@@ -176,6 +177,9 @@ public:
     // a row nobody changed and left otherwise (a click, Shift+Tab) stays as
     // it is, and no next row opens.
     void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason);
+    // Whether the automatic save opens the next row: the setting as it is
+    // stored at this moment.
+    bool AutoDatensatz();
     // False keeps the main window open.
     bool CanCloseFrame();
     // The imported-row rule: editors and the save and cancel actions.
@@ -465,6 +469,9 @@ private:
     bool FNumberEntering = false;
     // The save under way has made sure of the connection.
     bool FConnectionChecked = false;
+    // The settings read at every automatic save, on the frame's transaction
+    // (see AutoDatensatz).
+    std::unique_ptr<TIBValueList> FSettings;
     // LeaveRowFirst is under way, has reached the row's commit, and holds
     // what its failure would tell.
     bool FRowFirst = false;

@@ -649,11 +649,22 @@ void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
         return;
     if (!(RowGoesFirst() ? LeaveRowFirst(way) : LeaveRow(way)))
         return;
-    if (KvrEinstellung::ReadFlag(*dmDaten->SettingsReader(), KvrEinstellung::BewdatAutodatensatz))
+    if (AutoDatensatz())
         ibdsBewegdaten->Append();
     if (!PostNote())
         return;
     FocusEingabeFeld(FirstField);
+}
+
+bool TframeBewdat::AutoDatensatz()
+{
+    // Read at every automatic save, since it may have been changed since
+    // the frame was built, through a store kept on the frame's own
+    // transaction: its statements are prepared once, not at every row.
+    StartFrameTransaction();
+    if (!FSettings)
+        FSettings = std::make_unique<TIBValueList>(dmDaten->dbMandant, ibtrWriteBewdat);
+    return KvrEinstellung::ReadFlag(*FSettings, KvrEinstellung::BewdatAutodatensatz);
 }
 
 bool TframeBewdat::CanCloseFrame()

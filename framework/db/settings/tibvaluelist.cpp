@@ -11,6 +11,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 QString TIBValueList::SectionPrefix;
 QString TIBValueList::SectionPrefix2;
@@ -31,6 +32,7 @@ const QString &StatementText(int statement)
         Lines({"delete from VALUELIST", "where (SECTION = :SECTION)", "and (IDENT = :IDENT)"}),
         Lines({"insert into VALUELIST", "(SECTION, IDENT, DATA)", "values", "(:SECTION, :IDENT, :DATA)"}),
         Lines({"select DATA from VALUELIST", "where (SECTION = :SECTION)", "and (IDENT = :IDENT)"}),
+        Lines({"select IDENT, DATA from VALUELIST", "where (SECTION = :SECTION)", "and (IDENT in (:IDENT, :COUNT))"}),
     };
     return texts[statement];
 }
@@ -216,7 +218,11 @@ QString TIBValueList::ReadRaw(const QString &section, const QString &ident, cons
 
 int TIBValueList::ReadCount(const QString &section, const QString &ident, int defaultValue)
 {
-    const QString text = ReadRaw(section, CountIdent(ident), QString::number(defaultValue));
+    return CountOf(ReadRaw(section, CountIdent(ident), QString::number(defaultValue)));
+}
+
+int TIBValueList::CountOf(const QString &text)
+{
     qint64 count = 0;
     if (!TryStrToInt64(text, count) || count < std::numeric_limits<int>::min() || count > std::numeric_limits<int>::max())
         throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
@@ -236,9 +242,29 @@ QString TIBValueList::ReadSplit(const QString &section, const QString &ident, co
 
 QString TIBValueList::ReadString(const QString &section, const QString &ident, const QString &defaultValue)
 {
-    if (ReadCount(section, ident, 0) != 0)
+    const QString storedIdent = MapIdent(ident);
+    const QString storedCount = MapIdent(CountIdent(ident));
+    // A key so long that its count's name is cut to its own.
+    if (!Enabled() || storedIdent == storedCount) {
+        if (ReadCount(section, ident, 0) != 0)
+            return ReadSplit(section, ident, defaultValue);
+        return ReadRaw(section, ident, defaultValue);
+    }
+    // The value and the count of its pieces in one read: most values were
+    // never split, and every read is a wait for the server.
+    TIBSQL &sql = Prepare(stSelectWithCount);
+    sql.Param(0).SetAsString(MapSection(section));
+    sql.Param(1).SetAsString(storedIdent);
+    sql.Param(2).SetAsString(storedCount);
+    std::optional<QString> value;
+    std::optional<QString> count;
+    for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+        (sql.Field(0).AsString().trimmed().compare(storedCount, Qt::CaseInsensitive) == 0 ? count : value) =
+            sql.Field(1).AsString();
+    sql.Close();
+    if (count && CountOf(*count) != 0)
         return ReadSplit(section, ident, defaultValue);
-    return ReadRaw(section, ident, defaultValue);
+    return value.value_or(defaultValue);
 }
 
 void TIBValueList::CheckLength(const QString &field, int length, int limit) const

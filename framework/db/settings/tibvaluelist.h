@@ -18,7 +18,9 @@
 // module's read-only one, so that start-up reads start no transaction of
 // their own). It neither starts, commits nor rolls back that transaction;
 // UpdateFile does nothing, and a write in a read-only transaction fails with
-// the database's error.
+// the database's error. Such a store may also be kept for reads again and
+// again, its statements prepared once, as long as the caller has the
+// transaction running whenever it reads.
 //
 // Without a table VALUELIST the store is disabled: reads give their default,
 // writes do nothing. The column lengths are read once per connection (see
@@ -77,7 +79,7 @@ public:
     bool Enabled() const { return FSectionLen != 0 || FIdentLen != 0 || FDataLen != 0; }
 
 private:
-    enum TStatement { stDelete, stInsert, stSelect, stCount };
+    enum TStatement { stDelete, stInsert, stSelect, stSelectWithCount, stCount };
 
     TIBSQL &Prepare(TStatement statement);
     // A statement of the list and erase operations, with the given text.
@@ -87,6 +89,8 @@ private:
 
     QString ReadRaw(const QString &section, const QString &ident, const QString &defaultValue);
     int ReadCount(const QString &section, const QString &ident, int defaultValue);
+    // The number a count key holds; EConvertError when it holds none.
+    static int CountOf(const QString &text);
     QString ReadSplit(const QString &section, const QString &ident, const QString &defaultValue);
     void WriteRaw(const QString &section, const QString &ident, const QString &value);
     void WriteSplit(const QString &section, const QString &ident, const QString &value);

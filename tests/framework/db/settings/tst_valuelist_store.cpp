@@ -247,6 +247,36 @@ TEST_F(ValueListTest, AStoreInTheCallersReadTransactionReadsAndLeavesItRunning)
     read.Commit();
 }
 
+// A store kept on a transaction of its caller, as the capture keeps one for
+// a setting it reads at every automatic save: each read finds what another
+// store committed since, a split value and a short one after it alike, also
+// after the caller ended its transaction and started another.
+TEST_F(ValueListTest, AStoreKeptOnTheCallersTransactionReadsWhatWasStoredSinceAtEveryRead)
+{
+    TIBTransaction read;
+    read.SetDefaultDatabase(&connection->db);
+    SetReadTransactionParams(read);
+    read.StartTransaction();
+    TIBValueList kept(&connection->db, &read);
+    const QString section = QStringLiteral("EINSTELLUNG");
+    const QString key = QStringLiteral("Flag");
+    const auto store = [&](const QString &value) {
+        TIBValueList other(&connection->db);
+        other.WriteString(section, key, value);
+    };
+    EXPECT_EQ(kept.ReadString(section, key, QStringLiteral("fehlt")), QStringLiteral("fehlt"));
+    store(QStringLiteral("1"));
+    EXPECT_EQ(kept.ReadString(section, key, QString()), QStringLiteral("1"));
+    read.Commit();
+    store(QString(1500, QLatin1Char('y')));
+    read.StartTransaction();
+    EXPECT_EQ(kept.ReadString(section, key, QString()), QString(1500, QLatin1Char('y')));
+    store(QStringLiteral("0"));
+    EXPECT_EQ(kept.ReadString(section, key, QString()), QStringLiteral("0"));
+    EXPECT_FALSE(kept.ReadBool(section, key, true));
+    read.Commit();
+}
+
 TEST_F(ValueListTest, AKeyWhosePiecesWouldBeCutIsRefused)
 {
     TIBValueList store(&connection->db);
