@@ -1,14 +1,10 @@
 #include "platform/ibx/insertrowblock.h"
 
 #include "platform/ibx/fbapi.h"
+#include "platform/ibx/sqlparams.h"
 #include "platform/ibx/tibsql.h"
 
 namespace {
-
-QString Quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
 
 QString WithCharSet(const QString &type, const TIBXSQLVAR &var, const TCharSetName &charSetName)
 {
@@ -79,7 +75,7 @@ TInsertRowBlock InsertRowBlock(TIBSQL &insert, TIBSQL &refresh, const TInsertRow
             if (type.isEmpty())
                 return {};
             block.Params << param.Name();
-            inputs << QStringLiteral("%1 %2 = ?").arg(Quoted(param.Name()), type);
+            inputs << QStringLiteral("%1 %2 = ?").arg(QuotedIdentifier(param.Name()), type);
         }
     }
     if (!key.Param.isEmpty() && !block.Params.contains(key.Param))
@@ -90,14 +86,14 @@ TInsertRowBlock InsertRowBlock(TIBSQL &insert, TIBSQL &refresh, const TInsertRow
         const QString type = TypeText(refresh.Field(i), charSetName);
         if (type.isEmpty())
             return {};
-        const QString name = Quoted(QStringLiteral("ROW$%1").arg(i + 1));
+        const QString name = QuotedIdentifier(QStringLiteral("ROW$%1").arg(i + 1));
         outputs << name + QLatin1Char(' ') + type;
         into << QLatin1Char(':') + name;
     }
 
     QString body;
     if (!key.Param.isEmpty()) {
-        const QString param = Quoted(key.Param);
+        const QString param = QuotedIdentifier(key.Param);
         body += QStringLiteral("  IF (%1 IS NULL) THEN\n  BEGIN\n    %1 = GEN_ID(%2, %3);\n    \"ROW$KEY\" = %1;\n  END\n")
                     .arg(param, key.Generator)
                     .arg(key.IncrementBy);

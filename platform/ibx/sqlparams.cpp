@@ -66,3 +66,8 @@ TParsedSQL ParseSQLParams(const QString &sql)
     }
     return result;
 }
+
+QString QuotedIdentifier(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Named parameters in SQL text: ":NAME" becomes "?" for the engine, outside
-// string literals, quoted identifiers and comments.
+// string literals, quoted identifiers and comments. And names put into SQL
+// text as quoted identifiers.
 
 #include <QString>
 #include <QStringList>
@@ -12,3 +13,7 @@ struct TParsedSQL
 };
 
 TParsedSQL ParseSQLParams(const QString &sql);
+
+// Name as a quoted identifier: exactly this name, whatever its case or
+// characters.
+QString QuotedIdentifier(const QString &name);

@@ -2,6 +2,7 @@
 
 #include "platform/ibx/fbapi.h"
 #include "platform/ibx/insertrowblock.h"
+#include "platform/ibx/sqlparams.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibrowdecoder.h"
 #include "platform/ibx/tibsql.h"
@@ -497,7 +498,7 @@ QString TIBCustomDataSet::GeneratorName(const QString &generator) const
     if (!name.startsWith(QLatin1Char('"'))) {
         name = Ansi::UpperCase(name);
         if (FDatabase && FDatabase->SQLDialect() >= 3)
-            name = QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+            name = QuotedIdentifier(name);
     }
     return name;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorsysutils.h"
+#include "platform/ibx/sqlparams.h"
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
@@ -302,9 +303,5 @@ QString NormalizeIdentifier(const QString &name, int dialect)
 
 QString QuotedIdentifier(const QString &storedName, int dialect)
 {
-    if (dialect == 1)
-        return storedName;
-    QString quoted = storedName;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return dialect == 1 ? storedName : QuotedIdentifier(storedName);
 }
