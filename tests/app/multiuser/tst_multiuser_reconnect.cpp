@@ -162,8 +162,12 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
 {
     const auto workstation = NewWorkstation(QStringLiteral("clerk"));
     const auto use = workstation->Use();
-    TframeBewdat &frame = workstation->Frame();
+    TfrmMain &main = workstation->Main();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     ASSERT_TRUE(workstation->ChoosePerson(QStringLiteral("1001")));
+    const auto ctrlS = [&main] { clerk::Key(Qt::Key_S, Qt::ControlModifier, &main); };
     const auto stored = [this](double hours) {
         return Value(QStringLiteral("select count(*) from KVR_BEWDAT where PERSONALNUMMER = 101 and ARBEITSSTUNDEN = %1")
                          .arg(hours));
@@ -177,11 +181,14 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
     const Case cases[] = {{"away at Ctrl+S", 3, false}, {"back before Ctrl+S", 4, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const bool saved = workstation->CaptureRow(c.hours, [&] {
-            ASSERT_TRUE(server->Kill());
-            if (c.backBeforeCtrlS)
-                ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-        });
+        const bool saved = workstation->CaptureRow(
+            c.hours,
+            [&] {
+                ASSERT_TRUE(server->Kill());
+                if (c.backBeforeCtrlS)
+                    ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+            },
+            ctrlS);
         EXPECT_EQ(saved, c.backBeforeCtrlS);
         if (!c.backBeforeCtrlS) {
             const QStringList away = TakeMessages();
@@ -190,7 +197,7 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
             EXPECT_EQ(workstation->Rows().State(), dsInsert);
             EXPECT_EQ(workstation->F("ARBEITSSTUNDEN")->AsFloat(), c.hours);
             ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-            Workstation::Press(frame.actSpeichern);
+            ctrlS();
         }
         EXPECT_EQ(TakeMessages(), QStringList());
         EXPECT_EQ(workstation->Rows().State(), dsBrowse);
@@ -199,10 +206,6 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
 
     // Tab on the last field stores the row and opens the next one; Ctrl+N
     // stores the row being typed and opens the next one.
-    TfrmMain &main = workstation->Main();
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     const auto serverGoneAndBack = [this] {
         ASSERT_TRUE(server->Kill());
         ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
@@ -232,7 +235,7 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
     workstation->F("ARBEITSSTUNDEN")->SetAsFloat(5);
     ASSERT_TRUE(server->Kill());
     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
-    Workstation::Press(frame.actSpeichern);
+    ctrlS();
     EXPECT_EQ(TakeMessages(), QStringList());
     EXPECT_EQ(workstation->Rows().State(), dsBrowse);
     EXPECT_EQ(stored(3), 0);
