@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -61,8 +62,18 @@ protected:
 };
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-void PrepareChild()
+// Parent is the program's process id before the fork.
+void PrepareChild(pid_t parent)
 {
+    // A tool ends with the program however that ends, also by SIGKILL or a
+    // crash: an orphaned gbak would go on writing a database or a backup
+    // that nobody checks any more. The signal comes when the thread that
+    // started the child ends; every start waits for its child in the
+    // starting thread. A parent gone before this line is seen as a new
+    // parent id.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127);
     TTerminationRequest::ReleaseInChild();
     // A session of its own leaves the child without a controlling terminal.
     // A tool that asks when something goes wrong (gbak for its next volume,
@@ -97,7 +108,8 @@ std::unique_ptr<QProcess> Start(const QString &program, const QStringList &argum
     }
     // The tools must end on the session's end like any program, though
     // this one holds those signals back.
-    process->setChildProcessModifier(&PrepareChild);
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] { PrepareChild(parent); });
     process->start(program, arguments, QIODevice::ReadWrite);
     if (!process->waitForStarted(-1))
         return nullptr;

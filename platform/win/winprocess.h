@@ -19,8 +19,10 @@ namespace WinProcess {
 // child's standard input is closed at once. With CaptureOutput its standard
 // output and error are kept in the returned object; otherwise they are
 // discarded. The child runs in a session of its own, without the program's
-// terminal. Returns null when the program could not be started. Destroying
-// the returned object while the child runs kills the child.
+// terminal, and it is killed when the program ends in any way (also when
+// the program is killed), so no child outlives it. Returns null when the
+// program could not be started. Destroying the returned object while the
+// child runs kills the child.
 std::unique_ptr<QProcess> Start(const QString &program, const QStringList &arguments,
                                 const QProcessEnvironment *extraEnvironment = nullptr,
                                 bool captureOutput = false);

@@ -1,5 +1,7 @@
 #include "framework/db/backup/qoribbackupfile.h"
 
+#include "framework/core/qorsysutils.h"
+#include "framework/db/backup/ewriteerror.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/core/qorformatsettings.h"
 #include "framework/messages/tqorprogressstatus.h"
@@ -9,11 +11,16 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,8 +104,10 @@ void CopyBlock(QIODevice &source, QIODevice &dest, qint64 count)
         buffer = source.read(std::min(count, ChunkSize));
         if (buffer.isEmpty())
             throw Exception(QStringLiteral("Die Daten sind unvollständig oder beschädigt."));
-        if (dest.write(buffer) != buffer.size())
-            throw Exception(QStringLiteral("Die Daten konnten nicht geschrieben werden: %1").arg(dest.errorString()));
+        if (dest.write(buffer) != buffer.size()) {
+            const auto *file = qobject_cast<const QFileDevice *>(&dest);
+            throw EWriteError(file ? WriteFailureReason(*file, dest.errorString()) : dest.errorString());
+        }
         count -= buffer.size();
     }
 }
@@ -130,6 +139,56 @@ bool CopyWithProgress(QIODevice &source, QIODevice &dest, qint64 count, const QF
         return false;
     status->SetPosition(step, max);
     return true;
+}
+
+// ---- The medium ----------------------------------------------------------------
+
+namespace {
+
+// Below this a medium whose write failed counts as full: the file system
+// keeps a few blocks back for itself.
+constexpr qint64 FullBelow = 64 * 1024;
+
+bool NoRoomError(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+} // namespace
+
+bool MediumFull(const QString &fileName)
+{
+    const QStorageInfo storage(QFileInfo(fileName).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() < FullBelow;
+}
+
+QString NoRoomText()
+{
+    return QStringLiteral("Auf diesem Datenträger ist kein Platz mehr vorhanden.");
+}
+
+QString WriteFailureReason(const QFileDevice &file, const QString &reason)
+{
+    if (file.error() == QFileDevice::ResourceError || MediumFull(file.fileName()))
+        return NoRoomText();
+    return reason.isEmpty() ? QStringLiteral("Die Daten konnten nicht geschrieben werden.") : reason;
+}
+
+void PutOnMedium(QFileDevice &file, qint64 size, bool sync)
+{
+    if (!file.flush())
+        throw EWriteError(WriteFailureReason(file, file.errorString()));
+    const int fd = file.handle();
+    if (fd < 0)
+        throw EWriteError(WriteFailureReason(file, file.errorString()));
+    if (sync && ::fsync(fd) != 0) {
+        const int error = errno;
+        throw EWriteError(NoRoomError(error) ? NoRoomText() : WriteFailureReason(file, SysErrorText(error)));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size != size)
+        throw EWriteError(WriteFailureReason(
+            file, QStringLiteral("Die Datei hat %1 statt %2 Bytes.").arg(qint64(st.st_size)).arg(size)));
 }
 
 // ---- Names and texts -----------------------------------------------------------

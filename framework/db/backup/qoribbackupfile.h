@@ -49,9 +49,25 @@ private:
 // compression rate.
 // A Count of 0 copies nothing (and fills the bar). True when all Count
 // bytes were copied, false when cancelled. Throws
-// Exception when Source ends early or fails, or Dest refuses a write.
+// Exception when Source ends early or fails, EWriteError when Dest refuses
+// a write.
 bool CopyWithProgress(QIODevice &source, QIODevice &dest, qint64 count, const QFileDevice *compressedFile, int step,
                       TQORProgressStatus *status);
+
+// What the clerk reads when a medium has no room left.
+QString NoRoomText();
+// Whether the medium that holds (or is to hold) FileName has no room left.
+bool MediumFull(const QString &fileName);
+// Why a write to File failed: NoRoomText when its medium is full (whatever
+// Qt made of it: a short write leaves the device's error unset), else
+// Reason.
+QString WriteFailureReason(const QFileDevice &file, const QString &reason);
+// Puts File's buffered bytes on its medium and checks that the file holds
+// Size bytes: a write the buffer accepted is only done once this passed.
+// With Sync the system writes them through as well (for what must outlast a
+// power cut or the stick being pulled; a network share tells of a full
+// medium only then). Throws EWriteError with the reason.
+void PutOnMedium(QFileDevice &file, qint64 size, bool sync);
 
 // "1024 Bytes", "1 KB", "1,5 MB", "2,25 GB": the unit is the largest that
 // Bytes exceeds, with at most two decimals and the German decimal comma.

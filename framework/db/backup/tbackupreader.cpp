@@ -2,6 +2,7 @@
 
 #include "framework/core/qorcrypt.h"
 #include "framework/db/backup/backupsteps.h"
+#include "framework/db/backup/ewriteerror.h"
 #include "framework/db/database/qoribtools.h"
 #include "framework/messages/qormsgdlgtlb.h"
 #include "framework/messages/tqorprogressstatus.h"
@@ -170,10 +171,19 @@ bool TBackupReader::ReadVolume(const QString &name, int k)
             }
             const qint64 joined = FJoinedFile.size();
             try {
-                if (CopyWithProgress(volume, FJoinedFile, volume.size() - volume.pos(), nullptr, FStep, FStatus))
+                const qint64 count = volume.size() - volume.pos();
+                if (CopyWithProgress(volume, FJoinedFile, count, nullptr, FStep, FStatus)) {
+                    PutOnMedium(FJoinedFile, joined + count, false);
                     return true;
+                }
                 ReportCancelled();
                 return false;
+            } catch (const EWriteError &e) {
+                // The work folder is full, not the backup bad: freeing room
+                // and trying again reads the same volume afresh.
+                failure = CannotWrite(FJoinedFile.fileName(), e.Message());
+                FJoinedFile.resize(joined);
+                FJoinedFile.seek(joined);
             } catch (const Exception &) {
                 // A retry starts this volume afresh.
                 failure = NoBackupFile(name);
@@ -209,7 +219,7 @@ bool TBackupReader::ExtractToolFile(const QString &toolFile)
     // The tool file takes its name only once the whole stream proved sound.
     QSaveFile tool(toolFile);
     if (!tool.open(QIODevice::WriteOnly) || !OwnerOnly(tool)) {
-        Report(CannotWrite(toolFile, tool.errorString()));
+        Report(CannotWrite(toolFile, WriteFailureReason(tool, tool.errorString())));
         return false;
     }
     try {
@@ -217,18 +227,21 @@ bool TBackupReader::ExtractToolFile(const QString &toolFile)
             ReportCancelled();
             return false;
         }
-    } catch (const Exception &) {
-        // Reading failed (the stream is damaged or ends early) or writing did.
-        Report(FStream->Damaged() || tool.error() == QFileDevice::NoError ? NoBackupFile(FFileName)
-                                                                          : CannotWrite(toolFile, tool.errorString()));
+        if (!FStream->EndsCleanly()) {
+            Report(NoBackupFile(FFileName));
+            return false;
+        }
+        PutOnMedium(tool, Info.ToolFileSize, false);
+    } catch (const EWriteError &e) {
+        Report(CannotWrite(toolFile, e.Message()));
         return false;
-    }
-    if (!FStream->EndsCleanly()) {
+    } catch (const Exception &) {
+        // The stream is damaged or ends early.
         Report(NoBackupFile(FFileName));
         return false;
     }
     if (!tool.commit()) {
-        Report(CannotWrite(toolFile, tool.errorString()));
+        Report(CannotWrite(toolFile, WriteFailureReason(tool, tool.errorString())));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "framework/core/qorcrypt.h"
 #include "framework/core/twaitcursor.h"
 #include "framework/db/backup/backupsteps.h"
+#include "framework/db/backup/ewriteerror.h"
 #include "framework/db/backup/qoribbackupfile.h"
 #include "framework/db/backup/tfirebirdbackupheader.h"
 #include "framework/db/backup/tparalleldeflate.h"
@@ -153,7 +154,7 @@ bool TBackupWriter::WriteDirect(const TToolSource &source, const QString &fileNa
     QSaveFile volume(fileName);
     if (!volume.open(QIODevice::WriteOnly) || !OwnerOnly(volume)
         || volume.write(QByteArray(TBackupVolumeHeader::Size, '\0')) != TBackupVolumeHeader::Size) {
-        ReportError(CannotWrite(fileName, volume.errorString()), FLog, false);
+        ReportError(CannotWrite(fileName, WriteFailureReason(volume, volume.errorString())), FLog, false);
         return false;
     }
     if (!Compress(source, volume, info, compressionLevel, password))
@@ -170,12 +171,14 @@ bool TBackupWriter::WriteDirect(const TToolSource &source, const QString &fileNa
     }
     FVolumeHeader.VolumeNumber = 1;
     const QByteArray header = FVolumeHeader.ToBytes();
+    const qint64 end = volume.pos();
     if (!volume.seek(0) || volume.write(header) != header.size()) {
-        ReportError(CannotWrite(fileName, volume.errorString()), FLog, false);
+        ReportError(CannotWrite(fileName, WriteFailureReason(volume, volume.errorString())), FLog, false);
         return false;
     }
-    if (!Commit(volume))
+    if (!Complete(volume, end) || !Commit(volume, end))
         return false;
+    RemoveEarlierVolumes(fileName, 2);
     if (FStatus)
         FStatus->SetPosition(FStep + 1, FStatus->GetMax(FStep + 1));
     oneVolume = true;
@@ -197,9 +200,12 @@ bool TBackupWriter::Compress(const TToolSource &source, QFileDevice &stream, TBa
             return false;
         }
         if (!zip.Finish(info.ToBytes()))
-            throw Exception(zip.errorString());
+            throw EWriteError(WriteFailureReason(stream, zip.errorString()));
         if (!stream.flush())
-            throw Exception(stream.errorString());
+            throw EWriteError(WriteFailureReason(stream, stream.errorString()));
+    } catch (const EWriteError &e) {
+        ReportError(CannotWrite(stream.fileName(), WriteFailureReason(stream, e.Message())), FLog, false);
+        return false;
     } catch (const Exception &e) {
         ReportError(CannotWrite(stream.fileName(), e.Message()), FLog, false);
         return false;
@@ -220,13 +226,18 @@ bool TBackupWriter::WriteVolumes(QFile &stream, const QString &fileName, qint64 
     stream.seek(0);
     if (capacity < 0 || TBackupVolumeHeader::Size + FVolumeHeader.TotalSize < capacity) {
         QSaveFile volume(fileName);
-        return WriteVolume(stream, volume, 1, FVolumeHeader.TotalSize) && Commit(volume);
+        const qint64 size = TBackupVolumeHeader::Size + FVolumeHeader.TotalSize;
+        if (!WriteVolume(stream, volume, 1, FVolumeHeader.TotalSize) || !Commit(volume, size))
+            return false;
+        RemoveEarlierVolumes(fileName, 2);
+        return true;
     }
 
     const bool removable = FRemovable(folder);
     // Uncommitted volumes vanish with their objects: nothing of a failed
-    // run takes the place of an earlier backup.
-    std::vector<std::unique_ptr<QSaveFile>> pending;
+    // run takes the place of an earlier backup. Each is on the medium before
+    // the free space for the next one is read.
+    std::vector<std::pair<std::unique_ptr<QSaveFile>, qint64>> pending;
     for (int k = 1; stream.pos() < FVolumeHeader.TotalSize;) {
         if (removable)
             PrepareDisk(fileName, k);
@@ -239,9 +250,9 @@ bool TBackupWriter::WriteVolumes(QFile &stream, const QString &fileName, qint64 
             const qint64 count = capacity < 0 ? remaining : std::min(capacity - TBackupVolumeHeader::Size, remaining);
             if (!WriteVolume(stream, *volume, k, count))
                 return false;
-            if (removable && !Commit(*volume))
+            if (removable && !Commit(*volume, TBackupVolumeHeader::Size + count))
                 return false;
-            pending.push_back(std::move(volume));
+            pending.emplace_back(std::move(volume), TBackupVolumeHeader::Size + count);
             ++k;
         } else if (MessageBox(QStringLiteral("Auf diesem Datenträger ist kein Platz mehr vorhanden."),
                               IQORMsgDlg::miError, IQORMsgDlg::cbCancel | IQORMsgDlg::cbRetry, mrCancel)
@@ -251,10 +262,11 @@ bool TBackupWriter::WriteVolumes(QFile &stream, const QString &fileName, qint64 
         }
     }
     if (!removable) {
-        for (const auto &volume : pending) {
-            if (!Commit(*volume))
+        for (const auto &[volume, size] : pending) {
+            if (!Commit(*volume, size))
                 return false;
         }
+        RemoveEarlierVolumes(fileName, int(pending.size()) + 1);
     }
     return true;
 }
@@ -270,19 +282,58 @@ bool TBackupWriter::WriteVolume(QFile &stream, QSaveFile &volume, int k, qint64 
             ReportError(PackCancelled(), FLog, false);
             return false;
         }
-        return true;
     } catch (const Exception &e) {
+        ReportError(CannotWrite(volume.fileName(), e.Message()), FLog, false);
+        return false;
+    }
+    return Complete(volume, TBackupVolumeHeader::Size + count);
+}
+
+bool TBackupWriter::Complete(QSaveFile &volume, qint64 size)
+{
+    try {
+        PutOnMedium(volume, size, true);
+        return true;
+    } catch (const EWriteError &e) {
         ReportError(CannotWrite(volume.fileName(), e.Message()), FLog, false);
         return false;
     }
 }
 
-bool TBackupWriter::Commit(QSaveFile &volume)
+bool TBackupWriter::Commit(QSaveFile &volume, qint64 size)
 {
-    if (volume.commit())
-        return true;
-    ReportError(CannotWrite(volume.fileName(), volume.errorString()), FLog, false);
-    return false;
+    // The buffer is empty by now (Complete), so a failure of the last
+    // bytes cannot go unnoticed in the commit.
+    if (!volume.commit()) {
+        ReportError(CannotWrite(volume.fileName(), WriteFailureReason(volume, volume.errorString())), FLog, false);
+        return false;
+    }
+    const QFileInfo written(volume.fileName());
+    if (written.size() != size) {
+        ReportError(CannotWrite(volume.fileName(), QStringLiteral("Die Datei hat %1 statt %2 Bytes.")
+                                                       .arg(written.size())
+                                                       .arg(size)),
+                    FLog, false);
+        return false;
+    }
+    return true;
+}
+
+void TBackupWriter::RemoveEarlierVolumes(const QString &fileName, int from)
+{
+    // Further volumes of an earlier, longer backup of this name would
+    // only mislead whoever looks at the folder.
+    for (int j = from; j <= 255; ++j) {
+        QFile candidate(VolumeFileName(fileName, j));
+        TBackupVolumeHeader header;
+        if (!candidate.open(QIODevice::ReadOnly))
+            break;
+        const bool earlier = header.ReadFrom(candidate) && !header.SameBackup(FVolumeHeader);
+        candidate.close();
+        if (!earlier)
+            break;
+        candidate.remove();
+    }
 }
 
 void TBackupWriter::PrepareDisk(const QString &fileName, int k)

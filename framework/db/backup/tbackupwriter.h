@@ -87,7 +87,13 @@ private:
     // Volume K with Count bytes of Stream; false after the reason (or the
     // cancel) was reported.
     bool WriteVolume(QFile &stream, QSaveFile &volume, int k, qint64 count);
-    bool Commit(QSaveFile &volume);
+    // Volume on its medium with Size bytes; false after the reason.
+    bool Complete(QSaveFile &volume, qint64 size);
+    // Volume under its name, holding Size bytes; false after the reason.
+    bool Commit(QSaveFile &volume, qint64 size);
+    // Removes the volumes from number From on that belong to an earlier
+    // backup of FileName, once the new one is complete.
+    void RemoveEarlierVolumes(const QString &fileName, int from);
     // On a removable medium: asks for disk K and offers to delete the
     // volumes of an earlier backup of the same name found on it.
     void PrepareDisk(const QString &fileName, int k);

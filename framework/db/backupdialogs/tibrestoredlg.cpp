@@ -4,6 +4,7 @@
 #include "framework/core/qormodalresult.h"
 #include "framework/core/twaitcursor.h"
 #include "framework/db/archive/tqordba.h"
+#include "framework/db/backupdialogs/otherattachments.h"
 #include "framework/db/backupdialogs/qoribbackupdlg.h"
 #include "framework/db/backupdialogs/tibbackupdlg.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
@@ -228,10 +229,16 @@ void TIBRestoreDlg::btnUebernehmenClick()
     TQORIbDb *database = OpenSelectedConnection();
     if (!item || !database)
         return;
-    if (database->GetUserCount() != 1) {
-        ErrorDlg(QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie Datenrücksicherung "
-                                "kann nur erfolgen, wenn keine \rweiteren Benutzer in dieser Datenbank angemeldet "
-                                "sind."));
+    // Before anything is asked: a restore that cannot drop the database
+    // fails only after the password and every question.
+    const QStringList others = OtherAttachments(*database);
+    if (database->GetUserCount() != 1 || !others.isEmpty()) {
+        QString text = QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie "
+                                      "Datenrücksicherung kann nur erfolgen, wenn keine \rweiteren Benutzer in dieser "
+                                      "Datenbank angemeldet sind.");
+        if (!others.isEmpty())
+            text += QStringLiteral("\r\rAngemeldet sind:\r") + others.join(QLatin1Char('\r'));
+        ErrorDlg(text);
         return;
     }
     RunRestore(*item, *database);

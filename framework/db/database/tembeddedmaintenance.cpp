@@ -1,6 +1,8 @@
 #include "framework/db/database/tembeddedmaintenance.h"
 
 #include "framework/core/qorsysutils.h"
+#include "framework/db/backup/backupsteps.h"
+#include "framework/db/backup/qoribbackupfile.h"
 #include "framework/db/backup/tfirebirdbackupheader.h"
 #include "framework/db/database/qoribtools.h"
 #include "framework/db/database/qoributils.h"
@@ -219,7 +221,15 @@ bool TEmbeddedMaintenance::RestoreProven(const QString &fileName, bool rt8k, qui
         service = std::make_unique<TIBRestoreService>();
     FDb.ConfigureService(*service);
     service->SetPageSize(rt8k ? 8192 : 0);
-    ServiceTasks::Run(*service, TIBRestoreService::CreateNewDB | options, sibling, fileName, verboseLog);
+    try {
+        ServiceTasks::Run(*service, TIBRestoreService::CreateNewDB | options, sibling, fileName, verboseLog);
+    } catch (const Exception &e) {
+        // The engine tells of a full disk in its own words, after which
+        // the clerk should read what to do about it.
+        if (!MediumFull(sibling))
+            throw;
+        throw Exception(BackupSteps::CannotWrite(sibling, NoRoomText() + QLatin1Char('\r') + e.Message()));
+    }
 
     // Proven only when it opens and its structure checks out; on a large
     // database that takes a while as well.

@@ -197,9 +197,14 @@ TEST_F(RestoreDialog, AnotherAttachmentBlocksTheRestoreAndLeavesTheControlsUsabl
     dlg.EditName->setText(QStringLiteral("x.bak"));
     dlg.btnUebernehmen->click();
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(),
-              QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie Datenrücksicherung kann "
-                             "nur erfolgen, wenn keine \rweiteren Benutzer in dieser Datenbank angemeldet sind."));
+    // The message names the other session after the reason.
+    EXPECT_TRUE(messages.Last().Text().startsWith(
+        QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie Datenrücksicherung kann "
+                       "nur erfolgen, wenn keine \rweiteren Benutzer in dieser Datenbank angemeldet sind.\r\r"
+                       "Angemeldet sind:\rBenutzer %1 auf diesem Rechner")
+            .arg(DbTest::TestUser())))
+        << messages.Last().Text().toStdString();
+    EXPECT_EQ(messages.Last().Text().count(QStringLiteral("\rBenutzer ")), 1);
     EXPECT_TRUE(connection->db.Connected());
     EXPECT_TRUE(dlg.isVisible());
     for (QWidget *control : {static_cast<QWidget *>(dlg.EditName), static_cast<QWidget *>(dlg.cmbxDatenbank),
