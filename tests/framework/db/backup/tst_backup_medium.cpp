@@ -153,15 +153,17 @@ struct TDataSum
 
 const QString DataTable = QStringLiteral("create table D (ID integer not null primary key, V varchar(100))");
 
-// Rows From to To - 1 of digits that compress to about half.
-QString InsertRows(int from, int to)
+// The value of row I: digits that compress to about half.
+QString RowValue(int i)
 {
-    return QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin "
-                          "insert into D values (:i, cast(hash(:i * 7919) as varchar(20)) || "
-                          "cast(hash(:i * 104729) as varchar(20)) || cast(hash(:i * 15485863) as varchar(20)) || "
-                          "cast(hash(:i * 32452843) as varchar(20))); i = i + 1; end end")
-        .arg(from)
-        .arg(to);
+    quint64 x = quint64(i) * 0x9E3779B97F4A7C15ull;
+    QString value;
+    for (int j = 0; j < 4; ++j) {
+        x ^= x >> 29;
+        x *= 0xBF58476D1CE4E5B9ull;
+        value += QString::number(x % 100000000000000000ull);
+    }
+    return value.left(100);
 }
 
 const QString SumQuery = QStringLiteral("select count(*), sum(mod(hash(V), 1000003)) from D");
@@ -173,31 +175,48 @@ class TTarget
 public:
     virtual ~TTarget() = default;
     virtual QString Kind() const = 0;
-    virtual void Exec(const QString &statement) = 0;
-    virtual TDataSum Sum() = 0;
+    virtual std::unique_ptr<DbTest::Session> Session() = 0;
     virtual void Configure(TFillDb &db) = 0;
     // The live database's bytes, where the test can read them.
     virtual QByteArray Bytes() = 0;
+
+    void Exec(const QString &statement)
+    {
+        const auto s = Session();
+        s->Exec(statement);
+        s->tr.Commit();
+    }
+    // Rows From to To - 1 in one transaction.
+    void Insert(int from, int to)
+    {
+        const auto s = Session();
+        for (int i = from; i < to; ++i)
+            s->Exec(QStringLiteral("insert into D values (%1, '%2')").arg(i).arg(RowValue(i)));
+        s->tr.Commit();
+    }
+    TDataSum Sum()
+    {
+        const auto s = Session();
+        s->Exec(SumQuery);
+        const TDataSum sum{s->sql.Field(0).AsInt64(), s->sql.Field(1).AsInt64()};
+        s->sql.Close();
+        return sum;
+    }
+
+protected:
+    void Create()
+    {
+        Exec(DataTable);
+        Insert(0, 3000);
+    }
 };
 
 class TLocalTarget : public TTarget
 {
 public:
-    explicit TLocalTarget(const QString &path) : Path(path)
-    {
-        DbTest::Exec(Path, DataTable);
-        DbTest::Exec(Path, InsertRows(0, 3000));
-    }
+    explicit TLocalTarget(const QString &path) : Path(path) { Create(); }
     QString Kind() const override { return QStringLiteral("lokal"); }
-    void Exec(const QString &statement) override { DbTest::Exec(Path, statement); }
-    TDataSum Sum() override
-    {
-        DbTest::Session s(Path);
-        s.Exec(SumQuery);
-        TDataSum sum{s.sql.Field(0).AsInt64(), s.sql.Field(1).AsInt64()};
-        s.sql.Close();
-        return sum;
-    }
+    std::unique_ptr<DbTest::Session> Session() override { return std::make_unique<DbTest::Session>(Path); }
     void Configure(TFillDb &db) override
     {
         db.SetDatabaseName(Path);
@@ -211,20 +230,11 @@ public:
 class TServerTarget : public TTarget
 {
 public:
-    explicit TServerTarget(TestServer::Instance &server) : Server(server), Name(server.NewDatabase())
-    {
-        Exec(DataTable);
-        Exec(InsertRows(0, 3000));
-    }
+    explicit TServerTarget(TestServer::Instance &server) : Server(server), Name(server.NewDatabase()) { Create(); }
     QString Kind() const override { return QStringLiteral("Server"); }
-    void Exec(const QString &statement) override { DbTest::Exec(Name, statement, Server.ConnectParams()); }
-    TDataSum Sum() override
+    std::unique_ptr<DbTest::Session> Session() override
     {
-        DbTest::Session s(Name, 3, Server.ConnectParams());
-        s.Exec(SumQuery);
-        TDataSum sum{s.sql.Field(0).AsInt64(), s.sql.Field(1).AsInt64()};
-        s.sql.Close();
-        return sum;
+        return std::make_unique<DbTest::Session>(Name, 3, Server.ConnectParams());
     }
     void Configure(TFillDb &db) override
     {
@@ -378,7 +388,7 @@ TEST_P(BackupMedium, FilledAtEachPointTheBackupIsMadeOrTheEarlierOneStays)
     }
     const QMap<QString, QByteArray> earlierFiles = medium.Files();
     ASSERT_FALSE(earlierFiles.isEmpty());
-    target->Exec(InsertRows(3000, 3600));
+    target->Insert(3000, 3600);
     const TDataSum after = target->Sum();
     ASSERT_FALSE(after == before);
 
