@@ -282,6 +282,7 @@ void PrintFillLine(const QString &what, const QString &kind, const QString &poin
 // Where the medium fills during a backup.
 enum class TPoint {
     FullAtStart,   // no room from the start
+    FewFree,       // a few kilobytes free from the start, no limit per volume
     BeforeFirst,   // right after the first volume's query: nothing of it fits
     InsideFirst,   // half of the first volume fits
     Boundary,      // volume Volume fits exactly, the next finds the medium full when it writes
@@ -305,6 +306,7 @@ struct TBackupCase
 
 const TBackupCase BackupCases[] = {
     {"voll von Anfang an", TPoint::FullAtStart, 0, false},
+    {"4 KB frei von Anfang an", TPoint::FewFree, 0, false},
     {"vor dem ersten Volume", TPoint::BeforeFirst, 0, true},
     {"im ersten Volume", TPoint::InsideFirst, 0, true},
     {"Grenze 1|2", TPoint::Boundary, 1, true},
@@ -373,7 +375,7 @@ TEST_P(BackupMedium, FilledAtEachPointTheBackupIsMadeOrTheEarlierOneStays)
     const bool streamed = Streamed(c.Point);
     // A limit per volume gives a small database several volumes; one
     // written while the engine writes needs the whole medium.
-    const qint64 firstCap = streamed ? -1 : 24 * 1024;
+    const qint64 firstCap = streamed || c.Point == TPoint::FewFree ? -1 : 24 * 1024;
     QStringList log;
 
     // The earlier backup of the name, of the data as they are now.
@@ -454,10 +456,17 @@ TEST_P(BackupMedium, FilledAtEachPointTheBackupIsMadeOrTheEarlierOneStays)
         else if (c.Point == TPoint::AtCommit && k == volumes)
             medium.Fill((pagesOf(lastBytes) - 1) * Page);
     };
-    if (c.Point == TPoint::BoundaryAsked || c.Point == TPoint::FullAtStart)
+    if (c.Point == TPoint::BoundaryAsked || c.Point == TPoint::FullAtStart || c.Point == TPoint::FewFree)
         messages.Answer(mrCancel);
     if (c.Point == TPoint::FullAtStart)
         medium.Fill(0);
+    if (c.Point == TPoint::FewFree) {
+        // Volumes smaller than the file's buffer: nothing of them is on
+        // the medium until it is flushed.
+        run.db.Before = nullptr;
+        run.db.After = nullptr;
+        medium.Fill(Page);
+    }
     if (c.Point == TPoint::Retried) {
         // The clerk makes room before answering.
         messages.WhileShown = [&](const ScriptedMsgDlg::Message &) { medium.Unfill(); };
@@ -494,7 +503,7 @@ TEST_P(BackupMedium, FilledAtEachPointTheBackupIsMadeOrTheEarlierOneStays)
         EXPECT_EQ(files.keys(), earlierFiles.keys());
         EXPECT_TRUE(files == earlierFiles) << "the earlier backup changed";
         const QString text = Joined(seen);
-        if (c.Point == TPoint::BoundaryAsked || c.Point == TPoint::FullAtStart) {
+        if (c.Point == TPoint::BoundaryAsked || c.Point == TPoint::FullAtStart || c.Point == TPoint::FewFree) {
             EXPECT_TRUE(text.contains(QStringLiteral("Auf diesem Datenträger ist kein Platz mehr vorhanden.")))
                 << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("Datensicherung wurde von Benutzer abgebrochen.")))
