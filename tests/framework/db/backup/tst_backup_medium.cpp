@@ -9,6 +9,7 @@
 // Every run prints one line of the fill table ("@fill").
 
 #include "framework/db/backup/qoribbackupfile.h"
+#include "framework/db/backup/tbackupvolumeheader.h"
 #include "framework/db/database/tqoribdb.h"
 #include "framework/messages/qormsgdlgtlb.h"
 #include "tests/support/scriptedmsgdlg.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QScopeGuard>
 
@@ -488,6 +490,20 @@ TEST_P(BackupMedium, FilledAtEachPointTheBackupIsMadeOrTheEarlierOneStays)
     if (made) {
         // Made: it restores to the data it was made of.
         EXPECT_TRUE(files != earlierFiles);
+        // Only volumes of the new backup are left: none of the earlier one's
+        // beyond the new one's last.
+        TBackupVolumeHeader first;
+        QBuffer firstBytes;
+        firstBytes.setData(files.value(QStringLiteral("kvr.bak")));
+        firstBytes.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(first.ReadFrom(firstBytes));
+        for (auto f = files.cbegin(); f != files.cend(); ++f) {
+            QBuffer bytes;
+            bytes.setData(f.value());
+            bytes.open(QIODevice::ReadOnly);
+            TBackupVolumeHeader header;
+            EXPECT_TRUE(header.ReadFrom(bytes) && header.SameBackup(first)) << f.key().toStdString();
+        }
         target->Exec(QStringLiteral("delete from D"));
         QStringList restoreLog;
         TConnection restore(*target);
