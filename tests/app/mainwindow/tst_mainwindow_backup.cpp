@@ -196,8 +196,11 @@ TEST_F(MainWindowBackupTest, ASecondAttachmentBlocksTheRestore)
         dlg->btnAbbrechen->click();
     });
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(),
-              QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie Datenrücksicherung kann "
-                             "nur erfolgen, wenn keine \rweiteren Benutzer in dieser Datenbank angemeldet sind."));
+    // The other session is named after the reason.
+    EXPECT_TRUE(messages.Last().Text().startsWith(
+        QStringLiteral("Es sind mehrere Benutzer in dieser Datenbank angemeldet.\r\rDie Datenrücksicherung kann "
+                       "nur erfolgen, wenn keine \rweiteren Benutzer in dieser Datenbank angemeldet sind.\r\r"
+                       "Angemeldet sind:\rBenutzer ")))
+        << messages.Last().Text().toStdString();
     EXPECT_TRUE(dmDaten->dbMandant->Connected());
 }

@@ -173,7 +173,9 @@ TEST_F(OfficeBackupTest, ARestoreWaitsUntilTheClerkIsAloneAndThenBringsTheBackup
         dlg->btnAbbrechen->click();
     });
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Last().Text(), ManyUsers);
+    // The other workstation's session is named after the reason.
+    EXPECT_TRUE(messages.Last().Text().startsWith(ManyUsers + QStringLiteral("\r\rAngemeldet sind:\rBenutzer ")))
+        << messages.Last().Text().toStdString();
     EXPECT_EQ(Contents(database), changed);
     EXPECT_TRUE(anna->Module()->dbMandant->Connected());
     {
