@@ -130,6 +130,12 @@ public:
         return true;
     }
 
+    // Types Bytes into the terminal as its user would ("\x03" is Ctrl+C).
+    bool Send(const QByteArray &bytes)
+    {
+        return FMaster >= 0 && ::write(FMaster, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    }
+
     // The program's exit code, as the shell stand-in saw it; 128 plus the
     // signal that ended it.
     int ExitCode() const { return FExitCode; }
