@@ -81,6 +81,10 @@ public:
                 ::_exit(127);
             }
             ::write(pidPipe[1], &child, sizeof child);
+            // As a shell waiting for its foreground job: Ctrl+C in the
+            // terminal is the program's.
+            if (!programLeads)
+                ::signal(SIGINT, SIG_IGN);
             int status = 0;
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
