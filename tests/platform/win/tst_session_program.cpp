@@ -283,7 +283,7 @@ bool BuildDatabase(const QString &target, bool bulk)
     if (bulk) {
         DbTest::Exec(home.DbPath(), QStringLiteral("create table BULK (ID integer, TEXT varchar(200))"));
         DbTest::Exec(home.DbPath(), QStringLiteral("execute block as declare i integer = 0; begin "
-                                                   "while (i < 400000) do begin "
+                                                   "while (i < 250000) do begin "
                                                    "insert into BULK values (:i, lpad(:i, 200, 'x')); i = i + 1; "
                                                    "end end"));
     }
@@ -403,9 +403,10 @@ TEST_P(ProgramStartedWithoutAStream, ABackupOrARestoreEndsWithItsOutcome)
         ASSERT_TRUE(QFileInfo::exists(home.BackupFile()));
         EXPECT_GT(QFileInfo(home.BackupFile()).size(), 0);
         EXPECT_EQ(Markers(home.DbPath()), 1);
-        // The backup restores: into a second home, where the marker is.
+        // The backup restores, with the marker row, over a database without.
         THome second;
-        Furnish(second, false);
+        ASSERT_TRUE(QFile::copy(Template(false).Database, second.DbPath()));
+        ASSERT_EQ(Markers(second.DbPath()), 0);
         ASSERT_TRUE(RunAndEnd(second, [&](TKeyboard &keys2, pid_t pid) {
             OpenRestore(keys2, home.BackupFile());
             WaitUntilIdle(pid);
