@@ -52,6 +52,14 @@ public:
         FSocket.waitForBytesWritten(1000);
     }
 
+    // The viewer goes away; the program's screen stays.
+    void Disconnect()
+    {
+        FSocket.disconnectFromHost();
+        if (FSocket.state() != QAbstractSocket::UnconnectedState)
+            FSocket.waitForDisconnected(1000);
+    }
+
     void Type(const QByteArray &text)
     {
         for (char c : text)
