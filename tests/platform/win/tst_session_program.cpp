@@ -390,6 +390,10 @@ TEST_P(ProgramStartedWithoutAStream, ABackupOrARestoreEndsWithItsOutcome)
     TKeyboard keys;
     ASSERT_TRUE(keys.Connect(home.Port(), QDeadlineTimer(30000))) << TestEnv::ReadFile(home.Log()).toStdString();
     ASSERT_TRUE(WaitUntilIdle(program.Pid()));
+    // The closed stream's number is no connection or file of the program's
+    // own, which the backup's putting aside of the streams would cut.
+    EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(program.Pid()).arg(c.closed)),
+              QStringLiteral("/dev/null"));
     if (c.restore)
         OpenRestore(keys, backup);
     else
