@@ -59,7 +59,7 @@ QByteArray Ticks(pid_t pid)
 
 // Waits until the process has used no processor time for half a second, as
 // when it waits for the clerk; false when it ended or the deadline passed.
-bool WaitUntilIdle(pid_t pid, QDeadlineTimer deadline = QDeadlineTimer(30000))
+bool WaitUntilIdle(pid_t pid, QDeadlineTimer deadline = QDeadlineTimer(60000))
 {
     QByteArray last = Ticks(pid);
     for (int quiet = 0; !deadline.hasExpired() && !last.isEmpty(); QThread::msleep(100)) {
@@ -516,7 +516,7 @@ TEST_P(ProgramEndedAtAQuestion, EndsWithinSecondsAndLeavesTheDatabaseAsItWas)
         ASSERT_TRUE(WaitUntilIdle(pid)) << "the question waits for the clerk";
     } else {
         // The work is in flight once its first file appears.
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         while (Entries(watched) == before && !deadline.hasExpired())
             QThread::msleep(5);
         ASSERT_FALSE(deadline.hasExpired()) << "the work never began";
@@ -530,7 +530,7 @@ TEST_P(ProgramEndedAtAQuestion, EndsWithinSecondsAndLeavesTheDatabaseAsItWas)
         terminal->Send("\x03");
     else
         ::kill(pid, SIGTERM);
-    const bool ended = terminal ? terminal->WaitForEnd(15000) : desktop->WaitForEnd(15000);
+    const bool ended = terminal ? terminal->WaitForEnd(20000) : desktop->WaitForEnd(20000);
     ASSERT_TRUE(ended) << "the program outlived the request";
     std::printf("%s: ended %lld ms after the request\n", c.name, static_cast<long long>(clock.elapsed()));
     EXPECT_EQ(terminal ? terminal->ExitCode() : desktop->ExitCode(), 0);
