@@ -842,6 +842,9 @@ void TfrmMain::actLohnartErfassenExecute()
 
 void TfrmMain::actDatensicherungExecute()
 {
+    // The window closes only after the dialog: the session's end must not
+    // end the program while the backup's windows are still up.
+    const TLongOperation operation(*this);
     PrepareBackupRestore();
     if (qorIBBackupRestoreKVR->Backup(ProposedBackupFileName(Today())))
         TIniFile(TdmDaten::SettingsFileName())
@@ -850,6 +853,7 @@ void TfrmMain::actDatensicherungExecute()
 
 void TfrmMain::actDatenruecksicherungExecute()
 {
+    const TLongOperation operation(*this);
     const TIniFile settings(TdmDaten::SettingsFileName());
     qorIBBackupRestoreKVR->SetLastDir(settings.ReadString(SectionBackupRestore, KeyLastDir, QString()));
     PrepareBackupRestore();

@@ -14,6 +14,7 @@
 #include "platform/win/tterminationrequest.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QFile>
 #include <QLibraryInfo>
@@ -21,6 +22,11 @@
 #include <QTranslator>
 
 #include <memory>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <pthread.h>
 
 namespace {
 
@@ -43,6 +49,34 @@ void LoadGermanQtTexts(QApplication &app)
     if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+}
+
+// A backup or restore in flight reports into a progress window; its
+// "Abbrechen" stops the engine between two steps and leaves the database and
+// an earlier backup as they were, which is how the session's end stops it.
+void PressAbbrechenOfRunningWork()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != QLatin1String("ProgressStatusForm") || !window->isVisible())
+            continue;
+        auto *cancel = window->findChild<QPushButton *>(QStringLiteral("btnAbbrechen"));
+        if (cancel && cancel->isEnabled())
+            cancel->click();
+    }
+}
+
+// A second request while the first is still being served is meant at once:
+// the program ends as the signal's default would have it, without its own
+// close. What it wrote is either whole or in a work file beside it.
+[[noreturn]] void EndAtOnce()
+{
+    std::signal(SIGTERM, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(SIGTERM);
+    std::_Exit(128 + SIGTERM);
 }
 
 } // namespace
@@ -83,10 +117,16 @@ int ProgramStart(int argc, char **argv)
     TTerminationRequest termination;
     TModalDialogCanceller canceller;
     std::unique_ptr<TfrmMain> frmMain;
+    bool ending = false;
     QObject::connect(&termination, &TTerminationRequest::Requested, &app, [&] {
+        if (ending)
+            EndAtOnce();
+        ending = true;
         canceller.Start();
+        PressAbbrechenOfRunningWork();
         // Queued behind the answers, so that every open dialog has its
-        // Cancel before the main window ends the event loops.
+        // Cancel before the main window ends the event loops; the main
+        // window itself waits for a running backup, restore or import.
         QMetaObject::invokeMethod(
             &app,
             [&] {
@@ -116,8 +156,12 @@ int ProgramStart(int argc, char **argv)
     // A refused login ends the program before anything is shown.
     if (termination.Received() || !frmMain->Login())
         return 0;
-    // Closing the main window ends the program, whatever notices are still up.
-    QObject::connect(frmMain.get(), &QDialog::finished, &app, &QCoreApplication::quit);
+    // Closing the main window ends the program, whatever notices are still
+    // up: quit() would ask every window first, and one that refuses (a
+    // progress window without a close box) would leave the program running
+    // without its main window. The event loops still on the stack belong to
+    // dialogs that have their answer already.
+    QObject::connect(frmMain.get(), &QDialog::finished, &app, [] { QCoreApplication::exit(0); });
 
     frmMain->show();
     return QApplication::exec();

@@ -17,18 +17,28 @@
 // the program itself never reads its standard input nor writes to its
 // standard output.
 //
-// The controlling terminal is given up for good on the first use: a process
-// that is not its session's leader cannot take one again. The process stays
-// in its session and its process group, so what a terminal sends to its
-// foreground group (Ctrl+C, Ctrl+Z) and the shell's hang-up at its end still
-// reach the program, as does SIGTERM; only a read or write of the terminal by
-// a background job no longer stops it. A program that leads its session
-// itself (started by a terminal window directly) gives the terminal up for
-// the whole session and then no longer ends when that window closes.
+// The controlling terminal is given up on the first use: a process that is
+// not its session's leader cannot take one again. The process stays in its
+// session and its process group, so what a terminal sends to its foreground
+// group (Ctrl+C, Ctrl+Z) and the shell's hang-up at its end still reach the
+// program, as does SIGTERM; only a read or write of the terminal by a
+// background job no longer stops it. A program that leads its session itself
+// (started by a terminal window directly) gives the terminal up for the
+// whole session and takes it back when the engine's run ends; while the
+// engine runs, Ctrl+C and the window's closing do not reach it.
+//
+// A program started with one of the descriptors 0-2 closed would give that
+// number to the next thing it opens (the display connection, the event
+// loop's wake-up descriptor, the database file), and putting it aside would
+// cut that instead. OpenMissingStandardStreams, first thing in main, puts
+// /dev/null in such a place; whatever was not a standard stream when the
+// process started is never put aside.
 
 class TTerminalAside
 {
 public:
+    static void OpenMissingStandardStreams();
+
     TTerminalAside();
     ~TTerminalAside();
     TTerminalAside(const TTerminalAside &) = delete;

@@ -81,6 +81,10 @@ public:
                 ::_exit(127);
             }
             ::write(pidPipe[1], &child, sizeof child);
+            // As a shell waiting for its foreground job: Ctrl+C in the
+            // terminal is the program's.
+            if (!programLeads)
+                ::signal(SIGINT, SIG_IGN);
             int status = 0;
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
@@ -128,6 +132,12 @@ public:
         }
         Read(0);
         return true;
+    }
+
+    // Types Bytes into the terminal as its user would ("\x03" is Ctrl+C).
+    bool Send(const QByteArray &bytes)
+    {
+        return FMaster >= 0 && ::write(FMaster, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
     }
 
     // The program's exit code, as the shell stand-in saw it; 128 plus the
