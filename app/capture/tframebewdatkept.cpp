@@ -20,17 +20,12 @@ namespace {
 
 const QString DeletedMeanwhile = QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht.");
 
-// Sets the typed values of the fields Names into the current record; with
-// ChangedOnly only those the clerk changed, and only where the record holds
-// another value.
-void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &names, bool changedOnly)
+// Sets the typed values of the fields Names into the current record.
+void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &names)
 {
     for (const TframeBewdat::TTypedValue &value : typed.Values) {
-        if (!names.contains(value.Name) || (changedOnly && value.Value == value.Read))
-            continue;
-        TField *field = dataSet.FieldByName(value.Name);
-        if (dataSet.GetFieldValue(field) != value.Value)
-            dataSet.SetFieldValue(field, value.Value);
+        if (names.contains(value.Name))
+            dataSet.SetFieldValue(dataSet.FieldByName(value.Name), value.Value);
     }
 }
 
@@ -151,7 +146,7 @@ bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, con
     const auto asNew = [&] {
         told << DeletedMeanwhile;
         dataSet.Append();
-        PutTyped(dataSet, typed, compared, false);
+        PutTyped(dataSet, typed, compared);
         return true;
     };
     switch (outcome) {
@@ -160,16 +155,8 @@ bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, con
         told << texts.Stored;
         if (outcome == TSaveMark::TOutcome::StoredChanged)
             told << texts.ChangedMeanwhile;
-        // Moved to another employee or month meanwhile: it is stored there.
-        if (!located)
-            return false;
-        // What another workstation stored since stays on show unless the
-        // clerk typed something else there.
-        dataSet.Edit();
-        PutTyped(dataSet, typed, compared, true);
-        if (dataSet.Modified())
-            return true;
-        dataSet.Cancel();
+        // On show as it is stored now: what another workstation saved since
+        // stays, and the clerk was told.
         return false;
     case TSaveMark::TOutcome::Deleted:
         return asNew();
