@@ -20,7 +20,8 @@ namespace {
 
 const QString DeletedMeanwhile = QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht.");
 
-// Sets the typed values of the fields Names into the current record.
+// Sets the typed values of the fields Names into the current record (all of
+// them, also those the clerk did not change).
 void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &names)
 {
     for (const TframeBewdat::TTypedValue &value : typed.Values) {
@@ -137,16 +138,18 @@ bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, con
     if (typed.State == dsBrowse)
         return false;
     TSaveMark::TOutcome outcome = TSaveMark::TOutcome::NotStored;
-    if (saved != 0 && typed.ID != 0) {
+    if (saved != 0 && typed.ID != 0)
         dmDaten->Read([&](TIBSQL &sql) { outcome = dmDaten->SaveMark().Outcome(sql, table, typed.ID, saved); });
-    }
     const bool located = typed.ID != 0 && dataSet.Locate(QStringLiteral("ID"), typed.ID);
     // Gone, stored or not: the clerk's values come back as a new record,
     // to be saved only when he saves them again.
     const auto asNew = [&] {
         told << DeletedMeanwhile;
         dataSet.Append();
-        PutTyped(dataSet, typed, compared);
+        if (typed.State == dsInsert)
+            typed.PutInto(dataSet, false);
+        else
+            PutTyped(dataSet, typed, compared);
         return true;
     };
     switch (outcome) {
