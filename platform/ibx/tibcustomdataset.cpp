@@ -683,7 +683,8 @@ QString TIBCustomDataSet::CharSetName(int id)
 
 void TIBCustomDataSet::PostInsertRow(TIBSQL &block)
 {
-    const TInsertRowBlock &layout = FImpl->InsertRowLayout;
+    const TInsertRowBlock &layout =
+        &block == FImpl->ModifyRow.get() ? FImpl->ModifyRowLayout : FImpl->InsertRowLayout;
     for (int i = 0; i < layout.Params.size(); ++i) {
         TFieldValue value;
         const TField *field = ParamSource(layout.Params.at(i), false, &value);
