@@ -218,8 +218,9 @@ TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
     const bool notStored = c.became == NotStored || c.became == NotStoredKeyTaken;
     EXPECT_EQ(StoredWith(c.kind, false), notStored ? 0 : 1);
     const qint64 key = record.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    if (c.became == NotStoredKeyTaken)
+    if (c.became == NotStoredKeyTaken) {
         ASSERT_NE(key, 0) << "the key was drawn before the commit";
+    }
     if (const QString meanwhile = Meanwhile(c.kind, c.became, key); !meanwhile.isEmpty())
         Exec({meanwhile});
 
@@ -290,6 +291,6 @@ const TCase Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OfficeSaveOutcomeTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<TCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TCase> &param) { return std::string(param.param.name); });
 
 } // namespace
