@@ -410,8 +410,9 @@ QString TIBCustomDataSet::ModifyStatement() const
 
 void TIBCustomDataSet::InternalPost()
 {
+    // An earlier post's uncertain commit stays uncertain until a commit is
+    // answered: this post may fail before it reaches the server.
     FSaveTransaction = 0;
-    FUncertainSave = 0;
     const bool inserting = State() == dsInsert;
     TIBSQL *block = inserting ? InsertRow() : nullptr;
     CheckRequiredFields(block && DrawsKeyOnPost() ? FindField(FGeneratorField.Field) : nullptr);
@@ -503,6 +504,7 @@ void TIBCustomDataSet::CommitWork()
         return;
     try {
         Transaction()->CommitRetaining();
+        FUncertainSave = 0;
     } catch (const Exception &) {
         // The commit may have gone through with only its answer lost.
         FUncertainSave = FSaveTransaction;

@@ -82,8 +82,8 @@ protected:
                                  "'2014-02-03', '2014-02-07', 51, 81, 1, 8, 12.5, 0, 0, 5, 0, '2014-02-10 08:00')")});
     }
 
-    // The work of Kind typed for employee 1001: a new row (Ctrl+N) or a
-    // change of row 9001 (F2) to 7.5 hours, or the first note.
+        // The work of Kind typed for employee 1001: a new row (Ctrl+N) or a
+    // change of row 9001 ("Bearbeiten") to 7.5 hours, or the first note.
     static void TypeWork(Workstation &workstation, TKind kind)
     {
         TframeBewdat &frame = workstation.Frame();
@@ -99,7 +99,7 @@ protected:
             workstation.F("ARBEITSSTUNDEN")->SetAsFloat(7.5);
             break;
         case ChangedRow:
-            clerk::Key(Qt::Key_F2, Qt::NoModifier, &workstation.Main());
+            Workstation::Press(frame.actBearbeiten);
             ASSERT_EQ(workstation.Rows().State(), dsEdit);
             workstation.F("ARBEITSSTUNDEN")->SetAsFloat(7.5);
             break;
