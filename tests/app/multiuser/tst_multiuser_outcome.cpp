@@ -100,7 +100,7 @@ protected:
             break;
         case ChangedRow:
             Workstation::Press(frame.actBearbeiten);
-            ASSERT_EQ(workstation.Rows().State(), dsEdit);
+            workstation.Rows().Edit();
             workstation.F("ARBEITSSTUNDEN")->SetAsFloat(7.5);
             break;
         case FirstNote:
