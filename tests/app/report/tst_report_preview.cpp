@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -592,6 +593,10 @@ TEST_F(ReportPreviewTest, ThePrintDialogOffersEveryPageAndPrintsTheChosenOnes)
             bool driven = false;
             msgtest::DriveNextModal<QPrintDialog>(
                 [&](QPrintDialog *dialog) {
+                    // The file, whatever printer an earlier print chose.
+                    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+                    ASSERT_NE(printers, nullptr);
+                    printers->setCurrentIndex(printers->count() - 1);
                     EXPECT_EQ(dialog->minPage(), 1);
                     EXPECT_EQ(dialog->maxPage(), 4);
                     auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
