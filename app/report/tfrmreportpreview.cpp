@@ -419,8 +419,17 @@ void TfrmReportPreview::actDruckenExecute()
         pdf->setTitle(FPrinted.Title);
     else if (auto *printer = dynamic_cast<QPrinter *>(device))
         printer->setDocName(FPrinted.Title);
+    const QString failed = QStringLiteral("Der Report konnte nicht gedruckt werden.");
+    const TReportRenderer::TPageChoice chosen = TReportRenderer::ChosenPages(*device, CurrentPage() - 1);
+    if (chosen.Pages(FPrinted.Pages.size()).isEmpty()) {
+        // Nothing is sent: the choice must not linger for the next print.
+        if (auto *printer = dynamic_cast<QPrinter *>(device))
+            TReportRenderer::LeaveNoPagesToServer(*printer);
+        ErrorDlg(failed + QStringLiteral("\r\r") + chosen.NothingToPrint(FPrinted.Pages.size()));
+        return;
+    }
     if (!TReportRenderer::Render(FPrinted, *device, false, CurrentPage() - 1))
-        ErrorDlg(QStringLiteral("Der Report konnte nicht gedruckt werden."));
+        ErrorDlg(failed);
 }
 
 void TfrmReportPreview::SaveAs(const QString &title, const QString &filter, const QString &suffix,

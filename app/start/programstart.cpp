@@ -1,6 +1,7 @@
 #include "app/start/programstart.h"
 
 #include "app/start/applyformstyle.h"
+#include "app/start/germantexts.h"
 #include "app/start/tdmdaten.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "framework/db/settings/tibvaluelist.h"
@@ -17,9 +18,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <memory>
 
@@ -41,14 +39,6 @@ void UsePrivateEngineLockDir()
     const QString dir = GetPrivateWorkDir() + QStringLiteral("firebird");
     if (QDir().mkpath(dir))
         qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
-}
-
-void LoadGermanQtTexts(QApplication &app)
-{
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
 }
 
 // A backup or restore in flight reports into a progress window; its
@@ -106,7 +96,7 @@ int ProgramStart(int argc, char **argv)
     // No display name of its own: the desktop would add it to every window
     // title ("Anmeldung — QOR-Kolvarendaten"); message boxes take the
     // application name for their title all the same.
-    LoadGermanQtTexts(app);
+    LoadGermanTexts(app);
     CreateShortMessageModule();
     const auto freeShortMessages = qScopeGuard([] { FreeShortMessageModule(); });
 

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QWindow>
 
 namespace {
 
@@ -41,6 +42,8 @@ bool GridSelectNextCell(QWidget *grid)
 }
 
 } // namespace
+
+QMargins TBasisForm::FLastFrame;
 
 TBasisForm::TBasisForm(QWidget *owner) : QDialog(owner)
 {
@@ -108,7 +111,7 @@ void TBasisForm::LoadPlacement()
 {
     FCenteredOnOwner = false;
     const bool sizeable = FBorderStyle == bsSizeable;
-    QRect r = FitRectToWorkArea(geometry(), sizeable);
+    QRect r = FitToWorkArea(geometry(), sizeable);
     const QString key = GetRegistryKey();
     TRegistry registry;
     if (!registry.OpenKeyReadOnly(key)) {
@@ -127,7 +130,7 @@ void TBasisForm::LoadPlacement()
         QRect stored;
         const bool loaded = LoadFormBounds(key, stored);
         if (loaded)
-            r = FitRectToWorkArea(stored, sizeable);
+            r = FitToWorkArea(stored, sizeable);
         if (registry.ValueExists(maximizedValue) && registry.ReadBool(maximizedValue)) {
             FMaximizePending = true;
             FNormalBounds = r;
@@ -185,7 +188,37 @@ void TBasisForm::ApplyPosition()
             return;
         outer = screen->availableGeometry();
     }
-    setGeometry(FitRectToWorkArea(CenterRect(geometry(), outer), FBorderStyle == bsSizeable));
+    setGeometry(FitToWorkArea(CenterRect(geometry(), outer), FBorderStyle == bsSizeable));
+}
+
+QMargins TBasisForm::FrameMargins()
+{
+    if (!isWindow())
+        return {};
+    // The platform window exists from here on anyway; made now, it tells
+    // the frame where the platform knows it before the window is shown.
+    winId();
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!frame.isNull())
+        return frame;
+    // A desktop tells the frame only of a window on the screen; the
+    // program's other windows have the same.
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible() && other->windowHandle()) {
+            frame = other->windowHandle()->frameMargins();
+            if (!frame.isNull())
+                return frame;
+        }
+    }
+    if (!FLastFrame.isNull())
+        return FLastFrame;
+    return frame;
+}
+
+QRect TBasisForm::FitToWorkArea(const QRect &r, bool sizeable)
+{
+    const QMargins frame = FrameMargins();
+    return FitRectToWorkArea(r.marginsAdded(frame), sizeable).marginsRemoved(frame);
 }
 
 void TBasisForm::setVisible(bool visible)
@@ -225,6 +258,10 @@ void TBasisForm::FirstPaint()
     // Marked first: a styling routine that fails is reported once, not on
     // every later paint.
     FFirstPaintDone = true;
+    // Kept for a window that the desktop has not framed yet, such as the
+    // main window after the login dialog has gone.
+    if (windowHandle() && !windowHandle()->frameMargins().isNull())
+        FLastFrame = windowHandle()->frameMargins();
     if (TFormStyleProc proc = FormStyleProc())
         proc(this);
     AfterFirstPaint();

@@ -26,6 +26,7 @@
 // buttons; no form is modal unless it is run with exec().
 
 #include <QDialog>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -111,6 +112,12 @@ private:
     bool RestoresOwnRect() const;
     bool HasOtherMainForm() const;
     void ApplyPosition();
+    // R, the window without its frame, moved (and, when sizeable, shrunk)
+    // so that the window with its title bar and frame lies on the work area.
+    QRect FitToWorkArea(const QRect &r, bool sizeable);
+    // The frame the desktop puts around this window: its own once it has
+    // one, else that of another window of the program.
+    QMargins FrameMargins();
     // The Enter rule; true when the key is used up.
     bool EnterKey(QWidget *active);
     bool PageKey(QWidget *active, bool forward);
@@ -124,4 +131,6 @@ private:
     bool FMaximizePending = false;
     QRect FNormalBounds;
     bool FEnterHandled = false;
+    // The frame of the last window the desktop had framed.
+    static QMargins FLastFrame;
 };

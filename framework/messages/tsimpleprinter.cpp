@@ -1,8 +1,11 @@
 #include "framework/messages/tsimpleprinter.h"
 
+#include "framework/report/tprintjoboptions.h"
 #include "platform/vcl/exception.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -33,6 +36,20 @@ void FreePrinter()
 {
     delete PrinterInstance();
     PrinterInstance() = nullptr;
+}
+
+// The dialog opens with copies, collation, order and the odd or even pages
+// folded away below a button, where the clerk does not see what he prints.
+// The button is the one of its buttons that resets; pressed before the
+// dialog shows, it unfolds them.
+void ShowAllOptions(QPrintDialog &dialog)
+{
+    for (QDialogButtonBox *box : dialog.findChildren<QDialogButtonBox *>()) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QDialogButtonBox::ResetRole)
+                button->click();
+        }
+    }
 }
 
 bool IsBreakChar(QChar c)
@@ -235,11 +252,18 @@ QPrinter &TSimplePrinter::CurrentPrinter()
 QPagedPaintDevice *TSimplePrinter::SystemPrinterSetup(bool ShowDialog, const TPrintPages &Pages)
 {
     QPrinter &printer = CurrentPrinter();
-    // The range of an earlier printout is not this one's.
+    // The printer keeps the queue and the paper of the last print; which
+    // pages, how many copies and in what order are each printout's own, so
+    // that a print after one of two copies backwards prints once, forwards.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
+    printer.setCopyCount(1);
+    printer.setCollateCopies(true);
+    printer.setPageOrder(QPrinter::FirstPageFirst);
+    TPrintJobOptions::Clear(printer);
     if (ShowDialog) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
+        ShowAllOptions(dialog);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, Pages.Count > 0);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, Pages.Count > 0 && Pages.Current > 0);

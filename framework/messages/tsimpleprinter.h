@@ -90,9 +90,11 @@ public:
     // until the application ends. User-interface thread only.
     static QPrinter &CurrentPrinter();
     // The default setup: CurrentPrinter(), after the print dialog when
-    // ShowDialog. The dialog offers Pages (all of them, a range, the current
-    // page) and copies; the printer keeps the choice for the printout, all
-    // pages without the dialog.
+    // ShowDialog. Each printout starts from all pages, one copy, collated,
+    // first page first, and no job options of an earlier one; the printer
+    // keeps its queue and paper. The dialog opens with all its options in
+    // view and offers Pages (all of them, a range, the current page) and
+    // copies; the printer keeps the choice for the printout.
     static QPagedPaintDevice *SystemPrinterSetup(bool ShowDialog, const TPrintPages &Pages);
 
 private:

@@ -13,4 +13,8 @@ struct TPreparedObject : public TReportMemo
     TPreparedObject(const TReportMemo &memo, TKind kind) : TReportMemo(memo), Kind(kind) {}
 
     TKind Kind = TKind::Memo;
+    // How far its page has shrunk since the text was set (1: not at all).
+    // The text keeps the lines it was set in and is drawn to this scale, so
+    // that paper shrunk to a printer's margins breaks it as the preview does.
+    double Scale = 1.0;
 };

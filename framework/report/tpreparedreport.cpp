@@ -123,6 +123,7 @@ TPreparedReport TPreparedReport::OnPaper(const TReportPage &paper) const
             o.HeightCm *= scale;
             o.GapXCm *= scale;
             o.Font.SizePt *= scale;
+            o.Scale *= scale;
         }
     }
     for (TOutlineEntry &entry : out.Outline)

@@ -65,6 +65,8 @@ public:
 
     quint32 Color(const char *name) const { return quint32(Whole(name, 0, 0xFFFFFFFFLL)); }
 
+    bool Has(const char *name) const { return FObject.contains(QLatin1String(name)); }
+
     TFields Child(const QJsonObject &object, const QString &where) const { return {object, where, FFileName}; }
 
 private:
@@ -122,6 +124,11 @@ TPreparedObject ObjectOf(const TFields &fields)
     o.WordBreak = fields.Flag("Worttrennung");
     o.GapXCm = fields.Number("Abstand");
     o.Printable = fields.Flag("Druckbar");
+    if (fields.Has("Massstab")) {
+        o.Scale = fields.Number("Massstab");
+        if (o.Scale <= 0.0 || o.Scale > 1.0)
+            fields.Damaged(QStringLiteral("Der Maßstab liegt nicht über 0 und bis 1."));
+    }
     return o;
 }
 

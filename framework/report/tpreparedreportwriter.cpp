@@ -24,7 +24,7 @@ QJsonObject ObjectOf(const TPreparedObject &o)
                            {QStringLiteral("Groesse"), o.Font.SizePt},
                            {QStringLiteral("Fett"), o.Font.Bold},
                            {QStringLiteral("Farbe"), qint64(o.Font.Color)}};
-    return {{QStringLiteral("Art"), o.Kind == TPreparedObject::TKind::Line ? QStringLiteral("Linie")
+    QJsonObject object{{QStringLiteral("Art"), o.Kind == TPreparedObject::TKind::Line ? QStringLiteral("Linie")
                                                                             : QStringLiteral("Text")},
             {QStringLiteral("Name"), o.Name},
             {QStringLiteral("Links"), o.LeftCm},
@@ -44,6 +44,10 @@ QJsonObject ObjectOf(const TPreparedObject &o)
             {QStringLiteral("Worttrennung"), o.WordBreak},
             {QStringLiteral("Abstand"), o.GapXCm},
             {QStringLiteral("Druckbar"), o.Printable}};
+    // Only pages shrunk to other paper have it; files without it read as before.
+    if (o.Scale != 1.0)
+        object.insert(QStringLiteral("Massstab"), o.Scale);
+    return object;
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "framework/report/treportrenderer.h"
 
+#include "framework/report/tprintjoboptions.h"
 #include "framework/report/treporttextlayout.h"
 
 #include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
 #include <QPrinter>
 
 #include <algorithm>
@@ -14,10 +14,6 @@
 namespace {
 
 constexpr int PdfDpi = 300;
-// The print engine's list of the options a CUPS job gets, as name and value
-// one after the other; the platform's print dialog puts a range of pages
-// there for the scheduler to pick from what it is sent.
-const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 // Frames and lines are a hair over a quarter of a millimetre, as on paper.
 constexpr double PenCm = 0.026;
 // Lines of a text may stand this much closer before the last one is dropped.
@@ -50,7 +46,24 @@ public:
         const QRectF r = Rect(o);
         if (o.FillColor != TReportMemo::NoFill)
             FPainter.fillRect(r, TReportRenderer::ColorOf(o.FillColor));
-        Text(o, r);
+        if (o.Scale > 0.0 && o.Scale != 1.0) {
+            // The text as it was set before its page shrank, drawn smaller:
+            // a smaller font in a narrower memo would break other lines.
+            TPreparedObject set = o;
+            set.LeftCm = 0.0;
+            set.TopCm = 0.0;
+            set.WidthCm /= o.Scale;
+            set.HeightCm /= o.Scale;
+            set.GapXCm /= o.Scale;
+            set.Font.SizePt /= o.Scale;
+            FPainter.save();
+            FPainter.translate(r.topLeft());
+            FPainter.scale(o.Scale, o.Scale);
+            Text(set, Rect(set));
+            FPainter.restore();
+        } else {
+            Text(o, r);
+        }
         Frame(o, r);
     }
 
@@ -177,30 +190,93 @@ void TReportRenderer::RenderPage(QPainter &painter, const TPreparedReport::TPage
     }
 }
 
+namespace {
+
+// The odd or even pages the clerk chose in the print dialog. The dialog
+// assumes that the program sends only the pages from its first one on and
+// that the scheduler counts the pages it is sent: from an even first page
+// it turns odd into even and back. The program picks among the report's
+// own page numbers, so it turns them back.
+TReportRenderer::TPageSet ChosenPageSet(const QPrinter &printer)
+{
+    const QString set = TPrintJobOptions::Value(printer, QStringLiteral("page-set"));
+    TReportRenderer::TPageSet chosen = TReportRenderer::TPageSet::All;
+    if (set == QLatin1String("odd"))
+        chosen = TReportRenderer::TPageSet::Odd;
+    else if (set == QLatin1String("even"))
+        chosen = TReportRenderer::TPageSet::Even;
+    else
+        return chosen;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() % 2 == 0)
+        chosen = chosen == TReportRenderer::TPageSet::Odd ? TReportRenderer::TPageSet::Even
+                                                          : TReportRenderer::TPageSet::Odd;
+    return chosen;
+}
+
+} // namespace
+
+TReportRenderer::TPageChoice TReportRenderer::ChosenPages(const QPagedPaintDevice &device, qsizetype currentPage)
+{
+    TPageChoice choice;
+    const auto *printer = dynamic_cast<const QPrinter *>(&device);
+    if (!printer)
+        return choice;
+    switch (printer->printRange()) {
+    case QPrinter::PageRange:
+        choice.Ranges = printer->pageRanges();
+        break;
+    case QPrinter::CurrentPage:
+        choice.Current = true;
+        choice.CurrentPage = currentPage;
+        break;
+    default:
+        // A list of pages such as "2-3, 5" the dialog leaves to the scheduler.
+        choice.Ranges = QPageRanges::fromString(TPrintJobOptions::Value(*printer, QStringLiteral("page-ranges")));
+        break;
+    }
+    choice.Set = ChosenPageSet(*printer);
+    return choice;
+}
+
+QList<qsizetype> TReportRenderer::TPageChoice::Pages(qsizetype count) const
+{
+    QList<qsizetype> pages;
+    for (qsizetype page = 0; page < count; ++page) {
+        // Ranges such as "2-3, 5" and the odd and even pages count from 1.
+        const bool odd = page % 2 == 0;
+        if (Current && page != qBound(qsizetype(0), CurrentPage, count - 1))
+            continue;
+        if (!Ranges.isEmpty() && !Ranges.contains(int(page) + 1))
+            continue;
+        if ((Set == TPageSet::Odd && !odd) || (Set == TPageSet::Even && odd))
+            continue;
+        pages << page;
+    }
+    return pages;
+}
+
+QString TReportRenderer::TPageChoice::NothingToPrint(qsizetype count) const
+{
+    const QString pages = count == 1 ? QStringLiteral("eine Seite") : QStringLiteral("%1 Seiten").arg(count);
+    if (!Ranges.isEmpty() && Ranges.firstPage() > count)
+        return QStringLiteral("Der Report hat nur %1; die Seiten %2 gibt es darin nicht.")
+            .arg(pages, Ranges.toString());
+    const QString chosen = Ranges.isEmpty() ? QString() : QStringLiteral(" %1").arg(Ranges.toString());
+    if (Set == TPageSet::Odd)
+        return QStringLiteral("Unter den gewählten Seiten%1 ist keine ungerade.").arg(chosen);
+    if (Set == TPageSet::Even)
+        return QStringLiteral("Unter den gewählten Seiten%1 ist keine gerade.").arg(chosen);
+    return QStringLiteral("Der Report hat keine Seite.");
+}
+
 QList<qsizetype> TReportRenderer::PrintedPages(const QPagedPaintDevice &device, qsizetype count,
                                                qsizetype currentPage)
 {
-    QList<qsizetype> once;
+    QList<qsizetype> once = ChosenPages(device, currentPage).Pages(count);
     int copies = 1;
     bool collate = true;
     bool reverse = false;
-    const auto *printer = dynamic_cast<const QPrinter *>(&device);
-    const auto chosen = [&](qsizetype page) {
-        switch (printer ? printer->printRange() : QPrinter::AllPages) {
-        case QPrinter::PageRange:
-            // Ranges such as "2-3, 5" count from 1.
-            return printer->pageRanges().isEmpty() || printer->pageRanges().contains(int(page) + 1);
-        case QPrinter::CurrentPage:
-            return page == qBound(qsizetype(0), currentPage, count - 1);
-        default:
-            return true;
-        }
-    };
-    for (qsizetype page = 0; page < count; ++page) {
-        if (chosen(page))
-            once << page;
-    }
-    if (printer) {
+    if (const auto *printer = dynamic_cast<const QPrinter *>(&device)) {
         if (!printer->supportsMultipleCopies())
             copies = qMax(1, printer->copyCount());
         collate = printer->collateCopies();
@@ -216,21 +292,9 @@ QList<qsizetype> TReportRenderer::PrintedPages(const QPagedPaintDevice &device, 
     return pages;
 }
 
-void TReportRenderer::TakeOverServerPageRanges(QPrinter &printer)
+void TReportRenderer::LeaveNoPagesToServer(QPrinter &printer)
 {
-    QPrintEngine *engine = printer.printEngine();
-    QStringList options = engine->property(CupsOptions).toStringList();
-    const qsizetype at = options.indexOf(QStringLiteral("page-ranges"));
-    // Names stand at even places, values after them.
-    if (at < 0 || at % 2 != 0 || at + 1 >= options.size())
-        return;
-    const QPageRanges ranges = QPageRanges::fromString(options[at + 1]);
-    options.remove(at, 2);
-    engine->setProperty(CupsOptions, options);
-    if (!ranges.isEmpty() && printer.printRange() != QPrinter::PageRange) {
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setPageRanges(ranges);
-    }
+    TPrintJobOptions::Remove(printer, {QStringLiteral("page-ranges"), QStringLiteral("page-set")});
 }
 
 TPreparedReport TReportRenderer::OnDevicePaper(const TPreparedReport &report, QPagedPaintDevice &device)
@@ -270,8 +334,6 @@ bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &d
                              qsizetype currentPage)
 {
     auto *printer = dynamic_cast<QPrinter *>(&device);
-    if (printer && !preview)
-        TakeOverServerPageRanges(*printer);
     QList<qsizetype> pages;
     if (preview) {
         for (qsizetype i = 0; i < report.Pages.size(); ++i)
@@ -279,6 +341,10 @@ bool TReportRenderer::Render(const TPreparedReport &report, QPagedPaintDevice &d
     } else {
         pages = PrintedPages(device, report.Pages.size(), currentPage);
     }
+    // The program sends the chosen pages only: a scheduler told to pick
+    // again would pick by their places in what it is sent.
+    if (printer && !preview)
+        LeaveNoPagesToServer(*printer);
     if (pages.isEmpty())
         return false;
     if (printer)

@@ -11,6 +11,7 @@
 #include "framework/report/tpreparedreport.h"
 
 #include <QImage>
+#include <QPageRanges>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -22,20 +23,38 @@ public:
     // Sets the device to the report's paper and orientation (see
     // OnDevicePaper) and paints the pages PrintedPages gives (CurrentPage
     // 0-based), each chosen page once however the print dialog passed the
-    // choice (see TakeOverServerPageRanges). Preview shows every page and the
-    // objects that are not printable too. False when the device could not be
-    // opened or there is no page to print.
+    // choice; a printer's job then leaves no choice of pages to the
+    // scheduler. Preview shows every page and the objects that are not
+    // printable too. False when the device could not be opened or there is
+    // no page to print (ChosenPages tells why).
     [[nodiscard]] static bool Render(const TPreparedReport &report, QPagedPaintDevice &device,
                                      bool preview = false, qsizetype currentPage = 0);
+
+    enum class TPageSet { All, Odd, Even };
+    // The pages a print dialog chose: a range (all when empty) or the page
+    // shown, and among them all, the odd or the even ones.
+    struct TPageChoice
+    {
+        QPageRanges Ranges;
+        bool Current = false;
+        qsizetype CurrentPage = 0;
+        TPageSet Set = TPageSet::All;
+
+        // The chosen pages (0-based) of a report of Count pages, ascending.
+        QList<qsizetype> Pages(qsizetype count) const;
+        // Why a report of Count pages has none of the chosen pages, in German.
+        QString NothingToPrint(qsizetype count) const;
+    };
+    // What the printer's dialog chose, also where it left the range or the
+    // odd or even pages to the CUPS scheduler; any other device: all pages.
+    static TPageChoice ChosenPages(const QPagedPaintDevice &device, qsizetype currentPage);
     // The pages (0-based) a report of Count pages puts on Device, in order:
-    // on a printer those its print dialog chose (all, a range, the current
-    // page), last first when asked, and each copy the printer does not make
-    // itself (collated or page by page); on any other device each page once.
+    // on a printer those its print dialog chose (see ChosenPages), last
+    // first when asked, and each copy the printer does not make itself
+    // (collated or page by page); on any other device each page once.
     static QList<qsizetype> PrintedPages(const QPagedPaintDevice &device, qsizetype count, qsizetype currentPage);
-    // The pages a print dialog left for the CUPS scheduler to pick become the
-    // printer's page range instead: the program sends only the chosen pages,
-    // and the scheduler would pick again among those.
-    static void TakeOverServerPageRanges(QPrinter &printer);
+    // Takes the range and the odd or even pages out of the job's options.
+    static void LeaveNoPagesToServer(QPrinter &printer);
     // Sets Device to the report's paper and orientation and answers the pages
     // as they go on it. A device that takes the paper without margins gets
     // the pages unchanged. A printer keeps margins it cannot print on, and

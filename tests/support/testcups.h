@@ -212,8 +212,7 @@ public:
     bool WaitForJob(const TMark &before, int timeoutMs = 30000)
     {
         for (QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired(); QThread::msleep(50)) {
-            const bool pending = !Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName()}).Output.trimmed().isEmpty();
-            if (pending || FinishedJobs() <= before.Finished)
+            if (JobsPending() || FinishedJobs() <= before.Finished)
                 continue;
             const QString news = Log().mid(before.LogSize);
             static const QRegularExpression jobError(QStringLiteral("^E .*\\[Job \\d+\\]"),
@@ -226,6 +225,13 @@ public:
         }
         FError = QStringLiteral("the job did not finish in time: ") + Log().mid(before.LogSize);
         return false;
+    }
+
+    // Whether the queue holds a job it has not finished: a job is there
+    // from the moment it was sent.
+    bool JobsPending() const
+    {
+        return !Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName()}).Output.trimmed().isEmpty();
     }
 
     QString Log() const { return QString::fromLocal8Bit(TestEnv::ReadFile(Path(QStringLiteral("error_log")))); }

@@ -174,8 +174,9 @@ TEST_F(GridTest, ACaptionTooWideForItsColumnEndsInAnEllipsis)
             return t == full || (t.endsWith(QChar(0x2026)) && full.startsWith(t.left(t.size() - 1)));
         });
         ASSERT_NE(drawn, recorder.Texts.cend()) << recorder.Texts.join(QLatin1Char('|')).toStdString();
-        if (QFontMetrics(header->font()).horizontalAdvance(full) > 60)
+        if (QFontMetrics(header->font()).horizontalAdvance(full) > 60) {
             EXPECT_TRUE(drawn->endsWith(QChar(0x2026))) << drawn->toStdString();
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -39,7 +40,41 @@ struct TPrintChoice
     bool LastFirst = false;
     // The page numbers that come out, in order.
     QList<int> Printed;
+    // The dialog's "Seiten-Satz": all, the odd or the even pages.
+    enum TSet { AllOfThem, Odd, Even };
+    TSet Set = AllOfThem;
+    // The message instead of a print, when nothing is chosen that exists.
+    QString Error = {};
+    // Only the printer is chosen; the rest stays as the dialog opens.
+    bool Untouched = false;
+    // Letter portrait chosen in the dialog's properties (its page setup).
+    bool LetterPortrait = false;
 };
+
+// What the print dialog shows when it opens: the page range, the page set,
+// copies, collation and order, and whether these options are in view.
+struct TPrintDialogState
+{
+    bool AllPages = false;
+    int Set = -1;
+    int Copies = 0;
+    bool Collate = false;
+    bool LastFirst = true;
+    bool OptionsShown = false;
+};
+
+inline TPrintDialogState StateOf(QPrintDialog *dialog)
+{
+    TPrintDialogState state;
+    auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
+    state.AllPages = dialog->findChild<QRadioButton *>(QStringLiteral("printAll"))->isChecked();
+    state.Set = dialog->findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->currentIndex();
+    state.Copies = copies->value();
+    state.Collate = dialog->findChild<QCheckBox *>(QStringLiteral("collate"))->isChecked();
+    state.LastFirst = dialog->findChild<QCheckBox *>(QStringLiteral("reverse"))->isChecked();
+    state.OptionsShown = copies->isVisible();
+    return state;
+}
 
 // Queue: the printer to choose by its name; empty chooses printing into File.
 inline void FillPrintDialog(QPrintDialog *dialog, const TPrintChoice &choice, const QString &queue,
@@ -52,6 +87,10 @@ inline void FillPrintDialog(QPrintDialog *dialog, const TPrintChoice &choice, co
     printers->setCurrentIndex(index);
     if (queue.isEmpty())
         dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(file);
+    if (choice.Untouched) {
+        dialog->accept();
+        return;
+    }
     const char *radio[] = {"printAll", "printRange", "printCurrentPage", "pagesRadioButton"};
     auto *range = dialog->findChild<QRadioButton *>(QLatin1String(radio[choice.Pages]));
     ASSERT_NE(range, nullptr);
@@ -63,7 +102,34 @@ inline void FillPrintDialog(QPrintDialog *dialog, const TPrintChoice &choice, co
     }
     if (choice.Pages == TPrintChoice::Listed)
         dialog->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))->setText(QLatin1String(choice.Ranges));
+    auto *pageSet = dialog->findChild<QComboBox *>(QStringLiteral("pageSetCombo"));
+    ASSERT_NE(pageSet, nullptr);
+    if (choice.Set != TPrintChoice::AllOfThem) {
+        ASSERT_TRUE(pageSet->isEnabled());
+        ASSERT_EQ(pageSet->count(), 3);
+    }
+    if (pageSet->isEnabled())
+        pageSet->setCurrentIndex(int(choice.Set));
     dialog->findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(choice.Copies);
+    if (choice.LetterPortrait) {
+        auto *properties = dialog->findChild<QPushButton *>(QStringLiteral("properties"));
+        ASSERT_NE(properties, nullptr);
+        ASSERT_TRUE(properties->isEnabled());
+        bool driven = false;
+        msgtest::DriveNextModal<QDialog>(
+            [](QDialog *setup) {
+                auto *size = setup->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+                ASSERT_NE(size, nullptr);
+                const int letter = size->findText(QStringLiteral("Letter"), Qt::MatchContains);
+                ASSERT_GE(letter, 0);
+                size->setCurrentIndex(letter);
+                setup->findChild<QRadioButton *>(QStringLiteral("portrait"))->click();
+                setup->accept();
+            },
+            &driven);
+        properties->click();
+        ASSERT_TRUE(driven);
+    }
     dialog->findChild<QCheckBox *>(QStringLiteral("collate"))->setChecked(choice.Collate);
     dialog->findChild<QCheckBox *>(QStringLiteral("reverse"))->setChecked(choice.LastFirst);
     dialog->accept();
@@ -86,7 +152,7 @@ inline QList<int> PageNumbersIn(const QStringList &texts)
 // prints from "Drucken..." as Choice says, on Queue or (Queue empty) into
 // File; the pages as the preview printed them.
 inline TPreparedReport PrintFromPreview(const TPreparedReport &pages, const TPrintChoice &choice, const QString &queue,
-                                        const QString &file)
+                                        const QString &file, TPrintDialogState *opened = nullptr)
 {
     TPreparedReport printed;
     TfrmReportPreview preview(pages, QStringLiteral("Liste"));
@@ -97,8 +163,13 @@ inline TPreparedReport PrintFromPreview(const TPreparedReport &pages, const TPri
         QTest::keyClick(window->windowHandle(), Qt::Key_PageDown);
         QTest::keyClick(window->windowHandle(), Qt::Key_PageDown);
         bool driven = false;
-        msgtest::DriveNextModal<QPrintDialog>([&](QPrintDialog *dialog) { FillPrintDialog(dialog, choice, queue, file); },
-                                              &driven);
+        msgtest::DriveNextModal<QPrintDialog>(
+            [&](QPrintDialog *dialog) {
+                if (opened)
+                    *opened = StateOf(dialog);
+                FillPrintDialog(dialog, choice, queue, file);
+            },
+            &driven);
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(driven);

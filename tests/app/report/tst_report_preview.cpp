@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -36,6 +37,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -590,6 +593,10 @@ TEST_F(ReportPreviewTest, ThePrintDialogOffersEveryPageAndPrintsTheChosenOnes)
             bool driven = false;
             msgtest::DriveNextModal<QPrintDialog>(
                 [&](QPrintDialog *dialog) {
+                    // The file, whatever printer an earlier print chose.
+                    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+                    ASSERT_NE(printers, nullptr);
+                    printers->setCurrentIndex(printers->count() - 1);
                     EXPECT_EQ(dialog->minPage(), 1);
                     EXPECT_EQ(dialog->maxPage(), 4);
                     auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
@@ -621,6 +628,22 @@ TEST_F(ReportPreviewTest, ThePrintDialogOffersEveryPageAndPrintsTheChosenOnes)
         ExpectOnlyError(messages, {});
     }
     TSimplePrinter::SetPrinterSetup(previous);
+}
+
+// The preview is larger than a small screen: it opens shrunk to the work
+// area with its frame and title bar, none of them beyond the screen.
+TEST_F(ReportPreviewTest, OpensWithItsTitleBarOnTheWorkArea)
+{
+    ShowPreview(FourPages(), [](TfrmReportPreview *preview) {
+        const QRect work = preview->screen()->availableGeometry();
+        ASSERT_LT(work.width(), 900) << "a screen narrower than the preview";
+        ASSERT_FALSE(preview->windowHandle()->frameMargins().isNull()) << "the platform frames its windows";
+        const QRect frame = preview->frameGeometry();
+        EXPECT_TRUE(work.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " on " << work.width() << "x" << work.height();
+        EXPECT_GE(frame.top(), work.top()) << "the title bar";
+        preview->reject();
+    });
 }
 
 TEST_F(ReportPreviewTest, EveryToolBarActionIsVisibleAtTheDefaultSize)

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -183,16 +184,13 @@ TEST(FormPlacement, RectangleOffEveryMonitorComesBackToTheWorkArea)
         TFormBorderStyle border;
         QRect stored;
         QRect expected;
-        // The top-left corner of the work area is where the desktop puts
-        // the window frame, not the window.
+        // Expected is the whole work area, taken by the window with its frame.
         bool sizeOnly = false;
     };
     const TCase cases[] = {
-        {"far right and below", bsSizeable, QRect(5000, 6000, 300, 200),
-         QRect(w.right() + 1 - 300, w.bottom() + 1 - 200, 300, 200)},
+        {"far right and below", bsSizeable, QRect(5000, 6000, 300, 200), QRect(0, 0, 300, 200)},
         {"larger than the work area", bsSizeable, QRect(-100, -100, w.width() + 400, w.height() + 300), w, true},
-        {"a dialog far right keeps its size", bsDialog, QRect(5000, 30, 300, 200),
-         QRect(w.right() + 1 - 300, 30, 300, 200)},
+        {"a dialog far right keeps its size", bsDialog, QRect(5000, 30, 300, 200), QRect(0, 30, 300, 200)},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,10 +203,65 @@ TEST(FormPlacement, RectangleOffEveryMonitorComesBackToTheWorkArea)
         form.SetPosition(poDesigned);
         form.SetBorderStyle(c.border);
         form.show();
-        if (c.sizeOnly)
+        const QRect frame = form.frameGeometry();
+        if (c.sizeOnly) {
+            EXPECT_EQ(frame, c.expected);
+        } else {
+            // Its right edge on the work area's, the window as large as stored.
             EXPECT_EQ(form.size(), c.expected.size());
-        else
-            EXPECT_EQ(form.geometry(), c.expected);
+            EXPECT_EQ(frame.right(), w.right());
+            if (c.expected.top() > 0)
+                EXPECT_EQ(form.geometry().top(), c.expected.top()) << "a top on the work area stays";
+            else
+                EXPECT_EQ(frame.bottom(), w.bottom());
+        }
+    }
+}
+
+// Under a desktop the frame and title bar lie around the window: at the
+// first start, centred and stored, the window with them lies on the work
+// area, its title bar not above the screen.
+TEST(FormPlacement, TheWindowWithItsTitleBarLiesOnTheWorkArea)
+{
+    const QRect w = WorkArea();
+    struct TCase
+    {
+        const char *name;
+        TPosition position;
+        QRect designed;
+        bool stored;
+    };
+    const TCase cases[] = {
+        {"first start at the top left", poDefaultPosOnly, QRect(w.topLeft(), QSize(300, 200)), false},
+        {"first start larger than the screen", poDefaultPosOnly, QRect(w.topLeft(), w.size() + QSize(100, 100)),
+         false},
+        {"centred, larger than the screen", poScreenCenter, QRect(0, 0, w.width() + 100, w.height() - 100), false},
+        {"stored at the top left", poDesigned, QRect(w.topLeft(), QSize(300, 200)), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = UseFreshPrefix(int(&c - cases));
+        if (c.stored) {
+            Write(key, [&](TRegistry &registry) {
+                registry.WriteBinaryData(QStringLiteral("Bounds"), Edges(c.designed.left(), c.designed.top(),
+                                                                         c.designed.right() + 1, c.designed.bottom() + 1));
+            });
+        }
+        TfrmPlacementTest form;
+        form.SetPosition(c.position);
+        form.setGeometry(c.designed);
+        form.show();
+        ASSERT_FALSE(form.windowHandle()->frameMargins().isNull()) << "the platform frames its windows";
+        const QRect frame = form.frameGeometry();
+        const auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        EXPECT_TRUE(w.contains(frame)) << text(frame) << " on " << text(w);
+        EXPECT_GE(frame.top(), w.top()) << "the title bar";
+        if (c.designed.width() <= w.width()) {
+            EXPECT_EQ(form.size(), c.designed.size());
+        }
+        form.close();
     }
 }
 
