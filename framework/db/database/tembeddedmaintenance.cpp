@@ -158,13 +158,15 @@ TEmbeddedMaintenance::BackupFollowed(const QString &fileName,
         if (!file.isOpen())
             file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         const QByteArray bytes = file.isOpen() ? file.read(pieceSize) : QByteArray();
+        // Served between pieces as well: behind a slow compression the
+        // reader may trail the engine for the whole run.
+        QCoreApplication::processEvents();
         if (!bytes.isEmpty()) {
             piece(bytes);
             continue;
         }
         if (done)
             break;
-        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine.join();

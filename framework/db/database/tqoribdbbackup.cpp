@@ -83,12 +83,13 @@ bool TQORIbDb::Backup(const QString &FileName, int MediaType, int Step, TQORProg
     // file. A tool file that turns out larger still goes into volumes below.
     bool toolMade = false;
     bool tested = false;
+    const std::function<void()> whole = Validate ? std::function<void()>(beginTest) : nullptr;
     if (!IsServerDatabase() && MediaType == bmAutomatic && !IsRemovableDrive(QFileInfo(FileName).absolutePath())) {
         bool oneVolume = false;
         const bool packed = PackBackupStream(
             [&](QIODevice &sink) {
                 toolMade = true;
-                const bool made = GbakBackupTo(work, sink, Log, Step, Status, Validate ? beginTest : std::function<void()>());
+                const bool made = GbakBackupTo(work, sink, Log, Step, Status, whole);
                 if (!Validate)
                     return made;
                 if (!made) {

@@ -316,12 +316,11 @@ TEST(BackupFlows, ARestoredDatabaseTakesTheLiveFilesMode)
     }
 }
 
-// A database whose backup the engine writes but cannot restore: a unique
-// index switched off over rows that break it fails the test restore when it
-// is switched on again. The test restore runs while the backup file is still
-// being compressed and written; the file is not taken into its name then,
-// and an earlier backup of that name stays as it was, whatever the
-// compression.
+// A database whose backup is written but whose test restore fails: a
+// trigger refuses every connection to a copy of it in a restore's new
+// folder. The test restore runs while the backup file is still being
+// compressed and written; the file does not take its name then, and an
+// earlier backup of that name stays as it was, whatever the compression.
 TEST(BackupFlows, ABackupWhoseTestRestoreFailsKeepsTheEarlierBackup)
 {
     const QString path = DbTest::DatabaseWithRows(6);
@@ -334,11 +333,10 @@ TEST(BackupFlows, ABackupWhoseTestRestoreFailsKeepsTheEarlierBackup)
         << log.join(QLatin1Char('\n')).toStdString();
     const QByteArray earlier = TestEnv::ReadFile(file);
 
-    DbTest::Exec(path, QStringLiteral("create table U (ID integer)"));
-    DbTest::Exec(path, QStringLiteral("create unique index UX on U (ID)"));
-    DbTest::Exec(path, QStringLiteral("alter index UX inactive"));
-    DbTest::Exec(path, QStringLiteral("insert into U values (1)"));
-    DbTest::Exec(path, QStringLiteral("insert into U values (1)"));
+    DbTest::Exec(path, QStringLiteral("create exception KOPIE 'keine Kopie'"));
+    DbTest::Exec(path, QStringLiteral("create trigger NUR_HIER on connect as begin "
+                                      "if (position('.qor' in rdb$get_context('SYSTEM', 'DB_NAME')) > 0) then "
+                                      "exception KOPIE; end"));
 
     struct Case
     {
