@@ -1,14 +1,19 @@
 // Backup figures: a client database with 200,000 movement rows in a
-// temporary folder, backed up into the program's backup file at the
-// compression levels 1, 2 and 3 with one compressing thread and with every
-// core, and restored from it. The bare sides are the services backup and
-// restore with no log and no checks (each warmed once); gbak -b and gbak -c
-// of the same database are set against the same bare sides for comparison.
-// Every figure is five rounds, the program's run and the bare one in turn,
-// as single runs of the bare backup alone vary by half; prints for each the
-// minimum, median and maximum of both sides, the ratio of the medians
-// against its goal and the spread of the rounds' ratios, and the sizes; run
-// by hand.
+// temporary folder, backed up into the program's backup file with its test
+// restore, as every backup the clerk starts runs it, at the compression
+// levels 1, 2 and 3 with every core (and level 3 with one compressing
+// thread and without the test restore), and restored from it with the
+// check before the restore, as the restore dialog runs it. The baselines do
+// the same work by the cheapest means: the services backup followed by a
+// services restore of its file into a scratch database, and the services
+// restore into a new file (also followed by the validation of that file,
+// which the program's proof includes); gbak -b and gbak -c of the same
+// database are set against the services backup and restore alone. Every
+// figure is five rounds, the program's run and the baseline in turn, as
+// single runs vary by half on a shared machine; prints the machine's load,
+// for each figure the minimum, median and maximum of both sides, the ratio
+// of the medians against its goal and the spread of the rounds' ratios, and
+// the sizes; run by hand, and with `taskset -c 0,1` for two cores.
 
 #include "bench/benchclientdb.h"
 #include "bench/benchfigures.h"
@@ -16,6 +21,7 @@
 #include "framework/db/database/servicetasks.h"
 #include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/tibrestoreservice.h"
+#include "platform/ibx/tibvalidationservice.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +31,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -35,8 +42,17 @@ using BenchClientDb::MiB;
 using BenchClientDb::Rows;
 using BenchClientDb::Seconds;
 
-constexpr double BackupGoal = 1.5;
-constexpr double RestoreGoal = 1.2;
+constexpr double BackupGoal = 1.3;
+constexpr double RestoreGoal = 1.3;
+// gbak against the services manager, and the backup without its test.
+constexpr double ToolGoal = 1.5;
+
+void PrintLoad(const char *when)
+{
+    std::printf("uptime %s: ", when);
+    std::fflush(stdout);
+    std::system("uptime");
+}
 
 qint64 CountRows(TQORIbDb &db)
 {
@@ -59,6 +75,26 @@ bool BareRestore(TQORIbDb &db, const QString &toolFile, const QString &database)
         return true;
     } catch (const Exception &e) {
         std::fprintf(stderr, "services restore: %s\n", qPrintable(e.Message()));
+        return false;
+    }
+}
+
+// The services validation of the database file Database.
+bool BareValidate(TQORIbDb &db, const QString &database)
+{
+    try {
+        ServiceTasks::RunAside([&] {
+            TIBValidationService validation;
+            db.ConfigureService(validation);
+            validation.SetDatabaseName(database);
+            validation.Attach();
+            validation.ServiceStart();
+            ServiceTasks::Drain(validation, nullptr);
+            validation.Detach();
+        });
+        return true;
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "services validation: %s\n", qPrintable(e.Message()));
         return false;
     }
 }
@@ -118,53 +154,77 @@ int main(int argc, char **argv)
                     double(clock.nsecsElapsed()) / 1e9, MiB(QFileInfo(database).size()),
                     QThread::idealThreadCount());
 
+        PrintLoad("before");
         QStringList log;
         bool ok = true;
         const QString toolFile = dir.filePath(QStringLiteral("bare.fbk"));
+        const QString scratch = dir.filePath(QStringLiteral("scratch.fdb"));
         const auto bareBackup = [&] { return db.ServiceBackup(toolFile, nullptr); };
-        Seconds(bareBackup, ok);
-        std::printf("%d rounds per figure, the bare side first in each\n", Rounds);
-        BenchFigures::PrintHeading("backup / services backup (s)");
+        const auto bareRestore = [&] { return BareRestore(db, toolFile, scratch); };
+        const auto bareBackupRestore = [&] { return bareBackup() && bareRestore(); };
+        Seconds(bareBackupRestore, ok);
+        std::printf("%d rounds per figure, the baseline first in each\n", Rounds);
+        BenchFigures::PrintHeading("backup / services backup + restore (s)");
 
         const QString container = dir.filePath(QStringLiteral("Sicherung.bak"));
         const int cores = QThread::idealThreadCount();
         QStringList sizes;
-        for (const int level : {1, 2, 3}) {
-            for (const int threads : {1, cores}) {
-                db.SetCompressionThreads(threads);
-                const TRounds rounds = Alternate(
-                    [&] {
-                        QFile::remove(container);
-                        return db.Backup(container, TQORIbDb::bmAutomatic, 0, nullptr, false, level, &log, QString());
-                    },
-                    bareBackup, ok);
-                PrintGoal(QStringLiteral("Backup level %1, %2 thread(s)").arg(level).arg(threads), rounds,
-                          BackupGoal);
-                sizes << QStringLiteral("level %1, %2 thread(s) %3 MiB")
-                             .arg(level)
-                             .arg(threads)
-                             .arg(MiB(QFileInfo(container).size()), 0, 'f', 1);
-            }
+        struct TConfig
+        {
+            int Level;
+            int Threads;
+            bool Validate;
+        };
+        const TConfig configs[] = {{1, cores, true}, {2, cores, true}, {3, cores, true}, {3, 1, true}};
+        for (const TConfig &config : configs) {
+            db.SetCompressionThreads(config.Threads);
+            const TRounds rounds = Alternate(
+                [&] {
+                    QFile::remove(container);
+                    return db.Backup(container, TQORIbDb::bmAutomatic, 0, nullptr, config.Validate, config.Level,
+                                     &log, QString());
+                },
+                bareBackupRestore, ok);
+            PrintGoal(QStringLiteral("Backup, tested, level %1, %2 thread(s)").arg(config.Level).arg(config.Threads),
+                      rounds, BackupGoal);
+            sizes << QStringLiteral("level %1, %2 thread(s) %3 MiB")
+                         .arg(config.Level)
+                         .arg(config.Threads)
+                         .arg(MiB(QFileInfo(container).size()), 0, 'f', 1);
         }
         db.SetCompressionThreads(0);
+        BenchFigures::PrintHeading("backup / services backup (s)");
+        PrintGoal(QStringLiteral("Backup, untested, level 3, %1 thread(s)").arg(cores),
+                  Alternate(
+                      [&] {
+                          QFile::remove(container);
+                          return db.Backup(container, TQORIbDb::bmAutomatic, 0, nullptr, false, 3, &log, QString());
+                      },
+                      bareBackup, ok),
+                  ToolGoal);
 
         db.Close();
         const QString gbakFile = dir.filePath(QStringLiteral("gbak.fbk"));
         PrintGoal(QStringLiteral("gbak -b"),
                   Alternate([&] { return Gbak(db, {QStringLiteral("-b"), database, gbakFile}); }, bareBackup, ok),
-                  BackupGoal);
+                  ToolGoal);
 
+        // The container of the last figure (level 3) is restored.
         BenchFigures::PrintHeading("restore / services restore, new file (s)");
-        const QString restored = dir.filePath(QStringLiteral("bare.fdb"));
-        const auto bareRestore = [&] { return BareRestore(db, toolFile, restored); };
-        Seconds(bareRestore, ok);
-        PrintGoal(QStringLiteral("Restore, proven, in place"),
-                  Alternate(
-                      [&] {
-                          return db.Restore(container, rt_Default, 0, nullptr, QString(), true, 0, &log, QString());
-                      },
-                      bareRestore, ok),
-                  RestoreGoal);
+        std::vector<double> validations;
+        const TRounds restores = Alternate(
+            [&] { return db.Restore(container, rt_Default, 0, nullptr, QString(), true, 2, &log, QString()); },
+            [&] {
+                const bool done = bareRestore();
+                validations.push_back(Seconds([&] { return BareValidate(db, scratch); }, ok));
+                return done;
+            },
+            ok);
+        TRounds checked = restores;
+        for (std::size_t i = 0; i < validations.size(); ++i)
+            checked.Baseline[i] += validations[i];
+        PrintGoal(QStringLiteral("Restore, checked, in place, / + validation"), checked, RestoreGoal);
+        PrintGoal(QStringLiteral("Restore, checked, in place"), restores, RestoreGoal);
         const QString gbakRestored = dir.filePath(QStringLiteral("gbak.fdb"));
         PrintGoal(QStringLiteral("gbak -c"),
                   Alternate(
@@ -173,9 +233,10 @@ int main(int argc, char **argv)
                           return Gbak(db, {QStringLiteral("-c"), gbakFile, gbakRestored});
                       },
                       bareRestore, ok),
-                  RestoreGoal);
+                  ToolGoal);
         std::printf("sizes: tool file %.1f MiB, backup file %s\n", MiB(QFileInfo(toolFile).size()),
                     qPrintable(sizes.join(QStringLiteral(", "))));
+        PrintLoad("after");
 
         db.Open();
         const qint64 count = CountRows(db);

@@ -64,6 +64,17 @@ bool OwnerOnly(QFileDevice &file)
     return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+void StartItem(TQORProgressStatus *status, int step, bool ellipsis, const QString &text, const QString &defaultText)
+{
+    if (!status)
+        return;
+    if (ellipsis)
+        status->SetEllipsis(step, 1);
+    status->SetDefaultText(step, defaultText);
+    status->SetText(step, text);
+    status->SetStyle(step, TQORProgressStatusItem::psMarquee);
+}
+
 void FinishItem(TQORProgressStatus *status, int step, bool success)
 {
     if (!status)

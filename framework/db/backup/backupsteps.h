@@ -32,6 +32,10 @@ bool Cancelled(const TQORProgressStatus *status);
 // numbers included. False when the mode cannot be set.
 bool OwnerOnly(QFileDevice &file);
 
+// The bar of a step that begins: moving, with its texts; Ellipsis shortens
+// a long Text (a path) in its middle.
+void StartItem(TQORProgressStatus *status, int step, bool ellipsis, const QString &text, const QString &defaultText);
+
 // The bar of a finished step: full, or half and red after a failure.
 void FinishItem(TQORProgressStatus *status, int step, bool success);
 

@@ -1,34 +1,15 @@
 #include "framework/db/database/servicetasks.h"
 
-#include <QEventLoop>
+#include "framework/db/database/tasiderun.h"
+
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QThread>
-
-#include <exception>
-#include <memory>
 
 namespace ServiceTasks {
 
 void RunAside(const std::function<void()> &work)
 {
-    std::exception_ptr failure;
-    const std::unique_ptr<QThread> thread(QThread::create([&] {
-        try {
-            work();
-        } catch (...) {
-            // Raised again below, in the calling thread.
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop loop;
-    // Queued to this thread: delivered only once the loop below runs.
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    loop.exec();
-    thread->wait();
-    if (failure)
-        std::rethrow_exception(failure);
+    TAsideRun(work).Wait();
 }
 
 void Drain(TIBControlService &service, QStringList *verboseLog)

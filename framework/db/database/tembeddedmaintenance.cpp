@@ -118,7 +118,8 @@ IDatabaseMaintenance::TOutcome TEmbeddedMaintenance::Backup(const QString &fileN
 
 IDatabaseMaintenance::TOutcome
 TEmbeddedMaintenance::BackupFollowed(const QString &fileName,
-                                     const std::function<void(const QByteArray &piece)> &piece, QStringList *log)
+                                     const std::function<void(const QByteArray &piece)> &piece, QStringList *log,
+                                     const std::function<void()> &whole)
 {
     // The engine writes the file strictly in order (it can as well write to
     // a pipe): what it has written is final and can be read behind it.
@@ -144,20 +145,28 @@ TEmbeddedMaintenance::BackupFollowed(const QString &fileName,
 
     constexpr qint64 pieceSize = 1024 * 1024;
     QFile file(fileName);
+    bool told = false;
     for (;;) {
         // Seen before the read: a backup that had finished then has nothing
         // left when the read comes back empty.
         const bool done = finished;
+        if (done && !told) {
+            told = true;
+            if (!failure && file.exists() && whole)
+                whole();
+        }
         if (!file.isOpen())
             file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         const QByteArray bytes = file.isOpen() ? file.read(pieceSize) : QByteArray();
+        // Served between pieces as well: behind a slow compression the
+        // reader may trail the engine for the whole run.
+        QCoreApplication::processEvents();
         if (!bytes.isEmpty()) {
             piece(bytes);
             continue;
         }
         if (done)
             break;
-        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine.join();

@@ -20,9 +20,11 @@ public:
     // bytes to Piece as the engine writes them, so that they are worked on
     // while the backup runs. (The engine could send them without a file,
     // through its output channel, but that moves them in pieces of about a
-    // kilobyte at a third of the speed of its file.)
+    // kilobyte at a third of the speed of its file.) Whole (when set) is
+    // called once, in the calling thread, as soon as the engine has written
+    // the whole file without a failure, while Piece may still be behind.
     TOutcome BackupFollowed(const QString &fileName, const std::function<void(const QByteArray &piece)> &piece,
-                            QStringList *log);
+                            QStringList *log, const std::function<void()> &whole = {});
     // Only "-NO_VALIDITY" is known.
     QString UnsupportedOption(const QStringList &options) const override;
     // A restore that replaces the database is proven first (RestoreProven).

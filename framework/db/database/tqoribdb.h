@@ -12,13 +12,14 @@
 // The generator operations commit the default transaction: use them only
 // where the owner has no open work in it (connect and update).
 
+#include "framework/db/database/idatabasemaintenance.h"
 #include "framework/db/schema/tqordbupdate.h"
 #include "platform/ibx/tibdatabase.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-class IDatabaseMaintenance;
 class IStorageMedium;
 class QIODevice;
 class TIBCustomService;
@@ -206,8 +207,10 @@ public:
     // Backs a local database up into the tool file FileName and writes its
     // bytes into Sink as the engine makes them. A write that Sink refused is
     // raised as Exception once the engine has finished.
+    // Whole (when set) is called as soon as the tool file is complete, while
+    // Sink may still be behind (TEmbeddedMaintenance::BackupFollowed).
     bool GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringList *Log, int Step,
-                      TQORProgressStatus *Status);
+                      TQORProgressStatus *Status, const std::function<void()> &Whole = {});
     // Restores the tool file FileName over the database, or with Verify into
     // a test database that is dropped afterwards. A local restore is written
     // to a new file beside the database, opened and validated, and only then
@@ -360,6 +363,26 @@ private:
     // manager of this process for a local database, the server's tools for
     // one on a server.
     std::unique_ptr<IDatabaseMaintenance> Maintenance();
+    // GbakRestore in two halves, so that the run between them can go on a
+    // thread of its own while the caller works on: BeginRestore shows the
+    // step and makes the checks that come before the run (empty after it
+    // reported their failure); EndRestore reports the run's outcome as
+    // GbakRestore does. Nothing between them may report.
+    struct TRestoreStart
+    {
+        std::unique_ptr<IDatabaseMaintenance> Maintenance;
+        IDatabaseMaintenance::TRestoreRun Run;
+    };
+    std::optional<TRestoreStart> BeginRestore(const QString &FileName, TRestoreType RestoreType, int Step,
+                                              TQORProgressStatus *Status, const QString &ExtraOptions, bool Silent,
+                                              bool Verify, QStringList *Log);
+    bool EndRestore(IDatabaseMaintenance::TOutcome Outcome, int Step, TQORProgressStatus *Status, bool Silent,
+                    QStringList *Log);
+    // The two kinds of restore that Restore runs.
+    bool RestoreWithTest(const QString &Work, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                         const QString &ExtraOptions, bool Silent, int ValidateMode, QStringList *Log);
+    bool RestoreProvenOnce(const QString &Work, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                           const QString &ExtraOptions, bool Silent, QStringList *Log);
     // The structure refresh before an update run: false when it failed and
     // the user chose to ignore that (support mode); raises
     // EQORDBRefreshError otherwise.

@@ -4,7 +4,10 @@
 
 #include "framework/db/database/qoribtools.h"
 #include "framework/db/database/qoributils.h"
+#include "framework/core/twaitcursor.h"
+#include "framework/db/backup/backupsteps.h"
 #include "framework/db/backup/tformdbrefresh.h"
+#include "framework/db/database/tasiderun.h"
 #include "framework/db/database/tqoribdatabaseinfo.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorsysutils.h"
@@ -42,34 +45,75 @@ bool TQORIbDb::Backup(const QString &FileName, int MediaType, int Step, TQORProg
         return false;
     }
     const auto removeWork = qScopeGuard([&] { QFile::remove(work); });
+    const TRestoreType testType = Validate && GetDatabaseInfo()->PageSize() == 8192 ? rt_8k : rt_Default;
+    const int packStep = Validate ? Step + 2 : Step + 1;
+
+    // The test restore of the whole tool file runs on a thread of its own
+    // while the rest of the file is still being compressed. Declared after
+    // the work file, so that a run nobody waited for ends before the file
+    // goes.
+    std::optional<TRestoreStart> test;
+    std::unique_ptr<TAsideRun> testRun;
+    IDatabaseMaintenance::TOutcome testOutcome = IDatabaseMaintenance::TOutcome::Failed;
+    QStringList testLog;
+    const auto beginTest = [&] {
+        if (BackupSteps::Cancelled(Status))
+            return;
+        test = BeginRestore(work, testType, Step + 1, Status, QString(), false, true, Log);
+        if (test)
+            testRun = std::make_unique<TAsideRun>(
+                [&] { testOutcome = test->Maintenance->Restore(work, test->Run, Log ? &testLog : nullptr); });
+    };
+    // Whether the test restore proved the tool file; false after the
+    // reason was reported.
+    const auto endTest = [&] {
+        if (!testRun)
+            return false;
+        testRun->Wait();
+        testRun.reset();
+        if (Log)
+            Log->append(testLog);
+        return EndRestore(testOutcome, Step + 1, Status, false, Log);
+    };
+
     // A local backup is compressed while the engine writes it, straight into
-    // the backup file, when nothing needs the whole tool file first (the
-    // test restore) and one volume will do: the medium is measured by its
-    // free space and holds more than the database itself. A tool file that
-    // turns out larger still goes into volumes below.
-    int next = Step + 1;
+    // the backup file, when one volume will do: the medium is measured by
+    // its free space and holds more than the database itself. The backup
+    // file takes its name only when the test restore has proven the tool
+    // file. A tool file that turns out larger still goes into volumes below.
     bool toolMade = false;
-    if (!Validate && !IsServerDatabase() && MediaType == bmAutomatic
-        && !IsRemovableDrive(QFileInfo(FileName).absolutePath())) {
+    bool tested = false;
+    const std::function<void()> whole = Validate ? std::function<void()>(beginTest) : nullptr;
+    if (!IsServerDatabase() && MediaType == bmAutomatic && !IsRemovableDrive(QFileInfo(FileName).absolutePath())) {
         bool oneVolume = false;
         const bool packed = PackBackupStream(
             [&](QIODevice &sink) {
                 toolMade = true;
-                return GbakBackupTo(work, sink, Log, Step, Status);
+                const bool made = GbakBackupTo(work, sink, Log, Step, Status, whole);
+                if (!Validate)
+                    return made;
+                if (!made) {
+                    if (testRun)
+                        testRun->Wait();
+                    return false;
+                }
+                tested = endTest();
+                if (tested && BackupSteps::Cancelled(Status)) {
+                    ReportError(BackupSteps::PackCancelled(), Log, false);
+                    return false;
+                }
+                return tested;
             },
-            FileName, next, Status, CompressionLevel, Log, Password, QFileInfo(GetDatabasePath()).size(), oneVolume);
+            FileName, packStep, Status, CompressionLevel, Log, Password, QFileInfo(GetDatabasePath()).size(),
+            oneVolume);
         if (!packed || oneVolume)
             return packed;
     }
     if (!toolMade && !GbakBackup(work, Log, Step, Status))
         return false;
-    if (Validate) {
-        const TRestoreType type = GetDatabaseInfo()->PageSize() == 8192 ? rt_8k : rt_Default;
-        if (!GbakRestore(work, type, Step + 1, Status, QString(), false, true, Log))
-            return false;
-        next = Step + 2;
-    }
-    return PackBackup(work, FileName, next, Status, CompressionLevel, Log, Password, MediaType);
+    if (Validate && !tested && !GbakRestore(work, testType, Step + 1, Status, QString(), false, true, Log))
+        return false;
+    return PackBackup(work, FileName, packStep, Status, CompressionLevel, Log, Password, MediaType);
 }
 
 bool TQORIbDb::Restore(const QString &FileName, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
@@ -85,24 +129,67 @@ bool TQORIbDb::Restore(const QString &FileName, TRestoreType RestoreType, int St
     if (!UnpackBackup(FileName, work, Step, Status, Silent, Log, Password) || !QFileInfo::exists(work))
         return false;
 
-    // gbak replaces a server's database in place: whatever it could not
-    // restore would be lost, so it is tried on a test database first. A local
-    // database is proven beside the old one before it takes its place.
-    const bool test = ValidateMode == 2 || (ValidateMode == 0 && IsServerDatabase());
-    int next = Step + 2;
-    if (test) {
-        if (!GbakRestore(work, RestoreType, Step + 2, Status, ExtraOptions, Silent, true, Log)) {
-            if (ExtraOptions != QLatin1String("-NO_VALIDITY"))
-                return false;
-            if (NoYesDlg(QStringLiteral("Während der Überprüfung ist ein Fehler aufgetreten, soll die Rücksicherung "
-                                        "dennoch durchgeführt werden?")))
-                return false;
-        }
-        // The item of the extra server test is that of the restore itself.
-        if (ValidateMode == 2)
-            next = Step + 3;
-    }
-    return GbakRestore(work, RestoreType, next, Status, ExtraOptions, Silent, ValidateMode == 1, Log);
+    // A local database is proven beside the old one before it takes its
+    // place: that proof is the test, made once. gbak replaces a server's
+    // database in place: whatever it could not restore would be lost, so it
+    // is tried on a test database first.
+    if (ValidateMode == 2 && !IsServerDatabase())
+        return RestoreProvenOnce(work, RestoreType, Step, Status, ExtraOptions, Silent, Log);
+    if (ValidateMode == 2 || (ValidateMode == 0 && IsServerDatabase()))
+        return RestoreWithTest(work, RestoreType, Step, Status, ExtraOptions, Silent, ValidateMode, Log);
+    return GbakRestore(work, RestoreType, Step + 2, Status, ExtraOptions, Silent, ValidateMode == 1, Log);
+}
+
+namespace {
+
+// Whether the restore goes on after its test failed: only when the checks
+// are skipped and the user says so.
+bool GoOnAfterFailedTest(const QString &extraOptions)
+{
+    if (extraOptions != QLatin1String("-NO_VALIDITY"))
+        return false;
+    return !NoYesDlg(QStringLiteral("Während der Überprüfung ist ein Fehler aufgetreten, soll die Rücksicherung "
+                                    "dennoch durchgeführt werden?"));
+}
+
+} // namespace
+
+bool TQORIbDb::RestoreWithTest(const QString &Work, TRestoreType RestoreType, int Step, TQORProgressStatus *Status,
+                               const QString &ExtraOptions, bool Silent, int ValidateMode, QStringList *Log)
+{
+    if (!GbakRestore(Work, RestoreType, Step + 2, Status, ExtraOptions, Silent, true, Log)
+        && !GoOnAfterFailedTest(ExtraOptions))
+        return false;
+    // The item of the extra server test is that of the restore itself.
+    const int next = ValidateMode == 2 ? Step + 3 : Step + 2;
+    return GbakRestore(Work, RestoreType, next, Status, ExtraOptions, Silent, false, Log);
+}
+
+bool TQORIbDb::RestoreProvenOnce(const QString &Work, TRestoreType RestoreType, int Step,
+                                 TQORProgressStatus *Status, const QString &ExtraOptions, bool Silent,
+                                 QStringList *Log)
+{
+    const TWaitCursor cursor;
+    // The test's bar runs until the restored database is proven, the
+    // restore's bar while it takes the database's place.
+    std::optional<TRestoreStart> start =
+        BeginRestore(Work, RestoreType, Step + 2, Status, ExtraOptions, Silent, true, Log);
+    if (!start)
+        return false;
+    start->Run.Verify = false;
+    bool proven = false;
+    start->Run.Cancelled = [&] {
+        proven = true;
+        BackupSteps::FinishItem(Status, Step + 2, true);
+        BackupSteps::StartItem(Status, Step + 3, true, DatabaseName(), QStringLiteral("Datenbank rücksichern"));
+        return BackupSteps::Cancelled(Status);
+    };
+    const IDatabaseMaintenance::TOutcome outcome = start->Maintenance->Restore(Work, start->Run, Log);
+    if (EndRestore(outcome, proven ? Step + 3 : Step + 2, Status, Silent, Log))
+        return true;
+    if (proven || !GoOnAfterFailedTest(ExtraOptions))
+        return false;
+    return GbakRestore(Work, RestoreType, Step + 3, Status, ExtraOptions, Silent, false, Log);
 }
 
 bool TQORIbDb::RefreshDatabase(bool Rt8k, QStringList *Log, bool Verify)

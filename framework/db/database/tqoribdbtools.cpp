@@ -25,17 +25,6 @@ namespace {
 
 const QString toolNotStarted = QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte nicht gestartet werden.");
 
-void StartStep(TQORProgressStatus *status, int step, bool ellipsis, const QString &text, const QString &defaultText)
-{
-    if (!status)
-        return;
-    if (ellipsis)
-        status->SetEllipsis(step, 1);
-    status->SetDefaultText(step, defaultText);
-    status->SetText(step, text);
-    status->SetStyle(step, TQORProgressStatusItem::psMarquee);
-}
-
 // Runs Work and tells whether it went through. With a Log a failure is added
 // to it as "Error: " and its message; without one it is raised.
 template <typename Work>
@@ -114,7 +103,7 @@ QString TQORIbDb::GetGfixPath(int serverType) const
 bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, TQORProgressStatus *Status)
 {
     const TWaitCursor cursor;
-    StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
+    BackupSteps::StartItem(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
     PrepareToolFile(FileName);
     bool ok = false;
     const IDatabaseMaintenance::TOutcome outcome = Maintenance()->Backup(FileName, Log);
@@ -135,10 +124,10 @@ bool TQORIbDb::GbakBackup(const QString &FileName, QStringList *Log, int Step, T
 }
 
 bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringList *Log, int Step,
-                            TQORProgressStatus *Status)
+                            TQORProgressStatus *Status, const std::function<void()> &Whole)
 {
     const TWaitCursor cursor;
-    StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
+    BackupSteps::StartItem(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank sichern"));
     PrepareToolFile(FileName);
     // The engine is let finish even when the sink fails.
     QString refused;
@@ -148,7 +137,7 @@ bool TQORIbDb::GbakBackupTo(const QString &FileName, QIODevice &Sink, QStringLis
             if (refused.isEmpty() && Sink.write(piece) != piece.size())
                 refused = Sink.errorString();
         },
-        Log);
+        Log, Whole);
     const bool cancelled = BackupSteps::Cancelled(Status);
     const bool ok = outcome == IDatabaseMaintenance::TOutcome::Done && refused.isEmpty() && !cancelled;
     if (outcome != IDatabaseMaintenance::TOutcome::Done)
@@ -165,10 +154,23 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
                            const QString &ExtraOptions, bool Silent, bool Verify, QStringList *Log)
 {
     const TWaitCursor cursor;
+    std::optional<TRestoreStart> start =
+        BeginRestore(FileName, RestoreType, Step, Status, ExtraOptions, Silent, Verify, Log);
+    if (!start)
+        return false;
+    return EndRestore(start->Maintenance->Restore(FileName, start->Run, Log), Step, Status, Silent, Log);
+}
+
+std::optional<TQORIbDb::TRestoreStart> TQORIbDb::BeginRestore(const QString &FileName, TRestoreType RestoreType,
+                                                              int Step, TQORProgressStatus *Status,
+                                                              const QString &ExtraOptions, bool Silent, bool Verify,
+                                                              QStringList *Log)
+{
     if (Verify)
-        StartStep(Status, Step, false, QStringLiteral("Sicherung überprüfen"), QStringLiteral("Sicherung überprüfen"));
+        BackupSteps::StartItem(Status, Step, false, QStringLiteral("Sicherung überprüfen"),
+                               QStringLiteral("Sicherung überprüfen"));
     else
-        StartStep(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank rücksichern"));
+        BackupSteps::StartItem(Status, Step, true, DatabaseName(), QStringLiteral("Datenbank rücksichern"));
 
     TFirebirdBackupHeader header;
     if (!header.ReadFromFile(FileName) || header.GetServerType() == 0) {
@@ -176,37 +178,43 @@ bool TQORIbDb::GbakRestore(const QString &FileName, TRestoreType RestoreType, in
                         .arg(FileName),
                     Log, Silent);
         BackupSteps::FinishItem(Status, Step, false);
-        return false;
+        return std::nullopt;
     }
-    IDatabaseMaintenance::TRestoreRun run;
-    run.Rt8k = RestoreType == rt_8k;
-    run.ExtraOptions = ExtraOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    run.Verify = Verify;
-    run.BackupServerType = header.GetServerType();
-    run.Cancelled = [Status] { return BackupSteps::Cancelled(Status); };
-    const std::unique_ptr<IDatabaseMaintenance> maintenance = Maintenance();
-    bool ok = false;
-    const QString unknown = maintenance->UnsupportedOption(run.ExtraOptions);
+    TRestoreStart start;
+    start.Run.Rt8k = RestoreType == rt_8k;
+    start.Run.ExtraOptions = ExtraOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    start.Run.Verify = Verify;
+    start.Run.BackupServerType = header.GetServerType();
+    start.Run.Cancelled = [Status] { return BackupSteps::Cancelled(Status); };
+    start.Maintenance = Maintenance();
+    const QString unknown = start.Maintenance->UnsupportedOption(start.Run.ExtraOptions);
     if (!unknown.isEmpty()) {
         ReportError(QStringLiteral("Die Option %1 wird bei der Rücksicherung nicht unterstützt.").arg(unknown), Log,
                     Silent);
-    } else {
-        switch (maintenance->Restore(FileName, run, Log)) {
-        case IDatabaseMaintenance::TOutcome::NotStarted:
-            ReportError(toolNotStarted, Log, Silent);
-            break;
-        case IDatabaseMaintenance::TOutcome::Failed:
-            ReportError(QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte die Daten nicht zurücksichern."),
-                        Log, Silent);
-            break;
-        case IDatabaseMaintenance::TOutcome::Cancelled:
-            ReportError(BackupSteps::UnpackCancelled(), Log, Silent);
-            break;
-        case IDatabaseMaintenance::TOutcome::Done:
-            ok = true;
-            break;
-        }
+        BackupSteps::FinishItem(Status, Step, false);
+        return std::nullopt;
     }
+    return start;
+}
+
+bool TQORIbDb::EndRestore(IDatabaseMaintenance::TOutcome Outcome, int Step, TQORProgressStatus *Status, bool Silent,
+                          QStringList *Log)
+{
+    switch (Outcome) {
+    case IDatabaseMaintenance::TOutcome::NotStarted:
+        ReportError(toolNotStarted, Log, Silent);
+        break;
+    case IDatabaseMaintenance::TOutcome::Failed:
+        ReportError(QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte die Daten nicht zurücksichern."), Log,
+                    Silent);
+        break;
+    case IDatabaseMaintenance::TOutcome::Cancelled:
+        ReportError(BackupSteps::UnpackCancelled(), Log, Silent);
+        break;
+    case IDatabaseMaintenance::TOutcome::Done:
+        break;
+    }
+    const bool ok = Outcome == IDatabaseMaintenance::TOutcome::Done;
     BackupSteps::FinishItem(Status, Step, ok);
     return ok;
 }

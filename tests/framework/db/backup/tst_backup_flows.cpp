@@ -3,6 +3,7 @@
 
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
+#include "framework/messages/tqorprogressstatus.h"
 #include "tests/support/cutbackup.h"
 #include "tests/support/scriptedmsgdlg.h"
 #include "tests/support/testchild.h"
@@ -312,5 +313,53 @@ TEST(BackupFlows, ARestoredDatabaseTakesTheLiveFilesMode)
             EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({workNames}, QDir::Files | QDir::Dirs),
                       QStringList());
         }
+    }
+}
+
+// A database whose backup is written but whose test restore fails: a
+// trigger refuses every connection to a copy of it in a restore's new
+// folder. The test restore runs while the backup file is still being
+// compressed and written; the file does not take its name then, and an
+// earlier backup of that name stays as it was, whatever the compression.
+TEST(BackupFlows, ABackupWhoseTestRestoreFailsKeepsTheEarlierBackup)
+{
+    const QString path = DbTest::DatabaseWithRows(6);
+    DbTest::ClientConnection c(path);
+    c.db.Open();
+    const QString dir = TestEnv::NewDir(QStringLiteral("ungeprueft"));
+    const QString file = dir + QStringLiteral("/d.bak");
+    QStringList log;
+    ASSERT_TRUE(c.db.Backup(file, TQORIbDb::bmAutomatic, 0, nullptr, true, 3, &log, QString()))
+        << log.join(QLatin1Char('\n')).toStdString();
+    const QByteArray earlier = TestEnv::ReadFile(file);
+
+    DbTest::Exec(path, QStringLiteral("create exception KOPIE 'keine Kopie'"));
+    DbTest::Exec(path, QStringLiteral("create trigger NUR_HIER on connect as begin "
+                                      "if (position('.qor' in rdb$get_context('SYSTEM', 'DB_NAME')) > 0) then "
+                                      "exception KOPIE; end"));
+
+    struct Case
+    {
+        const char *name;
+        int level;
+        int threads;
+    };
+    const Case cases[] = {
+        {"best compression, every core", 3, 0},
+        {"fastest compression, one thread", 1, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        c.db.SetCompressionThreads(k.threads);
+        TQORProgressStatus status;
+        status.SetCount(4);
+        log.clear();
+        EXPECT_FALSE(c.db.Backup(file, TQORIbDb::bmAutomatic, 0, &status, true, k.level, &log, QString()));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("Das Datenrücksicherungsprogramm (gbak) konnte die Daten nicht zurücksichern.")))
+            << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(status.GetItem(1).State(), quint8(TQORProgressStatusItem::psRed));
+        EXPECT_EQ(TestEnv::ReadFile(file), earlier);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("d.bak")});
     }
 }

@@ -124,12 +124,16 @@ TEST(BackupResponsive, TheProgressWindowTicksAndServesItsCancelWhileTheEngineWor
         const char *name;
         bool backup; // else a restore of File
         bool cancel;
+        // The engine's step at which it is cancelled: the backup's first
+        // item or its test restore's, the restore's third.
+        int engineItem;
     };
     const Case cases[] = {
-        {"backup with its test restore", true, false},
-        {"restore", false, false},
-        {"backup cancelled while the engine writes", true, true},
-        {"restore cancelled while the engine restores", false, true},
+        {"backup with its test restore", true, false, 0},
+        {"restore", false, false, 2},
+        {"backup cancelled while the engine writes", true, true, 0},
+        {"backup cancelled while its test restore runs beside the compression", true, true, 1},
+        {"restore cancelled while the engine restores", false, true, 2},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -146,10 +150,8 @@ TEST(BackupResponsive, TheProgressWindowTicksAndServesItsCancelWhileTheEngineWor
         status.SetCount(4);
         status.Show();
         TTickWatch watch(status);
-        // The engine's step: the backup's first item, the restore's third.
-        const int engineItem = k.backup ? 0 : 2;
         if (k.cancel)
-            watch.Cancel = [&] { return Marquee(status, engineItem); };
+            watch.Cancel = [&] { return Marquee(status, k.engineItem); };
         const QString target = k.cancel ? dir + QStringLiteral("/abgebrochen.bak") : file;
         QElapsedTimer run;
         run.start();
