@@ -1,9 +1,9 @@
 // Import figures: payroll exchange files imported by the program's
-// TXMLImport into a new client database and confirmed: 500, 2,500 and
-// 5,000 employees with 20 movement records each (10,000, 50,000 and
-// 100,000) and their master data (20 cost units, 50 cost centres, 100 wage
-// types, 10 capture-column options), and files of 2,000 and 20,000 cost
-// units alone. Beside each, on a fresh copy of the same database: the bare
+// TXMLImport into a new client database and confirmed: 500, 2,500, 5,000
+// and 10,000 employees with 20 movement records each (10,000, 50,000,
+// 100,000 and 200,000) and their master data (20 cost units, 50 cost
+// centres, 100 wage types, 10 capture-column options), and files of 2,000
+// and 20,000 cost units alone. Beside each, on a fresh copy of the same database: the bare
 // work, one QXmlStreamReader pass over the same file with every record
 // inserted by a prepared statement in one transaction (keys counted up in
 // memory, the references found in hash tables, no checks, no summary).
@@ -63,6 +63,7 @@ const TShape Shapes[] = {
     {"10,000 movement records", 20, 50, 100, true, 500, 20},
     {"50,000 movement records", 20, 50, 100, true, 2500, 20},
     {"100,000 movement records", 20, 50, 100, true, 5000, 20},
+    {"200,000 movement records", 20, 50, 100, true, 10000, 20},
     {"2,000 cost units", 2000, 0, 0, false, 0, 0},
     {"20,000 cost units", 20000, 0, 0, false, 0, 0},
 };
