@@ -14,14 +14,16 @@
 // read transaction that stays open as the program's does, their shown
 // columns in the frame's order and widths with the texts the frame shows
 // (dates and amounts formatted as its fields do, the wage computed) on the
-// frame's cell colours, in a plain QTableView that elides them as the grid
-// does, timed alike; the bare indexed select of the KVR_BEWDAT rows in a
+// frame's cell colours, in a plain QTableView whose cells the grid's own
+// cell style draws (its backgrounds, its texts laid out once and kept),
+// timed alike; the bare indexed select of the KVR_BEWDAT rows in a
 // short transaction of its own; and the frame's own select of the rows run
 // alone the same way. Prints for each figure the minimum, median and
 // maximum of both sides and the ratio of the medians, the paints of a
 // switch and the engine's plans; run by hand.
 
 #include "app/capture/calclohn.h"
+#include "app/capture/tcapturecellstyle.h"
 #include "app/capture/tcapturegrid.h"
 #include "app/capture/tframebewdat.h"
 #include "app/mainwindow/tfrmmain.h"
@@ -289,7 +291,8 @@ QList<TBaselineColumn> BaselineColumns(TframeBewdat &frame)
 // The baseline: the employee's rows of the view by his key, the statement
 // prepared once in a read transaction that stays open, the frame's shown
 // columns with the frame's texts into a plain table model, and a plain
-// QTableView of the grid's size over it.
+// QTableView of the grid's size over it whose cells are drawn as the
+// grid's are: by the grid's cell style, one per cell colour.
 class TBaseline
 {
 public:
@@ -312,8 +315,18 @@ public:
         FView.setSelectionBehavior(QAbstractItemView::SelectRows);
         FView.verticalHeader()->setVisible(false);
         FView.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        for (int column = 0; column < FColumns.size(); ++column)
+        FView.setItemDelegate(new TCaptureCellStyle(QColor(), &FView));
+        QHash<QRgb, TCaptureCellStyle *> styles;
+        for (int column = 0; column < FColumns.size(); ++column) {
             FView.horizontalHeader()->resizeSection(column, FColumns[column].Width);
+            const QColor background = FColumns[column].Background;
+            if (!background.isValid())
+                continue;
+            TCaptureCellStyle *&style = styles[background.rgba()];
+            if (!style)
+                style = new TCaptureCellStyle(background, &FView);
+            FView.setItemDelegateForColumn(column, style);
+        }
         FView.resize(size);
         FExposed = ShowExposed(FView);
         FView.viewport()->installEventFilter(&FPaints);
@@ -336,8 +349,6 @@ public:
             for (const auto &column : std::as_const(FColumns)) {
                 auto *item = new QStandardItem(Text(column));
                 item->setTextAlignment(column.Alignment);
-                if (column.Background.isValid())
-                    item->setBackground(column.Background);
                 row << item;
             }
             FModel.appendRow(row);

@@ -1,19 +1,20 @@
 // Import figures: payroll exchange files imported by the program's
-// TXMLImport into a new client database and confirmed: 500, 2,500 and
-// 5,000 employees with 20 movement records each (10,000, 50,000 and
-// 100,000) and their master data (20 cost units, 50 cost centres, 100 wage
-// types, 10 capture-column options), and files of 2,000 and 20,000 cost
-// units alone. Beside each, on a fresh copy of the same database: the bare
-// work, one QXmlStreamReader pass over the same file with every record
-// inserted by a prepared statement in one transaction (keys counted up in
-// memory, the references found in hash tables, no checks, no summary).
-// Each run of either side is a process of its own, started alike and with
-// the same one connection, so that both measure their memory from the same
-// floor; the sides take turns, three rounds per file. Prints for each file
-// the minimum, median and maximum of both sides' times, peak memory (VmHWM)
-// and its rise over the memory in use when the run began, the ratios of the
-// medians, the time per record, how long the bare side's reader pass takes
-// alone, and at the end the plans of the import's look-ups; run by hand.
+// TXMLImport into a new client database and confirmed: 500, 2,500, 5,000
+// and 10,000 employees with 20 movement records each (10,000, 50,000,
+// 100,000 and 200,000) and their master data (20 cost units, 50 cost
+// centres, 100 wage types, 10 capture-column options), and files of 2,000
+// and 20,000 cost units alone. Beside each, on a fresh copy of the same
+// database: the bare work, one QXmlStreamReader pass over the same file
+// with every record inserted by a prepared statement in one transaction
+// (keys counted up in memory, the references found in hash tables, no
+// checks, no summary). Each run of either side is a process of its own,
+// started alike and with the same one connection, so that both measure
+// their memory from the same floor; the sides take turns, three rounds per
+// file. Prints for each file the minimum, median and maximum of both sides'
+// times, peak memory (VmHWM) and its rise over the memory in use when the
+// run began, the ratios of the medians, the time per record, how long the
+// bare side's reader pass takes alone, and at the end the plans of the
+// import's look-ups; run by hand.
 
 #include "app/start/tdmdaten.h"
 #include "bench/benchclientdb.h"
@@ -63,6 +64,7 @@ const TShape Shapes[] = {
     {"10,000 movement records", 20, 50, 100, true, 500, 20},
     {"50,000 movement records", 20, 50, 100, true, 2500, 20},
     {"100,000 movement records", 20, 50, 100, true, 5000, 20},
+    {"200,000 movement records", 20, 50, 100, true, 10000, 20},
     {"2,000 cost units", 2000, 0, 0, false, 0, 0},
     {"20,000 cost units", 20000, 0, 0, false, 0, 0},
 };

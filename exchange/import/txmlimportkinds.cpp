@@ -359,11 +359,12 @@ void TXMLImport::ImportRecords(const TKindWords &words, const std::function<TOut
         }
     };
     try {
-        for (const TExchangeRecord &record : std::as_const(FFile.Records)) {
-            if (!record.IsKind(kind))
+        // Only the records of this kind are unpacked, one at a time.
+        for (qsizetype i = 0; i < FFile.Records.size(); ++i) {
+            if (!FFile.Records.IsKind(i, kind))
                 continue;
             ++FProcessedCount;
-            switch (outcome(record)) {
+            switch (outcome(FFile.Records.at(i))) {
             case Created:
                 ++created;
                 break;

@@ -3,25 +3,6 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
-QString TExchangeRecord::Field(const QString &name) const
-{
-    for (const TSpan &span : Spans)
-        if (Names->at(span.Name) == name)
-            return Texts.mid(span.Start, span.Length);
-    return QString();
-}
-
-QString TExchangeRecord::FieldText(qsizetype field) const
-{
-    const TSpan &span = Spans.at(std::size_t(field));
-    return Texts.mid(span.Start, span.Length);
-}
-
-bool TExchangeRecord::IsKind(const QString &name) const
-{
-    return Kind.compare(name, Qt::CaseInsensitive) == 0;
-}
-
 bool TExchangeFile::HasAttribute(const QString &name) const
 {
     for (const auto &attribute : Attributes)
@@ -122,7 +103,7 @@ class TReader
 {
 public:
     TReader(QFile &file, const QString &fileName)
-        : FFile(file), FFileName(fileName), FXml(&file), FNames(std::make_shared<QStringList>())
+        : FFile(file), FFileName(fileName), FXml(&file)
     {
     }
 
@@ -178,15 +159,16 @@ private:
             for (const QXmlStreamAttribute &attribute : FXml.attributes())
                 FResult.Attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
         } else if (FDepth == 2) {
-            FKind = FKinds.at(NameIndex(FKinds, FKindHint));
+            FKind = NameIndex(FResult.Records.Kinds(), FKindHint);
             FLine = FXml.lineNumber();
             FNameHint = 0;
         } else if (FDepth == 3) {
-            FSpans.push_back({NameIndex(*FNames, FNameHint), int(FTexts.size()), 0});
+            FSpans.push_back({NameIndex(FResult.Records.Names(), FNameHint), int(FTexts.size()), 0});
         } else {
             Refuse(QStringLiteral("Das Feld \"%1\" des Datensatzes \"%2\" enthält das Element \"%3\"; ein Feld "
                                   "enthält nur Text.")
-                       .arg(FNames->at(FSpans.back().Name), FKind, FXml.name()));
+                       .arg(FResult.Records.Names().at(FSpans.back().Name), FResult.Records.Kinds().at(FKind),
+                            FXml.name()));
         }
     }
 
@@ -195,15 +177,8 @@ private:
         if (FDepth == 3) {
             FSpans.back().Length = int(FTexts.size()) - FSpans.back().Start;
         } else if (FDepth == 2) {
-            // Copies of the exact size; the buffers keep their room for the
-            // next record.
-            TExchangeRecord record;
-            record.Kind = FKind;
-            record.Line = FLine;
-            record.Names = FNames;
-            record.Texts = QString(FTexts.constData(), FTexts.size());
-            record.Spans = FSpans;
-            FResult.Records.append(std::move(record));
+            // The buffers keep their room for the next record.
+            FResult.Records.Append(FKind, FLine, FTexts, FSpans);
             FTexts.resize(0);
             FSpans.clear();
         }
@@ -265,11 +240,9 @@ private:
     TExchangeFile FResult;
     int FDepth = 0;
 
-    std::shared_ptr<QStringList> FNames;
-    QStringList FKinds;
     int FNameHint = 0;
     int FKindHint = 0;
-    QString FKind;
+    int FKind = 0;
     qint64 FLine = 0;
     QString FTexts;
     std::vector<TExchangeRecord::TSpan> FSpans;

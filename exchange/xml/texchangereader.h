@@ -14,53 +14,20 @@
 // expanded or fetched), and bytes after the document element that do not
 // make whole characters.
 //
-// The records are kept compactly (one text per record, names shared), so
-// a file of a hundred thousand records costs tens of MiB, not hundreds.
+// The records are kept packed (TExchangeRecordList), so a file of two
+// hundred thousand records costs a few tens of MiB.
 
+#include "exchange/xml/texchangerecordlist.h"
 #include "platform/vcl/exception.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
-
-#include <memory>
-#include <vector>
 
 class EExchangeFileError : public Exception
 {
 public:
     using Exception::Exception;
-};
-
-struct TExchangeRecord
-{
-    QString Kind; // the element's name as written in the file
-    qint64 Line = 0;
-
-    // The text of the first field element of exactly that name (letter case
-    // counts); "" when the record has none.
-    QString Field(const QString &name) const;
-    // Whether the record's kind is Name, ignoring letter case.
-    bool IsKind(const QString &name) const;
-    // The field elements in file order: how many, the name of one as
-    // written, its text.
-    qsizetype FieldCount() const { return qsizetype(Spans.size()); }
-    QString FieldName(qsizetype field) const { return Names->at(Spans.at(std::size_t(field)).Name); }
-    QString FieldText(qsizetype field) const;
-
-    // Where one field's name and text are kept.
-    struct TSpan
-    {
-        int Name;
-        int Start;
-        int Length;
-    };
-    // The field names of the whole file, shared by its records.
-    std::shared_ptr<const QStringList> Names;
-    // The texts of the fields, one after the other, in file order.
-    QString Texts;
-    std::vector<TSpan> Spans;
 };
 
 struct TExchangeFile
@@ -70,7 +37,7 @@ struct TExchangeFile
     // The document element's attributes in file order: name as written, value.
     QList<QPair<QString, QString>> Attributes;
     // Every child element of the document element, in file order.
-    QList<TExchangeRecord> Records;
+    TExchangeRecordList Records;
 
     // Whether an attribute's name equals Name ignoring letter case.
     bool HasAttribute(const QString &name) const;
