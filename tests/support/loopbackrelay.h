@@ -94,11 +94,24 @@ public:
         Arm(TArmed::CutOver, size, std::move(held));
     }
 
+    // The request that opens the N-th round trip from now (1: the next one,
+    // on whichever connection it comes) is held: Held runs, in a thread of
+    // the relay, and then that connection is cut on both sides, the request
+    // never reaching the server. Counted as RoundTrips counts, so that an
+    // action's count, read once without a failure, names each of its
+    // exchanges.
+    void CutAtRoundTrip(std::int64_t n, std::function<void()> held)
+    {
+        Arm(TArmed::CutAtTrip, 0, std::move(held));
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FTripsLeft = n;
+    }
+
     // Whether the failure armed last has happened.
     bool Failed() const { return FFailed.load(); }
 
 private:
-    enum class TArmed { Nothing, LoseAnswer, CutOver };
+    enum class TArmed { Nothing, LoseAnswer, CutOver, CutAtTrip };
 
     // Both sockets of a connection, closed when neither direction carries
     // any more.
@@ -195,8 +208,14 @@ private:
                 link.LoseAnswer = true;
                 return TFate::Forward;
             }
-            if (FArmed != TArmed::CutOver || size <= FOver)
+            if (FArmed == TArmed::CutAtTrip) {
+                // A burst that follows the client's own is part of the same
+                // request.
+                if (link.ToServerLast || --FTripsLeft > 0)
+                    return TFate::Forward;
+            } else if (FArmed != TArmed::CutOver || size <= FOver) {
                 return TFate::Forward;
+            }
             FArmed = TArmed::Nothing;
             held.swap(FHeld);
         }
@@ -294,5 +313,6 @@ private:
     std::vector<std::thread> FCarriers;
     TArmed FArmed = TArmed::Nothing;
     std::size_t FOver = 0;
+    std::int64_t FTripsLeft = 0;
     std::function<void()> FHeld;
 };
