@@ -164,12 +164,13 @@ TEST_F(MasterDataWorkstationTest, ASaveThatChangedNoValueSendsNothing)
             EXPECT_EQ(exchanges, 0);
             EXPECT_EQ(TakeMessages(), QStringList());
             EXPECT_EQ(Version(table, dialog.id), version);
-            if (dialog.changeTime)
+            if (dialog.changeTime) {
                 EXPECT_EQ(Value(QStringLiteral("select count(*) from %1 where ID = %2 and GEAENDERT = "
                                                "'2020-01-02 03:04:05'")
                                     .arg(table)
                                     .arg(dialog.id)),
                           1);
+            }
         }
     }
 }
@@ -259,10 +260,12 @@ TEST_F(MasterDataWorkstationTest, TheMonthDialogWritesOnlyAMonthItsClerkChanged)
         } else {
             EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where ID = 73")), 0);
         }
-        if (c.othersWriteStays)
+        if (c.othersWriteStays) {
             EXPECT_EQ(Version(QStringLiteral("KVR_MONAT"), 73), others);
-        if (c.told.isEmpty() && c.othersWriteStays)
+        }
+        if (c.told.isEmpty() && c.othersWriteStays) {
             EXPECT_EQ(exchanges, 0) << "nothing is sent";
+        }
         // The month's change time stays, and no other month is written.
         EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where GEAENDERT = '2020-01-02 03:04:05'")),
                   c.holds.isValid() ? 1 : 0);
