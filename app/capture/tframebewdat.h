@@ -404,10 +404,10 @@ private:
     // record goes back as new (with a key of its own when saved: its own
     // may be another's by now), an edited one as an edit of the values the
     // clerk changed (what another workstation changed in the other fields
-    // stays); stored, it is told and its values go back as an edit only
-    // where the record holds others now (changed by another since); deleted
-    // since, it is told and goes back as a new record. True when values went
-    // back after the clerk was told: they wait for him to save them again.
+    // stays); stored, it is told, and shown as stored now (also what another
+    // workstation changed since); deleted since, it is told and its values go
+    // back as a new record. True when values went back after the clerk was
+    // told: they wait for him to save them again.
     // Compared names the fields the clerk types; Table is the record's.
     bool PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, const QString &table, const QStringList &compared,
                  const TKeptTexts &texts, QStringList &told);

@@ -20,17 +20,13 @@ namespace {
 
 const QString DeletedMeanwhile = QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht.");
 
-// Sets the typed values of the fields Names into the current record; with
-// ChangedOnly only those the clerk changed, and only where the record holds
-// another value.
-void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &names, bool changedOnly)
+// Sets the typed values of the fields Names into the current record (all of
+// them, also those the clerk did not change).
+void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &names)
 {
     for (const TframeBewdat::TTypedValue &value : typed.Values) {
-        if (!names.contains(value.Name) || (changedOnly && value.Value == value.Read))
-            continue;
-        TField *field = dataSet.FieldByName(value.Name);
-        if (dataSet.GetFieldValue(field) != value.Value)
-            dataSet.SetFieldValue(field, value.Value);
+        if (names.contains(value.Name))
+            dataSet.SetFieldValue(dataSet.FieldByName(value.Name), value.Value);
     }
 }
 
@@ -142,16 +138,18 @@ bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, con
     if (typed.State == dsBrowse)
         return false;
     TSaveMark::TOutcome outcome = TSaveMark::TOutcome::NotStored;
-    if (saved != 0 && typed.ID != 0) {
+    if (saved != 0 && typed.ID != 0)
         dmDaten->Read([&](TIBSQL &sql) { outcome = dmDaten->SaveMark().Outcome(sql, table, typed.ID, saved); });
-    }
     const bool located = typed.ID != 0 && dataSet.Locate(QStringLiteral("ID"), typed.ID);
     // Gone, stored or not: the clerk's values come back as a new record,
     // to be saved only when he saves them again.
     const auto asNew = [&] {
         told << DeletedMeanwhile;
         dataSet.Append();
-        PutTyped(dataSet, typed, compared, false);
+        if (typed.State == dsInsert)
+            typed.PutInto(dataSet, false);
+        else
+            PutTyped(dataSet, typed, compared);
         return true;
     };
     switch (outcome) {
@@ -160,16 +158,8 @@ bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, con
         told << texts.Stored;
         if (outcome == TSaveMark::TOutcome::StoredChanged)
             told << texts.ChangedMeanwhile;
-        // Moved to another employee or month meanwhile: it is stored there.
-        if (!located)
-            return false;
-        // What another workstation stored since stays on show unless the
-        // clerk typed something else there.
-        dataSet.Edit();
-        PutTyped(dataSet, typed, compared, true);
-        if (dataSet.Modified())
-            return true;
-        dataSet.Cancel();
+        // On show as it is stored now: what another workstation saved since
+        // stays, and the clerk was told.
         return false;
     case TSaveMark::TOutcome::Deleted:
         return asNew();

@@ -410,8 +410,9 @@ QString TIBCustomDataSet::ModifyStatement() const
 
 void TIBCustomDataSet::InternalPost()
 {
+    // An earlier post's uncertain commit stays uncertain until a commit is
+    // answered: this post may fail before it reaches the server.
     FSaveTransaction = 0;
-    FUncertainSave = 0;
     const bool inserting = State() == dsInsert;
     TIBSQL *block = inserting ? InsertRow() : nullptr;
     CheckRequiredFields(block && DrawsKeyOnPost() ? FindField(FGeneratorField.Field) : nullptr);
@@ -503,6 +504,7 @@ void TIBCustomDataSet::CommitWork()
         return;
     try {
         Transaction()->CommitRetaining();
+        FUncertainSave = 0;
     } catch (const Exception &) {
         // The commit may have gone through with only its answer lost.
         FUncertainSave = FSaveTransaction;
@@ -683,7 +685,8 @@ QString TIBCustomDataSet::CharSetName(int id)
 
 void TIBCustomDataSet::PostInsertRow(TIBSQL &block)
 {
-    const TInsertRowBlock &layout = FImpl->InsertRowLayout;
+    const TInsertRowBlock &layout =
+        &block == FImpl->ModifyRow.get() ? FImpl->ModifyRowLayout : FImpl->InsertRowLayout;
     for (int i = 0; i < layout.Params.size(); ++i) {
         TFieldValue value;
         const TField *field = ParamSource(layout.Params.at(i), false, &value);

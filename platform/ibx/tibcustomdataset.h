@@ -108,9 +108,9 @@ public:
     void SetSaveMark(const TSaveMark *mark) { FSaveMark = mark; }
     // The number of the transaction that wrote the current record's last
     // post when that post's commit failed: whether it went through is for
-    // the mark to tell. 0 when no post failed at its commit since the last
-    // one began, or the dataset has no mark; 0 also once the current record
-    // is another one (another key) or not being edited.
+    // the mark to tell; a later post that fails before its commit leaves it
+    // so. 0 after a commit that was answered, without a mark, and once the
+    // current record is another one (another key) or not being edited.
     qint64 UncertainSave() const;
 
 protected:
