@@ -666,9 +666,9 @@ bool TMasterDataDialog::DeleteCurrentRow()
         return true;
     } catch (const EAbort &) {
         // The delete-error handler has told the user.
-        RollbackWork();
+        UndoSave();
     } catch (const Exception &e) {
-        RollbackWork();
+        UndoSave();
         ShowDbError(e);
     }
     return false;
