@@ -60,11 +60,13 @@
 // ("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits
 // gespeichert.", the form closes with that save), stored and changed by
 // another workstation since (the same with "Ein anderer Arbeitsplatz hat
-// ihn inzwischen geändert."; the form shows what is stored with the
-// clerk's own changes on top, written only by his next save), deleted by
+// ihn inzwischen geändert."; where the other changed a field the clerk
+// changed too, the form shows the clerk's value, written only by his next
+// save; else the form closes on what is stored), deleted by
 // another workstation ("Der Datensatz ist nicht mehr vorhanden, er wurde
 // inzwischen gelöscht."; his values come back as a new row, written only
-// by his next save), or not stored (the save goes on and writes it).
+// by his next save), or not stored (the save goes on and writes it). The
+// mark costs a save one exchange with the server of its own.
 //
 // Ownership: the caller owns the dialog (usually on the stack of an action);
 // the dialog owns its list, transaction, fields and controls. The main
