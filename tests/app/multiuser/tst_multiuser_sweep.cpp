@@ -92,12 +92,12 @@ TAction FormSave(const char *name, QStringList sql, QAction *TfrmMain::*action, 
                                                                 [&](TMasterDataDialog *form) {
                         type(form);
                         t.Start();
-                        clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
+                        SweepFixture::F10(form);
                         t.End();
                         if (form->isVisible()) {
                             t.Expect(kept(form), QStringLiteral("the form lost what was typed"));
                             t.Noted(QStringLiteral("form kept open"));
-                            clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
+                            SweepFixture::F10(form);
                             t.Expect(!form->isVisible(), QStringLiteral("the second F10 does not save"));
                             if (form->isVisible())
                                 form->done(-1);
@@ -316,10 +316,18 @@ const std::vector<TAction> &Actions()
              ASSERT_TRUE(t.W().ChoosePerson(QStringLiteral("1001")));
              int previews = 0;
              TqxfrxReport::SetViewer([&previews](const TPreparedReport &, QWidget *) { ++previews; });
-             const auto preview = [&t](TfrmErfassungsliste *dialog) {
+             // Februar 2014 chosen by keys, F10 previews.
+             const auto preview = [](TfrmErfassungsliste *dialog) {
                  dialog->activateWindow();
                  QTest::qWaitForWindowActive(dialog);
-                 clerk::Key(Qt::Key_F10, Qt::NoModifier, dialog);
+                 QCoreApplication::processEvents();
+                 dialog->cbMonat->setFocus(Qt::TabFocusReason);
+                 while (dialog->cbMonat->currentIndex() < 1)
+                     QTest::keyClick(dialog->cbMonat, Qt::Key_Down);
+                 dialog->sedtJahr->setFocus(Qt::TabFocusReason);
+                 QTest::keyClick(dialog->sedtJahr, Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClicks(dialog->sedtJahr, QStringLiteral("2014"));
+                 SweepFixture::F10(dialog);
              };
              const bool opened = t.WhileOpen<TfrmErfassungsliste>(
                  [&t] { t.Main().actErfassungsliste->trigger(); },
@@ -327,7 +335,7 @@ const std::vector<TAction> &Actions()
                      t.Start();
                      preview(dialog);
                      if (dialog->isVisible())
-                         clerk::Key(Qt::Key_Escape, Qt::NoModifier, dialog);
+                         SweepFixture::DialogKey(dialog, Qt::Key_Escape);
                  });
              // Closing ends the dialog's transaction: a part of the action.
              t.End();
@@ -338,8 +346,8 @@ const std::vector<TAction> &Actions()
                                                                   [&](TfrmErfassungsliste *dialog) {
                                                                       preview(dialog);
                                                                       if (dialog->isVisible())
-                                                                          clerk::Key(Qt::Key_Escape,
-                                                                                     Qt::NoModifier, dialog);
+                                                                          SweepFixture::DialogKey(dialog,
+                                                                                                  Qt::Key_Escape);
                                                                   });
              t.Expect(again && previews == 1, QStringLiteral("the capture list does not preview once the server is back"));
              TqxfrxReport::SetViewer({});
@@ -354,13 +362,10 @@ const std::vector<TAction> &Actions()
                  return folder + QStringLiteral("/Februar%1.xml").arg(++files);
              };
              const TFileDialogHandlers previous = SetFileDialogHandlers({answer, answer, answer});
+             t.Tells(QStringLiteral("Daten erfolgreich Exportiert!"));
              const auto exportFebruary = [&t] {
                  return t.WhileOpen<TfrmExport_Monat>([&t] { t.Main().actExport->trigger(); },
-                                                      [](TfrmExport_Monat *dialog) {
-                                                          dialog->activateWindow();
-                                                          QTest::qWaitForWindowActive(dialog);
-                                                          clerk::Key(Qt::Key_F10, Qt::NoModifier, dialog);
-                                                      });
+                                                      [](TfrmExport_Monat *dialog) { SweepFixture::F10(dialog); });
              };
              t.Start();
              exportFebruary();
@@ -372,7 +377,8 @@ const std::vector<TAction> &Actions()
              t.Expect(files == before + 1 && QFile::exists(written) && QFileInfo(written).size() > 0,
                       QStringLiteral("the export once the server is back writes no file"));
              SetFileDialogHandlers(previous);
-         }},
+         },
+         5},
         {"the renewal",
          [](SweepFixture &t) {
              t.Open();
@@ -388,7 +394,8 @@ const std::vector<TAction> &Actions()
              clerk::Key(Qt::Key_N, Qt::ControlModifier, &t.Main());
              t.Expect(t.W().Rows().State() == dsInsert, QStringLiteral("Ctrl+N opens no row once the server is back"));
              t.Expect(t.ShowsEmployee(QStringLiteral("1001")), QStringLiteral("employee 1001 is no longer on show"));
-         }},
+         },
+         4},
     };
     return actions;
 }
@@ -431,7 +438,8 @@ TEST_P(OfficeSweepTest, EveryExchangeFailsInTurnAndTheInvariantsHold)
 
     // The clean run: no failure, no box, and its exchanges counted.
     const TOutcome clean = RunOnce(action, TFault::None, 0);
-    ASSERT_TRUE(clean.Broken.isEmpty()) << "the clean run: " << clean.Broken.join(QStringLiteral("; ")).toStdString();
+    ASSERT_TRUE(clean.Broken.isEmpty()) << "the clean run: " << clean.Broken.join(QStringLiteral("; ")).toStdString()
+                                        << " (" << clean.Summary().toStdString() << ")";
     ASSERT_GT(clean.Exchanges, 0) << "the action exchanged nothing with the server";
     std::printf("sweep | %s | %s | %lld exchanges\n", action.Name, FaultName(fault),
                 static_cast<long long>(clean.Exchanges));
@@ -447,7 +455,8 @@ TEST_P(OfficeSweepTest, EveryExchangeFailsInTurnAndTheInvariantsHold)
         if (outcome.Broken.isEmpty()) {
             std::printf("held: %s\n", outcome.Summary().toUtf8().constData());
         } else {
-            std::printf("BROKEN: %s\n", outcome.Broken.join(QStringLiteral("; ")).toUtf8().constData());
+            std::printf("BROKEN: %s (%s)\n", outcome.Broken.join(QStringLiteral("; ")).toUtf8().constData(),
+                        outcome.Summary().toUtf8().constData());
             if (known.isEmpty())
                 ADD_FAILURE() << outcome.Broken.join(QStringLiteral("; ")).toStdString();
             else

@@ -142,6 +142,7 @@ public:
         FFault = fault;
         FN = n;
         FStarted = FEnded = false;
+        FTold.clear();
         database = NewServerClientDatabase();
         FRelay = std::make_unique<LoopbackRelay>(server->Port());
         if (FRelay->Port() == 0) {
@@ -196,6 +197,10 @@ public:
         if (!server->Running() && !server->Resume())
             Broke(QStringLiteral("the server did not start again: ") + server->StartError());
         for (const auto &message : messages.Messages()) {
+            if (FTold.contains(message.Text())) {
+                FOutcome->Notes << QStringLiteral("told \"%1\"").arg(message.Text());
+                continue;
+            }
             FOutcome->Boxes << message.Text();
             if (const QString word = NotGerman(message.Text()); !word.isEmpty())
                 Broke(QStringLiteral("not German (\"%1\"): %2").arg(word, message.Text()));
@@ -222,6 +227,10 @@ public:
     }
 
     TFault Fault() const { return FFault; }
+
+    // A box the action shows when it works ("Daten erfolgreich
+    // Exportiert!"): no failure's box.
+    void Tells(const QString &text) { FTold << text; }
 
     // The workstation through the relay, its main window shown and active.
     void Open()
@@ -305,6 +314,21 @@ public:
         QCoreApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), editor);
     }
+
+    // Key in a dialog the program just opened, to the widget that has its
+    // focus: the offscreen platform may not have moved the focus window to
+    // it yet.
+    static void DialogKey(QWidget *dialog, Qt::Key key)
+    {
+        dialog->activateWindow();
+        QTest::qWaitForWindowActive(dialog);
+        // The dialog puts the focus into its first control by a queued call
+        // as it opens; the key comes after it, as a clerk's does.
+        QCoreApplication::processEvents();
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key);
+        QCoreApplication::processEvents();
+    }
+    static void F10(QWidget *dialog) { DialogKey(dialog, Qt::Key_F10); }
 
     void CtrlS() const { clerk::Key(Qt::Key_S, Qt::ControlModifier, &Main()); }
 
@@ -390,6 +414,8 @@ private:
         if (!FEnded)
             return;
         for (const auto &message : messages.Messages()) {
+            if (FTold.contains(message.Text()))
+                continue;
             FOutcome->LaterBoxes << message.Text();
             if (const QString word = NotGerman(message.Text()); !word.isEmpty())
                 Broke(QStringLiteral("not German afterwards (\"%1\"): %2").arg(word, message.Text()));
@@ -405,6 +431,7 @@ private:
     std::unique_ptr<Workstation> FWorkstation;
     std::optional<Workstation::TUse> FUse;
     TOutcome *FOutcome = nullptr;
+    QStringList FTold;
     TFault FFault = TFault::None;
     std::int64_t FN = 0;
     std::int64_t FBefore = 0;
