@@ -137,20 +137,53 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         return;
     }
     const QString nummer = edtPersonalNr->text();
+    const QString shownName = edtPersonalName->text();
+    const QString shownNr = FOpenPersonalNr;
+    // The server went during the switch: the employee on show stays, and
+    // his rows are read again on the connection made anew. A read that met
+    // it has told the clerk already (EAbort). False for any other failure.
+    const auto keepShown = [&](const Exception &e) {
+        const bool told = dynamic_cast<const EAbort *>(&e) != nullptr;
+        if (!told && DbRefusalOf(e) != TDbRefusal::ConnectionLost)
+            return false;
+        FOpenPersonalNr = shownNr;
+        edtPersonalNr->setText(shownNr);
+        edtPersonalName->setText(shownName);
+        Gefunden = !shownNr.isEmpty();
+        if (!told)
+            ShowDbError(e);
+        return true;
+    };
     QString name;
-    const bool found = FindPersonalName(nummer, name);
+    bool found = false;
+    try {
+        found = FindPersonalName(nummer, name);
+    } catch (const Exception &e) {
+        if (!keepShown(e))
+            throw;
+        return;
+    }
+    const bool pending = RowPending() || NotePending() || ibdsBewegdaten->Editing();
     if (!found) {
         panelEingabe->setEnabled(false);
         cxGridBewDat->setEnabled(false);
         InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
-    } else if (nummer == FOpenPersonalNr && (ibdsBewegdaten->Editing() || ibdsMemo->Editing())) {
+        // A slip of the hand while a row or note is typed is refused where
+        // it was typed: the employee on show and his work stay as they are,
+        // for the number to be put right.
+        if (pending)
+            return;
+        ShowNoPerson();
+        return;
+    }
+    if (nummer == FOpenPersonalNr && (ibdsBewegdaten->Editing() || ibdsMemo->Editing())) {
         // His rows are on show already: a row or note being typed for him
         // stays as it is, touched or not.
         Gefunden = true;
         ShowLookupNames();
         return;
     }
-    if (RowPending() || NotePending() || ibdsBewegdaten->Editing()) {
+    if (pending) {
         // While the typed row is asked for and checked, and when its save
         // fails, the employee it belongs to stays on show (a check moving
         // the focus away must find nothing changed here).
@@ -162,12 +195,6 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         }
         edtPersonalNr->setText(nummer);
     }
-    if (!found) {
-        ShowNoPerson();
-        return;
-    }
-    const QString shownName = edtPersonalName->text();
-    const QString shownNr = FOpenPersonalNr;
     edtPersonalName->setText(name);
     bool opened = false;
     try {
@@ -178,15 +205,8 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         opened = true;
         ShowLookupNames();
     } catch (const Exception &e) {
-        if (opened || DbRefusalOf(e) != TDbRefusal::ConnectionLost)
+        if (opened || !keepShown(e))
             throw;
-        // The server went during the switch: the employee on show stays,
-        // and his rows are read again on the connection made anew.
-        FOpenPersonalNr = shownNr;
-        edtPersonalNr->setText(shownNr);
-        edtPersonalName->setText(shownName);
-        Gefunden = !shownNr.isEmpty();
-        ShowDbError(e);
     }
 }
 
@@ -800,7 +820,8 @@ void TframeBewdat::actLoeschenExecute()
         ShowDbError(e);
         return;
     }
-    ClearLookupNames();
+    // The names beside the numbers are those of the row now shown.
+    ShowLookupNames();
 }
 
 // --- dataset events

@@ -1,6 +1,7 @@
 #include "app/export/tfrmexport_monat.h"
 
 #include "app/start/kvreinstellung.h"
+#include "app/start/tdmdaten.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/qormodalresult.h"
@@ -65,6 +66,11 @@ void TfrmExport_Monat::btnUebernehmenClick()
 {
     const QDate month = cbAbrMonat->currentData().toDate();
     if (!month.isValid())
+        return;
+    // The dialog may stay open while the server goes and comes back: the
+    // connection is made anew first, and while the server is away the clerk
+    // is told so once and the month stays chosen.
+    if (dmDaten && !dmDaten->EnsureConnection())
         return;
     qint64 id = 0;
     RunInShortTransaction(FDatabase, SetReadTransactionParams, [&](TIBSQL &sql) {

@@ -2,12 +2,15 @@
 
 #include "app/capture/calclohn.h"
 #include "app/masterdata/tfrmabrmonat.h"
+#include "app/start/tdmdaten.h"
 #include "framework/buttons/tqorbitbtn.h"
 #include "framework/messages/connectaction.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/ibx/tibxsqlvar.h"
+#include "platform/vcl/exception.h"
 #include "platform/vcl/fieldformat.h"
 
 #include <QAction>
@@ -195,9 +198,18 @@ void TfrmErfassungsliste::FormShow()
 
 void TfrmErfassungsliste::FormDestroy()
 {
-    // Only read: the commit just ends the transaction.
-    if (ibtrErfassungsListe->InTransaction())
+    if (!ibtrErfassungsListe->InTransaction())
+        return;
+    // Only read: the commit just ends the transaction, and when it cannot
+    // (the server gone with the connection) nothing is lost by letting it
+    // go. Closing the dialog must not fail for it.
+    try {
         ibtrErfassungsListe->Commit();
+    } catch (const Exception &e) {
+        if (DbRefusalOf(e) != TDbRefusal::ConnectionLost)
+            qWarning("capture list: its read transaction did not end: %s", qUtf8Printable(e.Message()));
+        ibtrErfassungsListe->Abandon();
+    }
 }
 
 void TfrmErfassungsliste::showEvent(QShowEvent *event)
@@ -242,6 +254,10 @@ qint64 TfrmErfassungsliste::FindMonat()
 
 void TfrmErfassungsliste::actVorschauExecute()
 {
+    // A connection whose server went away since the last preview is made
+    // anew first; while the server is away the clerk is told so once.
+    if (dmDaten && !dmDaten->EnsureConnection())
+        return;
     if (ReadList())
         FReport->ShowReport(this);
 }

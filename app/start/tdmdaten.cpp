@@ -120,6 +120,9 @@ TdmDaten::TdmDaten(QObject *owner)
     dbMandant->SetDefaultTransaction(ibtrWrite);
     dbMandant->SetAllowStreamedConnected(true);
     dbMandant->SetDatabaseNumber(3);
+    // Every failed open is told here, once: at the start with what the
+    // server said, in a renewal as the lost connection.
+    dbMandant->SetReportFailedChecks(false);
     dbMandant->SetGeneratorVersionName(QStringLiteral("KVR_VERSION"));
     dbMandant->SetDatabaseVersion(5);
     dbMandant->SetSqlScript(ScriptLines(QStringLiteral(":/sql/mandant_sql.sql")));

@@ -2,6 +2,7 @@
 
 #include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlgtlb.h"
+#include "platform/ibx/eiberror.h"
 #include "platform/vcl/exception.h"
 
 #include <QGuiApplication>
@@ -243,9 +244,11 @@ bool InputDlg(const QString &Caption, const QString &Text, QString &Value, int C
 
 void ShowException(const std::exception &e)
 {
-    // A refusal of the engine the clerk can understand reads in German,
-    // wherever it was raised.
-    if (DbRefusalOf(e) != TDbRefusal::Other) {
+    // What the engine says reaches the clerk through the one mapping,
+    // wherever it was raised: a refusal he can understand in German, any
+    // other as a German error with the engine's text under "Details...".
+    // The program's own exceptions carry German texts already.
+    if (dynamic_cast<const EIBInterBaseError *>(&e) || DbRefusalOf(e) != TDbRefusal::Other) {
         ShowDbError(e);
         return;
     }

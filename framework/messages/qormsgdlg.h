@@ -72,7 +72,9 @@ bool InputDlg(const QString &Caption, const QString &Text, QString &Value, int C
 
 // The standard error box for an exception that reached the user: error icon, the
 // application's title, the message (Exception::Message(), else what() as UTF-8),
-// OK only; an engine refusal of dbrefusal.h is shown with its German text instead.
+// OK only. What the engine raised goes through the mapping of dbrefusal.h
+// instead: a known refusal with its German text, any other as "Es ist ein
+// Fehler aufgetreten.", the engine's text under "Details...".
 void ShowException(const std::exception &e);
 void ShowErrorBox(const QString &message);
 

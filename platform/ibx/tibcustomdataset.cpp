@@ -1,5 +1,6 @@
 #include "platform/ibx/tibcustomdataset.h"
 
+#include "platform/ibx/eiberror.h"
 #include "platform/ibx/fbapi.h"
 #include "platform/ibx/insertrowblock.h"
 #include "platform/ibx/sqlparams.h"
@@ -117,6 +118,22 @@ void CheckEncodable(const TIBXSQLVAR &param, const TField *field, const TFieldVa
             throw EDatabaseError(QStringLiteral("Das Feld \"%1\" enthält das Zeichen \"%2\", das in der Datenbank nicht "
                                                 "gespeichert werden kann.")
                                      .arg(field->DisplayName(), QString(ch)));
+    }
+}
+
+// The engine's SQL codes of a statement that cannot be compiled: a syntax
+// error or an unknown token, an unknown name or column, a type or a number
+// of parameters that does not fit.
+bool DoesNotCompile(const EIBInterBaseError &error)
+{
+    switch (error.SQLCode()) {
+    case -104:
+    case -204:
+    case -206:
+    case -804:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -590,7 +607,23 @@ TIBSQL *TIBCustomDataSet::InsertRow()
         FImpl->InsertRow = std::make_unique<TIBSQL>();
         FImpl->InsertRow->SetParamCheck(false);
     }
-    return &Statement(FImpl->InsertRow, FImpl->InsertRowLayout.Text);
+    TIBSQL &block = Statement(FImpl->InsertRow, FImpl->InsertRowLayout.Text);
+    // A block the engine does not take (statements that work on their own
+    // but not inside it) must not keep a row from being saved: the
+    // statements then go one by one, as they did before there was a block.
+    // Any other failure (the server gone) is the post's.
+    try {
+        block.Prepare();
+    } catch (const EIBInterBaseError &e) {
+        if (!DoesNotCompile(e))
+            throw;
+        qWarning("the one-statement insert of %s does not prepare, its statements go one by one: %s",
+                 qUtf8Printable(objectName()), qUtf8Printable(e.Message()));
+        FImpl->InsertRowLayout = {};
+        FImpl->InsertRow.reset();
+        return nullptr;
+    }
+    return &block;
 }
 
 QString TIBCustomDataSet::CharSetName(int id)

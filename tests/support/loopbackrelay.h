@@ -101,6 +101,14 @@ public:
         Arm(TArmed::CutOver, size, std::move(held));
     }
 
+    // The request that opens the N-th round trip from now (1: the next one,
+    // on whichever connection it comes) is held: Held runs, in a thread of
+    // the relay, and then that connection is cut on both sides, the request
+    // never reaching the server. Counted as Exchanges counts, which in a run
+    // without a failure is what RoundTrips counts, so that an action's
+    // count, read once without a failure, names each of its exchanges.
+    void CutAtRoundTrip(std::int64_t n, std::function<void()> held) { CutAtExchange(n, std::move(held)); }
+
     // Whether the failure armed last has happened.
     bool Failed() const { return FFailed.load(); }
 

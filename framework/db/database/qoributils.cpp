@@ -1,5 +1,6 @@
 #include "framework/db/database/qoributils.h"
 
+#include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorsysutils.h"
 #include "platform/ibx/sqlparams.h"
@@ -16,12 +17,20 @@
 namespace {
 
 // Runs the statement that Sql holds; a failure is reported and raised again.
-void ExecReported(TIBSQL &sql, const QString &operation)
+// A refusal the clerk can understand (the server gone, a row another
+// workstation holds) is not reported here: whoever handles it tells him in
+// German, once.
+void ExecReported(TIBSQL &sql, const QString &operation, TSQLReport report = TSQLReport::Shown)
 {
+    if (report == TSQLReport::Quiet) {
+        sql.ExecQuery();
+        return;
+    }
     try {
         sql.ExecQuery();
     } catch (const Exception &e) {
-        ShowSQLError(operation, e.Message(), sql.SQL());
+        if (DbRefusalOf(e) == TDbRefusal::Other)
+            ShowSQLError(operation, e.Message(), sql.SQL());
         throw;
     }
 }
@@ -89,33 +98,34 @@ void ShowSQLError(const QString &operation, const QString &message, const QStrin
     clipboard->setText(sql);
 }
 
-bool IBExists(TIBSQL &sql, const QString &table, const QString &condition)
+bool IBExists(TIBSQL &sql, const QString &table, const QString &condition, TSQLReport report)
 {
     SetText(sql, QStringLiteral("select Count(*) from RDB$DATABASE where EXISTS (select * from ") + table
                      + QStringLiteral(" WHERE ") + condition + QStringLiteral(")"));
-    ExecReported(sql, QStringLiteral("IBExists"));
+    ExecReported(sql, QStringLiteral("IBExists"), report);
     const bool exists = sql.Field(0).AsInteger() != 0;
     sql.Close();
     return exists;
 }
 
-bool GeneratorExists(TIBSQL &sql, const QString &name)
+bool GeneratorExists(TIBSQL &sql, const QString &name, TSQLReport report)
 {
     return IBExists(sql, QStringLiteral("RDB$GENERATORS"),
                     QStringLiteral("(RDB$SYSTEM_FLAG = 0 OR RDB$SYSTEM_FLAG is NULL) AND UPPER(RDB$GENERATOR_NAME) = ")
-                        + QuotedSQLStr(Ansi::UpperCase(name)));
+                        + QuotedSQLStr(Ansi::UpperCase(name)),
+                    report);
 }
 
-void CreateGenerator(TIBSQL &sql, const QString &name)
+void CreateGenerator(TIBSQL &sql, const QString &name, TSQLReport report)
 {
     SetText(sql, QStringLiteral("CREATE GENERATOR ") + name);
-    ExecReported(sql, QStringLiteral("CREATE GENERATOR"));
+    ExecReported(sql, QStringLiteral("CREATE GENERATOR"), report);
 }
 
-void SetGenerator(TIBSQL &sql, const QString &name, qint64 value)
+void SetGenerator(TIBSQL &sql, const QString &name, qint64 value, TSQLReport report)
 {
     SetText(sql, QStringLiteral("SET GENERATOR ") + name + QStringLiteral(" TO ") + QString::number(value));
-    ExecReported(sql, QStringLiteral("SET GENERATOR"));
+    ExecReported(sql, QStringLiteral("SET GENERATOR"), report);
 }
 
 bool IBReadInt64(TIBSQL &sql, const QString &table, const QString &field, qint64 &value, const QVariantList &conditions)

@@ -24,10 +24,15 @@ enum TSQLFieldType { ftNone = 0, ftSQLDate = 12, ftSQLTime = 13, ftSQLTimeStamp 
 
 void ShowSQLError(const QString &operation, const QString &message, const QString &sql);
 
-bool IBExists(TIBSQL &sql, const QString &table, const QString &condition);
-bool GeneratorExists(TIBSQL &sql, const QString &name);
-void CreateGenerator(TIBSQL &sql, const QString &name);
-void SetGenerator(TIBSQL &sql, const QString &name, qint64 value);
+// Whether the routines below report a failing statement before raising it
+// again. The checks of a connect stay quiet: their failure fails the
+// connect, and whoever connects tells the user once, in his words.
+enum class TSQLReport { Shown, Quiet };
+
+bool IBExists(TIBSQL &sql, const QString &table, const QString &condition, TSQLReport report = TSQLReport::Shown);
+bool GeneratorExists(TIBSQL &sql, const QString &name, TSQLReport report = TSQLReport::Shown);
+void CreateGenerator(TIBSQL &sql, const QString &name, TSQLReport report = TSQLReport::Shown);
+void SetGenerator(TIBSQL &sql, const QString &name, qint64 value, TSQLReport report = TSQLReport::Shown);
 // Conditions: one text (a whole clause) or pairs of "COLUMN =" and value.
 bool IBReadInt64(TIBSQL &sql, const QString &table, const QString &field, qint64 &value,
                  const QVariantList &conditions = {});

@@ -3,6 +3,7 @@
 
 #include "framework/db/database/eqordberror.h"
 #include "framework/db/database/qoributils.h"
+#include "framework/messages/dbrefusal.h"
 #include "framework/db/database/tqoribdatabaseinfo.h"
 #include "framework/core/qorsysutils.h"
 #include "platform/ibx/eiberror.h"
@@ -35,6 +36,15 @@ const TServerType ServerTypes[ServerTypeCount] = {
     // the server this program runs on
     {"Firebird 3.0", 12.0, 10},
 };
+
+namespace {
+
+TSQLReport CheckReport(bool shown)
+{
+    return shown ? TSQLReport::Shown : TSQLReport::Quiet;
+}
+
+} // namespace
 
 int GetServerTypeByName(const QString &versionText)
 {
@@ -133,21 +143,52 @@ void TQORIbDb::DoConnect()
         return;
     }
     BeginConnectReads();
-    const auto endReads = qScopeGuard([this] { EndConnectReads(); });
+    // Only a connect that failed gets here with the reads running: they are
+    // let go, never committed, since the server may be gone with them.
+    const auto dropReads = qScopeGuard([this] { DropConnectReads(); });
     if (FDatabaseNumber != 0) {
         try {
             CheckDatabaseNumber();
-        } catch (const Exception &) {
+        } catch (const Exception &failure) {
             // A database whose kind could not be checked is not used: left
             // attached, the next Open would pass without any check.
-            if (Connected())
-                TIBDatabase::DoDisconnect();
+            CloseFailedConnect(failure);
             throw;
         }
     }
-    if (FUpdateOnConnect && DefaultTransaction() && !IsReadOnlyTransaction(*DefaultTransaction()))
-        UpdateDatabase(false);
+    if (FUpdateOnConnect && DefaultTransaction() && !IsReadOnlyTransaction(*DefaultTransaction())) {
+        try {
+            UpdateDatabase(false);
+        } catch (const Exception &failure) {
+            // An update that failed on its own terms leaves the connection
+            // open, as its errors have always done; one whose server went
+            // leaves nothing that could still be used.
+            if (DbRefusalOf(failure) == TDbRefusal::ConnectionLost)
+                CloseFailedConnect(failure);
+            throw;
+        }
+    }
+    EndConnectReads();
     NumberConnection();
+}
+
+void TQORIbDb::CloseFailedConnect(const Exception &failure) noexcept
+{
+    DropConnectReads();
+    if (!Connected())
+        return;
+    if (DbRefusalOf(failure) == TDbRefusal::ConnectionLost) {
+        ForceClose();
+        return;
+    }
+    try {
+        TIBDatabase::DoDisconnect();
+    } catch (const Exception &again) {
+        // The failure of the check is the one to raise; the attachment is
+        // let go all the same.
+        qWarning("closing the connection after a failed check: %s", qUtf8Printable(again.Message()));
+        ForceClose();
+    }
 }
 
 void TQORIbDb::CheckDatabaseNumber()
@@ -474,14 +515,22 @@ void TQORIbDb::EndConnectReads()
         FConnectReads->Commit();
 }
 
+void TQORIbDb::DropConnectReads() noexcept
+{
+    // Nothing was written in them: rolled back or dropped with a lost
+    // attachment, they lose nothing.
+    if (FConnectReads && FConnectReads->InTransaction())
+        FConnectReads->Abandon();
+}
+
 bool TQORIbDb::GeneratorExists(const QString &name)
 {
-    return Reading([&](TIBSQL &sql) { return ::GeneratorExists(sql, name); });
+    return Reading([&](TIBSQL &sql) { return ::GeneratorExists(sql, name, CheckReport(FReportFailedChecks)); });
 }
 
 void TQORIbDb::CreateGenerator(const QString &name)
 {
-    InDefaultTransaction([&](TIBSQL &sql) { ::CreateGenerator(sql, name); });
+    InDefaultTransaction([&](TIBSQL &sql) { ::CreateGenerator(sql, name, CheckReport(FReportFailedChecks)); });
 }
 
 qint64 TQORIbDb::GetGeneratorValue(const QString &name)
@@ -497,7 +546,7 @@ qint64 TQORIbDb::GetGeneratorValue(const QString &name)
 
 void TQORIbDb::SetGeneratorValue(const QString &name, qint64 value)
 {
-    InDefaultTransaction([&](TIBSQL &sql) { ::SetGenerator(sql, name, value); });
+    InDefaultTransaction([&](TIBSQL &sql) { ::SetGenerator(sql, name, value, CheckReport(FReportFailedChecks)); });
 }
 
 TqorIBDatabaseInfo *TQORIbDb::GetDatabaseInfo()

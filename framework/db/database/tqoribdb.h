@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class Exception;
 class IDatabaseMaintenance;
 class IStorageMedium;
 class QIODevice;
@@ -129,6 +130,12 @@ public:
     // connecting then skips the checks and the update.
     bool Busy() const { return FBusy; }
     void SetBusy(bool value) { FBusy = value; }
+    // Whether a failing statement of the generator operations (and so of
+    // the checks of a connect) is reported before it is raised again; an
+    // owner that tells of every failed connect itself turns it off, so that
+    // the user is told once, in his words, without the statement.
+    bool ReportFailedChecks() const { return FReportFailedChecks; }
+    void SetReportFailedChecks(bool value) { FReportFailedChecks = value; }
 
     void Assign(const TIBDatabase &source);
     void AssignTo(TIBDatabase &dest) const;
@@ -325,6 +332,12 @@ private:
     // an update run and when the connect is over.
     void BeginConnectReads();
     void EndConnectReads();
+    // What a connect that failed half-way leaves of its read transaction is
+    // let go without a word to the server that may be gone; never raises.
+    void DropConnectReads() noexcept;
+    // After a failed check: the new connection goes, also when its server
+    // went with it.
+    void CloseFailedConnect(const Exception &failure) noexcept;
     // Gives the connection its number once it stands.
     void NumberConnection();
     void WriteLogHeader(QStringList &log);
@@ -354,6 +367,7 @@ private:
     QString FGfixPath;
     QString FServerVersion;
     bool FBusy = false;
+    bool FReportFailedChecks = true;
     std::unique_ptr<TIBTransaction> FConnectReads;
     quint64 FConnectionNumber = 0;
     // The way this database's maintenance runs: through the services

@@ -2,6 +2,7 @@
 
 #include "framework/db/database/qoributils.h"
 #include "framework/db/database/tqoribdb.h"
+#include "framework/messages/dbrefusal.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/vcl/ansistring.h"
@@ -115,9 +116,13 @@ TIBValueList::~TIBValueList()
             FTransaction->Rollback();
         else
             FTransaction->Commit();
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
         // A destructor cannot report; the engine rolls back what did not
-        // commit, so nothing half-written remains.
+        // commit, so nothing half-written remains. A lost connection is
+        // told by whoever uses it next; anything else is noted.
+        if (DbRefusalOf(e) != TDbRefusal::ConnectionLost)
+            qWarning("settings: the transaction did not end: %s", qUtf8Printable(e.Message()));
+        FTransaction->Abandon();
     }
 }
 
