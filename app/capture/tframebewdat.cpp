@@ -382,6 +382,9 @@ void TframeBewdat::CreateDatasets()
     // The rows and the row being typed stay on show, and editable, while the
     // connection is made anew, also when that fails.
     ibdsBewegdaten->SetKeepsRowsWhenLost(true);
+    // What became of a save whose answer was lost is read from its mark.
+    if (dmDaten)
+        ibdsBewegdaten->SetSaveMark(&dmDaten->SaveMark());
     CreateBewegdatenFields();
 
     ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { ibdsBewegdatenNewRecord(); };
@@ -478,6 +481,8 @@ void TframeBewdat::CreateMemo()
     ibdsMemo->SetAutoCommit(true);
     ibdsMemo->SetWritesChangedOnly(true);
     ibdsMemo->SetKeepsRowsWhenLost(true);
+    if (dmDaten)
+        ibdsMemo->SetSaveMark(&dmDaten->SaveMark());
     new TLargeintField(ibdsMemo, QStringLiteral("ID"));
     for (const char *name : {"PERSONALID", "ABRECHNUNGSMONATID"})
         (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);

@@ -392,19 +392,28 @@ private:
     // Opens rows and note of the employee on show again and puts the kept
     // work back (PutBack), telling the clerk what was stored already.
     void PutBackKept();
-    // Puts Typed back into DataSet, just opened again: a new record is
-    // appended with the typed values, an edited one located and edited with
-    // the values the clerk changed (what another workstation changed in the
-    // other fields stays). Nothing is put back when the save went through
-    // and only its answer was lost: a new record whose key is among the
-    // rows now open (and whose Stamp field, when given, holds the typed
-    // value: a row of another workstation under a key the crashed server
-    // handed out again has its own), an edited one whose changed fields
-    // hold what was typed. Compared names the fields the clerk types; Table
-    // is the dataset's.
-    enum class TPutBack { PutBack, Stored, StoredChangedMeanwhile };
-    TPutBack PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table, const QStringList &compared,
-                     const QString &stamp);
+    // What the clerk is told of a kept record that was stored already.
+    struct TKeptTexts
+    {
+        QString Stored;
+        QString ChangedMeanwhile;
+    };
+    // Puts Typed back into DataSet, just opened again, by what became of the
+    // save by transaction Saved (0: none reached its commit) as the mark
+    // tells it (TSaveMark), telling the clerk into Told: not stored, a new
+    // record goes back as new (with a key of its own when saved: its own
+    // may be another's by now), an edited one as an edit of the values the
+    // clerk changed (what another workstation changed in the other fields
+    // stays); stored, it is told, and shown as stored now (also what another
+    // workstation changed since); deleted since, it is told and its values go
+    // back as a new record. True when values went back after the clerk was
+    // told: they wait for him to save them again.
+    // Compared names the fields the clerk types; Table is the record's.
+    bool PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, const QString &table, const QStringList &compared,
+                 const TKeptTexts &texts, QStringList &told);
+    // Until the clerk's action that renewed the connection has ended: what
+    // was put back after he was told waits for his next save.
+    void HoldSavesUntilSeen();
     // A first note while another workstation stored one for the employee
     // and month meanwhile: the typed text goes into that note instead (the
     // later save wins). The month's row is locked in the write transaction
@@ -453,6 +462,12 @@ private:
     // it is back in its dataset.
     TTyped FKeptRow;
     TTyped FKeptNote;
+    // The transactions of their saves whose commits failed (see
+    // TIBCustomDataSet::UncertainSave).
+    qint64 FKeptRowSave = 0;
+    qint64 FKeptNoteSave = 0;
+    // Saves wait for the clerk's next action (HoldSavesUntilSeen).
+    bool FSavesHeld = false;
     // The data module the frame's datasets are on.
     QPointer<TdmDaten> FModule;
     QList<QString> FLohnTexts;

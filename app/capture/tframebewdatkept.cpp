@@ -6,10 +6,10 @@
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdataset.h"
 #include "platform/ibx/tibsql.h"
+#include "platform/ibx/tsavemark.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tfield.h"
 
-#include <algorithm>
 
 // Work typed while the server went away: kept aside when the connection is
 // renewed, put back on top of the rows as they are stored now.
@@ -18,56 +18,25 @@ using namespace CaptureRow;
 
 namespace {
 
-// Whether the current record holds every Compared field as Typed has it;
-// with ChangedOnly, every one the clerk changed.
-bool StoredAsTyped(const TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &compared,
-                   bool changedOnly)
+const QString DeletedMeanwhile = QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht.");
+
+// Sets the typed values of the fields Names into the current record (all of
+// them, also those the clerk did not change).
+void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &names)
 {
     for (const TframeBewdat::TTypedValue &value : typed.Values) {
-        if (!compared.contains(value.Name) || (changedOnly && value.Value == value.Read))
-            continue;
-        if (dataSet.GetFieldValue(dataSet.FieldByName(value.Name)) != value.Value)
-            return false;
+        if (names.contains(value.Name))
+            dataSet.SetFieldValue(dataSet.FieldByName(value.Name), value.Value);
     }
-    return true;
-}
-
-// Whether the clerk changed a field of Compared from what was read.
-bool ChangedByClerk(const TframeBewdat::TTyped &typed, const QStringList &compared)
-{
-    return std::any_of(typed.Values.begin(), typed.Values.end(), [&compared](const TframeBewdat::TTypedValue &value) {
-        return compared.contains(value.Name) && value.Value != value.Read;
-    });
-}
-
-// The typed value of a field; null when it was not kept.
-TFieldValue TypedValue(const TframeBewdat::TTyped &typed, const QString &name)
-{
-    for (const TframeBewdat::TTypedValue &value : typed.Values) {
-        if (value.Name == name)
-            return value.Value;
-    }
-    return {};
-}
-
-// Whether Table holds a row with the key.
-bool KeyStored(const QString &table, qint64 id)
-{
-    bool stored = false;
-    dmDaten->Read([&](TIBSQL &sql) {
-        sql.SetSQL(QStringLiteral("SELECT 1 FROM %1 WHERE ID = :ID").arg(table));
-        sql.ParamByName(QStringLiteral("ID")).SetAsInt64(id);
-        sql.ExecQuery();
-        stored = !sql.Eof();
-        sql.Close();
-    });
-    return stored;
 }
 
 } // namespace
 
 bool TframeBewdat::RenewConnection()
 {
+    // What went back after the clerk was told waits for him.
+    if (FSavesHeld)
+        return false;
     // Checked once for a whole save: its later steps find a server gone
     // since by their own statements.
     if (FConnectionChecked && !KeptWaiting())
@@ -97,10 +66,14 @@ void TframeBewdat::KeepTyped()
     // that outlived a lost connection: its record being edited is the work,
     // or nothing once he left it. A copy kept at a renewal that failed
     // stays while its dataset is closed.
-    if (ibdsBewegdaten->Active())
+    if (ibdsBewegdaten->Active()) {
         FKeptRow = TKeptRecord::Take(*ibdsBewegdaten);
-    if (ibdsMemo->Active())
+        FKeptRowSave = ibdsBewegdaten->UncertainSave();
+    }
+    if (ibdsMemo->Active()) {
         FKeptNote = TKeptRecord::Take(*ibdsMemo);
+        FKeptNoteSave = ibdsMemo->UncertainSave();
+    }
 }
 
 void TframeBewdat::ReopenKept()
@@ -132,60 +105,88 @@ void TframeBewdat::PutBackKept()
         ShowNoPerson();
         FKeptRow = TTyped();
         FKeptNote = TTyped();
+        FKeptRowSave = FKeptNoteSave = 0;
         return;
     }
-    QStringList stored;
-    const auto tell = [&stored](TPutBack putBack, const QString &before, const QString &meanwhile) {
-        if (putBack == TPutBack::PutBack)
-            return;
-        stored << before;
-        if (putBack == TPutBack::StoredChangedMeanwhile)
-            stored << meanwhile;
-    };
-    tell(PutBack(*ibdsBewegdaten, FKeptRow, QStringLiteral("KVR_BEWDAT"), TypedRowFields(), QStringLiteral("GEAENDERT")),
-         QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
-         QStringLiteral("Ein anderer Arbeitsplatz hat ihn inzwischen geändert."));
+    QStringList told;
+    bool held = PutBack(*ibdsBewegdaten, FKeptRow, FKeptRowSave, QStringLiteral("KVR_BEWDAT"), TypedRowFields(),
+                        {QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
+                         QStringLiteral("Ein anderer Arbeitsplatz hat ihn inzwischen geändert.")},
+                        told);
     FKeptRow = TTyped();
-    tell(PutBack(*ibdsMemo, FKeptNote, QStringLiteral("KVR_BENACHRICHTIGUNGEN"), {QStringLiteral("NACHRICHT")}, QString()),
-         QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
-         QStringLiteral("Ein anderer Arbeitsplatz hat sie inzwischen geändert."));
+    FKeptRowSave = 0;
+    held = PutBack(*ibdsMemo, FKeptNote, FKeptNoteSave, QStringLiteral("KVR_BENACHRICHTIGUNGEN"),
+                   {QStringLiteral("NACHRICHT")},
+                   {QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
+                    QStringLiteral("Ein anderer Arbeitsplatz hat sie inzwischen geändert.")},
+                   told)
+           || held;
     FKeptNote = TTyped();
+    FKeptNoteSave = 0;
     ShowLookupNames();
-    if (!stored.isEmpty())
-        InfoDlg(stored.join(QStringLiteral("\r\n")));
+    if (told.contains(DeletedMeanwhile))
+        ErrorDlg(told.join(QStringLiteral("\r\n")));
+    else if (!told.isEmpty())
+        InfoDlg(told.join(QStringLiteral("\r\n")));
+    if (held)
+        HoldSavesUntilSeen();
 }
 
-TframeBewdat::TPutBack TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, const QString &table,
-                                             const QStringList &compared, const QString &stamp)
+bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, const QString &table,
+                           const QStringList &compared, const TKeptTexts &texts, QStringList &told)
 {
     if (typed.State == dsBrowse)
-        return TPutBack::PutBack;
+        return false;
+    TSaveMark::TOutcome outcome = TSaveMark::TOutcome::NotStored;
+    if (saved != 0 && typed.ID != 0)
+        dmDaten->Read([&](TIBSQL &sql) { outcome = dmDaten->SaveMark().Outcome(sql, table, typed.ID, saved); });
     const bool located = typed.ID != 0 && dataSet.Locate(QStringLiteral("ID"), typed.ID);
-    const bool inserting = typed.State == dsInsert;
-    // The save went through and only its answer was lost. A new record's
-    // key among this employee's rows is the key this workstation drew for
-    // it, whatever another workstation changed in the row since.
-    const bool stored = located && typed.Modified
-                        && (inserting ? stamp.isEmpty()
-                                            || dataSet.GetFieldValue(dataSet.FieldByName(stamp)) == TypedValue(typed, stamp)
-                                      : ChangedByClerk(typed, compared) && StoredAsTyped(dataSet, typed, compared, true));
-    if (stored)
-        return StoredAsTyped(dataSet, typed, compared, false) ? TPutBack::Stored : TPutBack::StoredChangedMeanwhile;
-    bool newKey = false;
-    if (inserting) {
-        // A key the crashed server forgot and handed to another row
-        // meanwhile: the row gets a new one when it is saved.
-        newKey = typed.ID != 0 && (located || KeyStored(table, typed.ID));
+    // Gone, stored or not: the clerk's values come back as a new record,
+    // to be saved only when he saves them again.
+    const auto asNew = [&] {
+        told << DeletedMeanwhile;
         dataSet.Append();
-    } else {
-        if (!located) {
-            ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
-            return TPutBack::PutBack;
-        }
-        dataSet.Edit();
+        if (typed.State == dsInsert)
+            typed.PutInto(dataSet, false);
+        else
+            PutTyped(dataSet, typed, compared);
+        return true;
+    };
+    switch (outcome) {
+    case TSaveMark::TOutcome::StoredUnchanged:
+    case TSaveMark::TOutcome::StoredChanged:
+        told << texts.Stored;
+        if (outcome == TSaveMark::TOutcome::StoredChanged)
+            told << texts.ChangedMeanwhile;
+        // On show as it is stored now: what another workstation saved since
+        // stays, and the clerk was told.
+        return false;
+    case TSaveMark::TOutcome::Deleted:
+        return asNew();
+    case TSaveMark::TOutcome::NotStored:
+        break;
     }
+    if (typed.State == dsInsert) {
+        // Its key may have gone to another workstation's row since (a
+        // crashed server forgets keys it handed out): it draws a new one.
+        dataSet.Append();
+        typed.PutInto(dataSet, false);
+        return false;
+    }
+    if (!located)
+        return asNew();
     // An edited record takes only what the clerk changed: the other fields
     // keep what is stored now.
-    typed.PutInto(dataSet, !newKey);
-    return TPutBack::PutBack;
+    dataSet.Edit();
+    typed.PutInto(dataSet, false);
+    return false;
+}
+
+void TframeBewdat::HoldSavesUntilSeen()
+{
+    // The clerk's action goes on after the box (a Ctrl+S would save the
+    // note, a renewal inside a save the row again): it saves nothing more,
+    // and his next action starts from what he has seen.
+    FSavesHeld = true;
+    QMetaObject::invokeMethod(this, [this] { FSavesHeld = false; }, Qt::QueuedConnection);
 }

@@ -14,6 +14,8 @@
 // Destroying it rolls back unsaved work and closes the connection, also one
 // whose server has gone away.
 
+#include "platform/ibx/tsavemark.h"
+
 #include <QObject>
 #include <QString>
 
@@ -101,6 +103,10 @@ public:
     // in one of its own without it.
     std::unique_ptr<TIBValueList> SettingsReader();
 
+    // The mark this workstation's saves leave with their records, so that
+    // what became of one whose answer was lost can be read.
+    const TSaveMark &SaveMark() const { return FSaveMark; }
+
     // The settings file and its defaults.
     static QString SettingsFileName();
     static QString DefaultDatabaseName();
@@ -128,6 +134,8 @@ private:
     bool FRenewing = false;
     std::map<QString, std::unique_ptr<TIBSQL>> FPrepared;
     std::map<const QObject *, TConnectionUser> FUsers;
+    // A workstation is its settings folder on its host.
+    const TSaveMark FSaveMark{TSaveMark::WorkstationOf(SettingsFileName())};
 };
 
 // The data module of the running program; set by the program start.

@@ -116,7 +116,7 @@ QString AsBlockPart(const QString &sql)
 } // namespace
 
 TInsertRowBlock InsertRowBlock(TIBSQL &insert, TIBSQL &refresh, const TInsertRowKey &key,
-                               const TCharSetName &charSetName)
+                               const TCharSetName &charSetName, const QString &mark)
 {
     TInsertRowBlock block;
     QStringList inputs;
@@ -147,6 +147,11 @@ TInsertRowBlock InsertRowBlock(TIBSQL &insert, TIBSQL &refresh, const TInsertRow
         into << QLatin1Char(':') + name;
     }
 
+    if (!mark.isEmpty()) {
+        block.TransactionColumn = TInsertRowBlock::FirstRowColumn + refresh.FieldCount();
+        outputs << QStringLiteral("\"ROW$TRANSACTION\" BIGINT");
+    }
+
     QString body;
     if (!key.Param.isEmpty()) {
         const QString param = QuotedIdentifier(key.Param);
@@ -155,6 +160,8 @@ TInsertRowBlock InsertRowBlock(TIBSQL &insert, TIBSQL &refresh, const TInsertRow
                     .arg(key.IncrementBy);
     }
     body += QStringLiteral("  ") + AsBlockPart(insert.SQL()) + QStringLiteral(";\n");
+    if (!mark.isEmpty())
+        body += QStringLiteral("  %1;\n  \"ROW$TRANSACTION\" = CURRENT_TRANSACTION;\n").arg(mark);
     // The first row, as the refresh on its own takes it.
     body += QStringLiteral("  \"ROW$FOUND\" = 0;\n  FOR %1 INTO %2 DO\n  BEGIN\n    \"ROW$FOUND\" = 1;\n    LEAVE;\n  END\n"
                            "  SUSPEND;\n")

@@ -26,6 +26,9 @@ struct TInsertRowBlock
     static constexpr int KeyColumn = 0;
     static constexpr int FoundColumn = 1;
     static constexpr int FirstRowColumn = 2;
+    // With a mark: ROW$TRANSACTION, the saving transaction's number, after
+    // the refresh's columns; -1 without.
+    int TransactionColumn = -1;
 };
 
 struct TInsertRowKey
@@ -40,6 +43,9 @@ using TCharSetName = std::function<QString(int)>;
 
 // Insert and Refresh prepared. Key.Param must be one of the insert's
 // parameters when set. Empty Text when a parameter or column has a type the
-// block cannot declare.
+// block cannot declare. Mark, when given, is a statement without parameters
+// run after the insert (see TSaveMark); the block then also returns its
+// transaction's number. Insert may be any statement that writes one row
+// (an update, with no key).
 TInsertRowBlock InsertRowBlock(TIBSQL &insert, TIBSQL &refresh, const TInsertRowKey &key,
-                               const TCharSetName &charSetName);
+                               const TCharSetName &charSetName, const QString &mark = QString());

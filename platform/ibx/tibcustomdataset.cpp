@@ -8,6 +8,7 @@
 #include "platform/ibx/tibrowdecoder.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/ibx/tsavemark.h"
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tfield.h"
@@ -152,6 +153,11 @@ struct TIBCustomDataSet::Impl
     std::unique_ptr<TIBSQL> InsertRow;
     TInsertRowBlock InsertRowLayout;
     QString InsertRowSource; // the texts the layout was made of
+    // The same for a change of the current record (see ModifyRow).
+    std::unique_ptr<TIBSQL> ModifyRow;
+    TInsertRowBlock ModifyRowLayout;
+    QString ModifyRowSource;
+    std::unique_ptr<TIBSQL> Mark;
     std::unique_ptr<TIBSQL> CharSets;
     QHash<int, QString> CharSetNames;
     // Digits of the exact decimal columns looked up, by table and column.
@@ -421,6 +427,8 @@ QString TIBCustomDataSet::ModifyStatement() const
 
 void TIBCustomDataSet::InternalPost()
 {
+    FSaveTransaction = 0;
+    FUncertainSave = 0;
     const bool inserting = State() == dsInsert;
     TIBSQL *block = inserting ? InsertRow() : nullptr;
     CheckRequiredFields(block && DrawsKeyOnPost() ? FindField(FGeneratorField.Field) : nullptr);
@@ -431,21 +439,67 @@ void TIBCustomDataSet::InternalPost()
     // Nothing changed: nothing to write, and nothing to commit.
     if (text.isEmpty())
         return;
-    if (block) {
-        PostInsertRow(*block);
-        CommitWork();
-        return;
+    if (!inserting)
+        block = ModifyRow(text);
+    // From the write on, whatever fails before the commit takes the write
+    // back with it: a later commit of the transaction (another record's)
+    // must not store it unseen, nor a second post store it twice.
+    try {
+        if (block) {
+            PostInsertRow(*block);
+        } else {
+            TIBSQL &sql = Statement(inserting ? FImpl->Insert : FImpl->Modify, text);
+            SetParams(sql, false);
+            sql.ExecQuery();
+            const bool gone = !inserting && sql.RowsAffected() == 0;
+            sql.Close();
+            if (gone)
+                throw EIBClientError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+            WriteMarkApart();
+            if (!RefreshText().trimmed().isEmpty())
+                RefreshCurrent();
+        }
+    } catch (const Exception &) {
+        UndoWork();
+        throw;
     }
-    TIBSQL &sql = Statement(inserting ? FImpl->Insert : FImpl->Modify, text);
-    SetParams(sql, false);
-    sql.ExecQuery();
-    const bool gone = !inserting && sql.RowsAffected() == 0;
-    sql.Close();
-    if (gone)
-        throw EIBClientError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
-    if (!RefreshText().trimmed().isEmpty())
-        RefreshCurrent();
     CommitWork();
+}
+
+TIBSQL *TIBCustomDataSet::ModifyRow(const QString &text)
+{
+    // The mark goes with the change and the reading back of the record, in
+    // the one statement.
+    if (!FSaveMark || RefreshText().trimmed().isEmpty())
+        return nullptr;
+    const QString source = text + QChar(0) + RefreshText();
+    if (source != FImpl->ModifyRowSource) {
+        FImpl->ModifyRow.reset();
+        TIBSQL &modify = Statement(FImpl->Modify, text);
+        TIBSQL &refresh = Statement(FImpl->Refresh, RefreshText());
+        FImpl->ModifyRowLayout =
+            InsertRowBlock(modify, refresh, {}, [this](int id) { return CharSetName(id); }, FSaveMark->WriteStatement());
+        FImpl->ModifyRowSource = source;
+    }
+    if (FImpl->ModifyRowLayout.Text.isEmpty())
+        return nullptr;
+    if (!FImpl->ModifyRow) {
+        FImpl->ModifyRow = std::make_unique<TIBSQL>();
+        FImpl->ModifyRow->SetParamCheck(false);
+    }
+    return &Statement(FImpl->ModifyRow, FImpl->ModifyRowLayout.Text);
+}
+
+void TIBCustomDataSet::WriteMarkApart()
+{
+    if (!FSaveMark)
+        return;
+    TIBSQL &sql = Statement(FImpl->Mark, QStringLiteral("EXECUTE BLOCK RETURNS (\"ROW$TRANSACTION\" BIGINT) AS BEGIN "
+                                                        "%1; \"ROW$TRANSACTION\" = CURRENT_TRANSACTION; SUSPEND; END")
+                                             .arg(FSaveMark->WriteStatement()));
+    sql.ExecQuery();
+    FSaveTransaction = sql.Field(0).AsInt64();
+    sql.Close();
 }
 
 void TIBCustomDataSet::InternalDelete()
@@ -464,19 +518,36 @@ void TIBCustomDataSet::CommitWork()
 {
     if (!FAutoCommit)
         return;
-    TIBTransaction *transaction = Transaction();
     try {
-        transaction->CommitRetaining();
+        Transaction()->CommitRetaining();
     } catch (const Exception &) {
-        // What was written must not wait in the transaction for a later
-        // commit: the row is written again when it is posted again.
-        try {
-            transaction->RollbackRetaining();
-        } catch (const Exception &) {
-            // The connection is gone (the commit failed for that reason),
-            // and the server discards the work of a connection it lost.
-        }
+        // The commit may have gone through with only its answer lost.
+        FUncertainSave = FSaveTransaction;
+        const TField *key = FGeneratorField.IsSet() ? FindField(FGeneratorField.Field) : nullptr;
+        FUncertainKey = key ? GetFieldValue(key) : TFieldValue();
+        UndoWork();
         throw;
+    }
+}
+
+qint64 TIBCustomDataSet::UncertainSave() const
+{
+    if (FUncertainSave == 0 || !Editing())
+        return 0;
+    const TField *key = FGeneratorField.IsSet() ? FindField(FGeneratorField.Field) : nullptr;
+    return !key || GetFieldValue(key) == FUncertainKey ? FUncertainSave : 0;
+}
+
+void TIBCustomDataSet::UndoWork()
+{
+    // The record is written again when it is posted again.
+    if (!FAutoCommit || !Transaction()->InTransaction())
+        return;
+    try {
+        Transaction()->RollbackRetaining();
+    } catch (const Exception &) {
+        // The connection is gone (the write failed for that reason), and the
+        // server discards the work of a connection it lost.
     }
 }
 
@@ -587,7 +658,8 @@ TIBSQL *TIBCustomDataSet::InsertRow()
     if (InsertText().trimmed().isEmpty() || RefreshText().trimmed().isEmpty()
         || (DrawsKeyOnPost() && !FindField(FGeneratorField.Field)))
         return nullptr;
-    const QString source = InsertText() + QChar(0) + RefreshText();
+    const QString source = InsertText() + QChar(0) + RefreshText() + QChar(0)
+                           + (FSaveMark ? FSaveMark->WriteStatement() : QString());
     if (source != FImpl->InsertRowSource) {
         FImpl->InsertRow.reset();
         TIBSQL &insert = Statement(FImpl->Insert, InsertText());
@@ -598,7 +670,8 @@ TIBSQL *TIBCustomDataSet::InsertRow()
             key.Generator = GeneratorName(FGeneratorField.Generator);
             key.IncrementBy = FGeneratorField.IncrementBy;
         }
-        FImpl->InsertRowLayout = InsertRowBlock(insert, refresh, key, [this](int id) { return CharSetName(id); });
+        FImpl->InsertRowLayout = InsertRowBlock(insert, refresh, key, [this](int id) { return CharSetName(id); },
+                                                FSaveMark ? FSaveMark->WriteStatement() : QString());
         FImpl->InsertRowSource = source;
     }
     if (FImpl->InsertRowLayout.Text.isEmpty())
@@ -643,20 +716,28 @@ QString TIBCustomDataSet::CharSetName(int id)
 
 void TIBCustomDataSet::PostInsertRow(TIBSQL &block)
 {
-    const TInsertRowBlock &layout = FImpl->InsertRowLayout;
+    const TInsertRowBlock &layout =
+        &block == FImpl->ModifyRow.get() ? FImpl->ModifyRowLayout : FImpl->InsertRowLayout;
     for (int i = 0; i < layout.Params.size(); ++i) {
         TFieldValue value;
         const TField *field = ParamSource(layout.Params.at(i), false, &value);
         ToParam(block.Param(i), field, value);
     }
     block.ExecQuery();
+    if (layout.TransactionColumn >= 0)
+        FSaveTransaction = block.Field(layout.TransactionColumn).AsInt64();
     if (!block.Field(TInsertRowBlock::KeyColumn).IsNull()) {
         const qint64 key = block.Field(TInsertRowBlock::KeyColumn).AsInt64();
         StoreValue(FindField(FGeneratorField.Field), TFieldValue::FromInt(key));
         if (FGeneratorField.IncrementBy > 0)
             FDatabase->KeyDrawn(GeneratorName(FGeneratorField.Generator), key);
     }
-    if (block.Field(TInsertRowBlock::FoundColumn).AsInteger() == 1) {
+    const bool found = block.Field(TInsertRowBlock::FoundColumn).AsInteger() == 1;
+    if (!found && State() != dsInsert) {
+        block.Close();
+        throw EIBClientError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+    }
+    if (found) {
         TIBSQL &refresh = *FImpl->Refresh;
         for (TField *field : DataFields()) {
             const int column = refresh.FieldIndex(field->FieldName());

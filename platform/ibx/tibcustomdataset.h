@@ -43,6 +43,7 @@
 
 class TIBDatabase;
 class TIBSQL;
+class TSaveMark;
 class TIBTransaction;
 class TIBXSQLVAR;
 
@@ -101,6 +102,17 @@ public:
     // The next value of a generator in the dataset's transaction.
     qint64 GenID(const QString &generator, int increment);
 
+    // The mark every post leaves with its record (see TSaveMark); none by
+    // default. Mark must outlive the dataset's use of it.
+    const TSaveMark *SaveMark() const { return FSaveMark; }
+    void SetSaveMark(const TSaveMark *mark) { FSaveMark = mark; }
+    // The number of the transaction that wrote the current record's last
+    // post when that post's commit failed: whether it went through is for
+    // the mark to tell. 0 when no post failed at its commit since the last
+    // one began, or the dataset has no mark; 0 also once the current record
+    // is another one (another key) or not being edited.
+    qint64 UncertainSave() const;
+
 protected:
     // The statement texts; descendants say where they come from.
     virtual QString SelectText() const = 0;
@@ -145,6 +157,15 @@ private:
     void PostInsertRow(TIBSQL &block);
     QString CharSetName(int id);
     void CommitWork();
+    // After a write that failed before its commit: nothing of it may wait in
+    // the transaction for a later commit.
+    void UndoWork();
+    // The statement that modifies the current record, leaves the mark and
+    // reads the record back (Text: the modify statement); nullptr without a
+    // mark or a refresh statement, or when they cannot be joined.
+    TIBSQL *ModifyRow(const QString &text);
+    // Runs the mark on its own, for a write that went without a block.
+    void WriteMarkApart();
     // The modify statement of the current edit; empty when it writes nothing.
     QString ModifyStatement() const;
     // Raises the lost connection while the attachment is lost.
@@ -158,6 +179,11 @@ private:
     bool FWritesChangedOnly = false;
     bool FKeepsRowsWhenLost = false;
     bool FAttachmentLost = false;
+    const TSaveMark *FSaveMark = nullptr;
+    // The transaction of the post under way, once its write was answered.
+    qint64 FSaveTransaction = 0;
+    qint64 FUncertainSave = 0;
+    TFieldValue FUncertainKey;
     std::unique_ptr<Impl> FImpl;
     QMetaObject::Connection FEndConnection;
     QMetaObject::Connection FLostConnection;

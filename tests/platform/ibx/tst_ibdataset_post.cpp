@@ -462,3 +462,34 @@ TEST(IbDataSet, WithAutoCommitAPostOrDeleteWhoseCommitFailsKeepsItsRowAndWritesI
         EXPECT_EQ(p.Int64(QStringLiteral("SELECT COUNT(*) FROM PERSON")), c.step == 'i' ? 6 : 5);
     }
 }
+
+TEST(IbDataSet, WithAutoCommitAWriteWhoseReadingBackFailsIsTakenBackBeforeALaterCommit)
+{
+    Persons p;
+    // Reading a row named "Fehler" back fails after the change was written.
+    p.ds.SetRefreshSQL(QStringLiteral("SELECT P.*, 1 / (CASE WHEN P.NAME = 'Fehler' THEN 0 ELSE 1 END) AS PRUEFUNG "
+                                      "FROM PERSON P WHERE P.ID = :ID"));
+    p.ds.SetAutoCommit(true);
+    p.ds.Open();
+    p.ds.Edit();
+    p.F("NAME")->SetAsString(QStringLiteral("Fehler"));
+    EXPECT_THROW(p.ds.Post(), Exception);
+    EXPECT_EQ(p.ds.State(), dsEdit);
+    // Another record's save commits the transaction: the failed change is
+    // not in it.
+    p.tr.CommitRetaining();
+    const auto stored = [&p](const QString &name) {
+        DbTest::Session other(p.db.DatabaseName());
+        other.Exec(QStringLiteral("SELECT COUNT(*) FROM PERSON WHERE NAME = '%1'").arg(name));
+        const qint64 count = other.sql.Field(0).AsInt64();
+        other.sql.Close();
+        return count;
+    };
+    EXPECT_EQ(stored(QStringLiteral("Fehler")), 0);
+
+    p.F("NAME")->SetAsString(QStringLiteral("Richtig"));
+    p.ds.Post();
+    EXPECT_EQ(p.ds.State(), dsBrowse);
+    EXPECT_EQ(stored(QStringLiteral("Richtig")), 1);
+    EXPECT_EQ(stored(QStringLiteral("Fehler")), 0);
+}

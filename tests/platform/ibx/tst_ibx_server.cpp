@@ -6,6 +6,7 @@
 #include "platform/ibx/tibdatabase.h"
 #include "platform/ibx/tibserverproperties.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/ibx/tsavemark.h"
 #include "platform/vcl/tfield.h"
 #include "platform/vcl/eabort.h"
 #include "platform/vcl/tbcdfield.h"
@@ -190,6 +191,91 @@ TEST_F(FirebirdServer, ANewRowsKeyInsertAndReadBackAreOneExchangeWithTheServer)
     check.sql.Close();
     check.Exec(QStringLiteral("SELECT NOTIZ FROM P WHERE ID = 701"));
     EXPECT_EQ(check.sql.Field(0).AsString(), QStringLiteral("Mit Notiz\r\nzweite Zeile"));
+}
+
+// A post with a save mark leaves it in the statement that writes the
+// record: a new row and a change each cost one exchange with the server and
+// their commit one more. After a commit whose answer was lost, the mark and
+// the record tell what became of the save.
+TEST_F(FirebirdServer, APostLeavesItsSaveMarkInTheExchangeThatWritesTheRecord)
+{
+    const QString name = server->NewDatabase();
+    {
+        DbTest::Session s(name, 3, server->ConnectParams());
+        s.Exec(QStringLiteral("CREATE GENERATOR NEXTID"));
+        s.Exec(QStringLiteral("CREATE TABLE P (ID BIGINT NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+        s.Exec(QStringLiteral("CREATE TABLE VALUELIST (SECTION VARCHAR(64) NOT NULL, IDENT VARCHAR(64) NOT NULL, "
+                              "DATA VARCHAR(1024))"));
+        s.tr.Commit();
+    }
+    LoopbackRelay relay(server->Port());
+    ASSERT_NE(relay.Port(), 0);
+    DbTest::Session s(QStringLiteral("127.0.0.1/%1:%2").arg(relay.Port()).arg(TestServer::Instance::LocalPath(name)), 3,
+                      server->ConnectParams());
+    const TSaveMark mark(TSaveMark::WorkstationOf(QStringLiteral("/home/anna")));
+    const TSaveMark othersMark(TSaveMark::WorkstationOf(QStringLiteral("/home/bernd")));
+    TIBDataSet rows;
+    rows.SetDatabase(&s.db);
+    rows.SetTransaction(&s.tr);
+    rows.SetSelectSQL(QStringLiteral("SELECT * FROM P ORDER BY ID"));
+    rows.SetInsertSQL(QStringLiteral("INSERT INTO P (ID, NAME) VALUES (:ID, :NAME)"));
+    rows.SetModifySQL(QStringLiteral("UPDATE P SET NAME = :NAME WHERE ID = :OLD_ID"));
+    rows.SetRefreshSQL(QStringLiteral("SELECT * FROM P WHERE ID = :ID"));
+    rows.SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID"), 1, TIBGeneratorField::gaeOnPostRecord});
+    rows.SetAutoCommit(true);
+    rows.SetWritesChangedOnly(true);
+    rows.SetSaveMark(&mark);
+    rows.Open();
+    TField *nameField = rows.FieldByName(QStringLiteral("NAME"));
+    const auto post = [&](bool inserting, const QString &text) {
+        if (inserting)
+            rows.Append();
+        else
+            rows.Edit();
+        nameField->SetAsString(text);
+        const std::int64_t before = relay.RoundTrips();
+        rows.Post();
+        return relay.RoundTrips() - before;
+    };
+    // The first of each prepares its statement.
+    post(true, QStringLiteral("Erste"));
+    EXPECT_EQ(post(true, QStringLiteral("Zweite")), 2);
+    post(false, QStringLiteral("Geändert"));
+    EXPECT_EQ(post(false, QStringLiteral("Nochmals")), 2);
+    EXPECT_EQ(rows.UncertainSave(), 0);
+
+    // Read as another workstation reads it.
+    const auto outcome = [&](const TSaveMark &of, qint64 id, qint64 saved) {
+        DbTest::Session other(name, 3, server->ConnectParams());
+        return of.Outcome(other.sql, QStringLiteral("P"), id, saved);
+    };
+    const qint64 id = rows.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    const auto exec = [&](const QString &statement) {
+        DbTest::Session other(name, 3, server->ConnectParams());
+        other.Exec(statement);
+        other.tr.Commit();
+    };
+    // The commit reaches the server; its answer is lost.
+    const QMetaObject::Connection losing =
+        QObject::connect(&s.tr, &TIBTransaction::Committing, [&relay] { relay.LoseNextAnswer(); });
+    rows.Edit();
+    nameField->SetAsString(QStringLiteral("Verloren"));
+    EXPECT_THROW(rows.Post(), Exception);
+    QObject::disconnect(losing);
+    ASSERT_TRUE(relay.Failed());
+    const qint64 saved = rows.UncertainSave();
+    ASSERT_NE(saved, 0);
+
+    EXPECT_EQ(outcome(mark, id, saved), TSaveMark::TOutcome::StoredUnchanged);
+    // The mark is this workstation's alone, and a save with no number, or
+    // another one, did not go through.
+    EXPECT_EQ(outcome(othersMark, id, saved), TSaveMark::TOutcome::NotStored);
+    EXPECT_EQ(outcome(mark, id, 0), TSaveMark::TOutcome::NotStored);
+    EXPECT_EQ(outcome(mark, id, saved - 1), TSaveMark::TOutcome::NotStored);
+    exec(QStringLiteral("UPDATE P SET NAME = 'Von Bernd' WHERE ID = %1").arg(id));
+    EXPECT_EQ(outcome(mark, id, saved), TSaveMark::TOutcome::StoredChanged);
+    exec(QStringLiteral("DELETE FROM P WHERE ID = %1").arg(id));
+    EXPECT_EQ(outcome(mark, id, saved), TSaveMark::TOutcome::Deleted);
 }
 
 // The engine's code of a network error: a lost connection.
