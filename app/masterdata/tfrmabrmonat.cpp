@@ -25,6 +25,8 @@ namespace {
 
 const QString AbrechMonat = QStringLiteral("ABRECHMONAT");
 const QString InUse = QStringLiteral("Der Abrechnungsmonat wird noch verwendet und kann nicht gelöscht werden.");
+const QString MonatGeaendert =
+    QStringLiteral("Der Abrechnungsmonat wurde inzwischen an einem anderen Arbeitsplatz geändert.");
 
 TField *CalculatedColumn(TDataSet *dataSet, const QString &name, const QString &label)
 {
@@ -104,7 +106,8 @@ QString TfrmAbrMonat::MonatNummer(const QString &Name)
 
 // --- statements
 
-bool TfrmAbrMonat::ExecuteStatement(const QString &SQL, const std::function<void(TIBSQL &)> &Bind)
+void TfrmAbrMonat::RunStatement(const QString &SQL, const std::function<void(TIBSQL &)> &Bind,
+                                const std::function<void(TIBSQL &)> &Ran)
 {
     TIBTransaction transaction;
     SetWriteTransactionParams(transaction);
@@ -116,9 +119,15 @@ bool TfrmAbrMonat::ExecuteStatement(const QString &SQL, const std::function<void
     sql.SetSQL(SQL);
     Bind(sql);
     sql.ExecQuery();
-    const bool row = sql.Open() && !sql.Eof();
+    Ran(sql);
     sql.Close();
     transaction.Commit();
+}
+
+bool TfrmAbrMonat::ExecuteStatement(const QString &SQL, const std::function<void(TIBSQL &)> &Bind)
+{
+    bool row = false;
+    RunStatement(SQL, Bind, [&row](TIBSQL &sql) { row = sql.Open() && !sql.Eof(); });
     return row;
 }
 
@@ -147,13 +156,28 @@ void TfrmAbrMonat::InsertMonat(const QDate &Monat)
                      [&Monat](TIBSQL &sql) { sql.ParamByName(AbrechMonat).SetAsDate(Monat); });
 }
 
-void TfrmAbrMonat::UpdateMonat(qint64 ID, const QDate &Monat)
+bool TfrmAbrMonat::UpdateMonat(qint64 ID, const QDate &Gelesen, const QDate &Monat)
 {
-    ExecuteStatement(QStringLiteral("update KVR_MONAT set ABRECHMONAT = :ABRECHMONAT where ID = :ID"),
-                     [ID, &Monat](TIBSQL &sql) {
-                         sql.ParamByName(AbrechMonat).SetAsDate(Monat);
-                         sql.ParamByName(QStringLiteral("ID")).SetAsInt64(ID);
-                     });
+    bool updated = false;
+    RunStatement(
+        QStringLiteral("update KVR_MONAT set ABRECHMONAT = :ABRECHMONAT "
+                       "where ID = :ID and ABRECHMONAT is not distinct from :GELESEN"),
+        [&](TIBSQL &sql) {
+            sql.ParamByName(AbrechMonat).SetAsDate(Monat);
+            sql.ParamByName(QStringLiteral("ID")).SetAsInt64(ID);
+            if (Gelesen.isValid())
+                sql.ParamByName(QStringLiteral("GELESEN")).SetAsDate(Gelesen);
+            else
+                sql.ParamByName(QStringLiteral("GELESEN")).Clear();
+        },
+        [&updated](TIBSQL &sql) { updated = sql.RowsAffected() > 0; });
+    return updated;
+}
+
+bool TfrmAbrMonat::MonatGeloescht(qint64 ID)
+{
+    return !ExecuteStatement(QStringLiteral("select ID from KVR_MONAT where ID = :ID"),
+                             [ID](TIBSQL &sql) { sql.ParamByName(QStringLiteral("ID")).SetAsInt64(ID); });
 }
 
 // --- form
@@ -179,8 +203,14 @@ void TfrmAbrMonat::ReopenAt(const QString &field, const QVariant &value)
 
 // --- list handlers
 
+bool TfrmAbrMonat::WritesSomething() const
+{
+    return !FShown || ChosenMonth() != *FShown;
+}
+
 void TfrmAbrMonat::DlgAnlegen()
 {
+    FShown.reset();
     const QDate today = FieldFormat::Today();
     FormShow(QDate(today.year(), today.month(), 1));
     if (ShowEditForm() != mrOk)
@@ -199,16 +229,28 @@ void TfrmAbrMonat::DlgBearbeiten()
     if (Query()->IsEmpty())
         return;
     const qint64 id = CurrentId();
-    FormShow(Query()->FieldByName(AbrechMonat)->AsDateTime().date());
+    const QDate shown = Query()->FieldByName(AbrechMonat)->AsDateTime().date();
+    FShown = shown;
+    FormShow(shown);
     if (ShowEditForm() != mrOk)
         return;
     const QDate month = ChosenMonth();
+    // The month the form showed, chosen again: nothing to write, so that
+    // what another workstation made of the month meanwhile stays.
+    if (month == shown)
+        return;
     if (IsMonatVerwendet(id))
         ErrorDlg(QStringLiteral("Abrechnungsmonat kann nicht bearbeitet werden, da dieser noch verwendet wird"));
     else if (MonatExistiert(month))
         ErrorDlg(QStringLiteral("Abrechnungsmonat ist bereits vorhanden."));
+    else if (UpdateMonat(id, shown, month))
+        ReopenAt(QStringLiteral("ID"), id);
     else {
-        UpdateMonat(id, month);
+        // Another workstation changed or deleted the month since the list
+        // read it: its change stays, and the list shows what is stored now.
+        ErrorDlg(MonatGeloescht(id) ? QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen "
+                                                     "gelöscht.")
+                                    : MonatGeaendert);
         ReopenAt(QStringLiteral("ID"), id);
     }
 }

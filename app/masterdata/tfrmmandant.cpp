@@ -179,11 +179,9 @@ bool TfrmMandant::CheckBBNR(const QString &Betriebsnummer)
 
 // --- saving
 
-void TfrmMandant::SaveRow()
+void TfrmMandant::SaveWithRow(bool inserted)
 {
-    const bool inserting = Query()->State() == dsInsert;
-    TMasterDataDialog::SaveRow();
-    if (inserting)
+    if (inserted)
         InsertDefaultOptions(*Transaction(), CurrentId());
 }
 

@@ -50,7 +50,7 @@ public:
 
 protected:
     void Checks(TMessageList &list) override;
-    void SaveRow() override;
+    void SaveWithRow(bool inserted) override;
 
 private:
     void CreateFields();

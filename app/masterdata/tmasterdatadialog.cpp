@@ -20,6 +20,7 @@
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
 #include "platform/ibx/tibupdatesql.h"
+#include "platform/ibx/tsavemark.h"
 #include "platform/vcl/eabort.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tdatasource.h"
@@ -29,8 +30,9 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QPalette>
 #include <QLabel>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -66,6 +68,10 @@ TMasterDataDialog::TMasterDataDialog(TfrmMain &main, bool keepsPlacement)
     FQuery->CheckImportedRecord = [this] { CheckImportedRecord(); };
     FModule = dmDaten;
     FModule->SetConnectionUser(this, {[this] { KeepEditedRow(); }, [this] { ReopenEditedRow(); }});
+    FQuery->WithinPost = [this] {
+        if (FSaving)
+            FinishSave();
+    };
     FQuery->BeforePost = [this](TDataSet *dataSet) {
         // A save that changed no value writes nothing, not even its time.
         TField *changed = dataSet->FindField(QStringLiteral("GEAENDERT"));
@@ -88,6 +94,7 @@ void TMasterDataDialog::SetTable(const QString &table, const QString &title, con
                                  const QString &modifySQL, const QString &deleteSQL)
 {
     FQuery->SetTableName(table);
+    FWriteTable = table;
     FQuery->SetTitle(title);
     FUpdate->SetInsertSQL(insertSQL);
     FUpdate->SetModifySQL(modifySQL);
@@ -109,6 +116,7 @@ void TMasterDataDialog::SetCapturedTable(const QString &listTable, const QString
              QStringLiteral("update %1 set %2, IMPORTIERT = 0 where ID = :OLD_ID")
                  .arg(writeTable, sets.join(QStringLiteral(", "))),
              QStringLiteral("delete from %1 where ID = :OLD_ID").arg(writeTable));
+    FWriteTable = writeTable;
 }
 
 void TMasterDataDialog::SetInUse(const QStringList &constraintNames, const QString &message)
@@ -276,6 +284,16 @@ void TMasterDataDialog::SaveRow()
         FQuery->Post();
 }
 
+bool TMasterDataDialog::WritesSomething() const
+{
+    if (FQuery->State() == dsInsert)
+        return true;
+    const TField *imported = FImportKind ? FQuery->FindField(QStringLiteral("IMPORTIERT")) : nullptr;
+    if (FQuery->Active() && imported && imported->AsInteger() != 0)
+        return true;
+    return FQuery->Editing() && FQuery->ValuesChanged();
+}
+
 bool TMasterDataDialog::MaySave() const
 {
     if (!FImportKind)
@@ -289,11 +307,9 @@ bool TMasterDataDialog::MaySave() const
 
 void TMasterDataDialog::btnUebernehmenClick()
 {
-    // A connection whose server went away and is back is made anew first,
-    // with the row as typed; without the server the clerk is told and the
-    // form stays as it is.
-    if (FModule && !FModule->EnsureConnection())
-        return;
+    // This press comes after whatever a renewal told: it is the clerk's
+    // answer to it.
+    FHeldForClerk = false;
     try {
         if (FQuery->Editing())
             FQuery->UpdateRecord();
@@ -303,27 +319,100 @@ void TMasterDataDialog::btnUebernehmenClick()
         ShowErrorBox(e.Message());
         return;
     }
-    if (!MaySave() || !CheckEingaben())
+    // Values typed back, or none typed: nothing to check against the
+    // database and nothing to write or commit, so not even the server is
+    // asked whether it is there.
+    if (!WritesSomething() && FUncertainSave == 0) {
+        CloseUnchanged();
         return;
+    }
+    // A connection whose server went away and is back is made anew first,
+    // with the row as typed; without the server the clerk is told and the
+    // form stays as it is. A save whose answer was lost is then put back by
+    // what became of it, and one the clerk is told of waits for him.
+    if (FModule && !FModule->EnsureConnection())
+        return;
+    if (std::exchange(FHeldForClerk, false))
+        return;
+    if (!WritesSomething()) {
+        CloseUnchanged();
+        return;
+    }
     try {
-        SaveRow();
-        CommitWork();
+        // The checks read the database: a server gone meanwhile is told as
+        // at the save, and the form stays as typed.
+        if (!MaySave() || !CheckEingaben())
+            return;
     } catch (const EAbort &) {
-        RollbackWork();
         return;
     } catch (const Exception &e) {
-        RollbackWork();
-        const bool posted = !FQuery->Editing();
         ShowDbError(e);
-        // A row the list shows as posted was rolled back with the rest:
-        // the list reads the table again and the form closes.
-        if (posted) {
-            FQuery->Reopen();
-            done(mrCancel);
-        }
+        return;
+    }
+    try {
+        FSaving = true;
+        const auto saved = qScopeGuard([this] { FSaving = false; });
+        SaveRow();
+    } catch (const EAbort &) {
+        UndoSave();
+        return;
+    } catch (const Exception &e) {
+        // The post failed with its commit: the row stays as typed, and
+        // saving again writes it anew.
+        UndoSave();
+        ShowDbError(e);
         return;
     }
     done(mrOk);
+}
+
+void TMasterDataDialog::CloseUnchanged()
+{
+    if (FQuery->Editing())
+        FQuery->Cancel();
+    done(mrOk);
+}
+
+void TMasterDataDialog::SaveWithRow(bool) {}
+
+void TMasterDataDialog::FinishSave()
+{
+    FUncertainSave = 0;
+    SaveWithRow(FQuery->State() == dsInsert);
+    // The mark goes into the save's transaction: should the answer to the
+    // commit be lost, it tells whether the commit went through.
+    qint64 savedBy = 0;
+    if (FModule) {
+        const std::unique_ptr<TIBSQL> mark =
+            Statement(QStringLiteral("EXECUTE BLOCK RETURNS (SAVED_BY BIGINT) AS BEGIN %1; "
+                                     "SAVED_BY = CURRENT_TRANSACTION; SUSPEND; END")
+                          .arg(FModule->SaveMark().WriteStatement()));
+        mark->ExecQuery();
+        savedBy = mark->Field(0).AsInt64();
+        mark->Close();
+    }
+    try {
+        FTransaction->CommitRetaining();
+    } catch (const Exception &e) {
+        // Only a lost answer leaves the commit in doubt; any other failure
+        // is the server's refusal of it.
+        if (DbRefusalOf(e) == TDbRefusal::ConnectionLost) {
+            FUncertainSave = savedBy;
+            FUncertainID = CurrentId();
+        }
+        throw;
+    }
+}
+
+void TMasterDataDialog::UndoSave()
+{
+    try {
+        RollbackWork();
+    } catch (const Exception &e) {
+        // The server discards the work of a connection it lost.
+        if (DbRefusalOf(e) != TDbRefusal::ConnectionLost)
+            throw;
+    }
 }
 
 void TMasterDataDialog::NewRecord(TDataSet &dataSet)
@@ -351,6 +440,9 @@ void TMasterDataDialog::KeepEditedRow()
     const TField *id = FKeptListOpen ? FQuery->FindField(QStringLiteral("ID")) : nullptr;
     FKeptListID = id ? id->AsLargeInt() : 0;
     FKept = TKeptRecord::Take(*FQuery);
+    // A save in doubt belongs to the row the form still shows.
+    FKeptSave = FKept.State != dsBrowse && FKept.ID == FUncertainID ? FUncertainSave : 0;
+    FUncertainSave = 0;
 }
 
 void TMasterDataDialog::ReopenEditedRow()
@@ -360,19 +452,72 @@ void TMasterDataDialog::ReopenEditedRow()
     if (!FTransaction->Active())
         FTransaction->StartTransaction();
     FQuery->Open();
-    const bool located = FKeptListID != 0 && FQuery->Locate(QStringLiteral("ID"), FKeptListID);
+    const qint64 rowId = FKept.State != dsBrowse && FKept.ID != 0 ? FKept.ID : FKeptListID;
+    const bool located = rowId != 0 && FQuery->Locate(QStringLiteral("ID"), rowId);
     const TKeptRecord kept = std::exchange(FKept, TKeptRecord());
-    if (kept.State == dsBrowse)
-        return;
+    const qint64 saved = std::exchange(FKeptSave, 0);
+    if (kept.State != dsBrowse && PutBackKept(kept, saved, located))
+        FHeldForClerk = true;
+}
+
+bool TMasterDataDialog::PutBackKept(const TKeptRecord &kept, qint64 saved, bool located)
+{
+    TSaveMark::TOutcome outcome = TSaveMark::TOutcome::NotStored;
+    if (saved != 0 && FModule) {
+        const std::unique_ptr<TIBSQL> sql = Statement(QString());
+        outcome = FModule->SaveMark().Outcome(*sql, FWriteTable, kept.ID, saved);
+    }
+    const QString stored = QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert.");
+    // Gone, stored before or not: the clerk's values come back as a new
+    // record, stored only when he saves them again.
+    const auto asNew = [&] {
+        ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
+        FQuery->Append();
+        TKeptRecord all = kept;
+        all.State = dsInsert;
+        all.PutInto(*FQuery, false);
+        return true;
+    };
+    switch (outcome) {
+    case TSaveMark::TOutcome::StoredUnchanged:
+    case TSaveMark::TOutcome::StoredChanged: {
+        InfoDlg(outcome == TSaveMark::TOutcome::StoredChanged
+                    ? stored + QStringLiteral("\r\nEin anderer Arbeitsplatz hat ihn inzwischen geändert.")
+                    : stored);
+        if (!located)
+            return false;
+        // What another workstation stored since stays on show unless the
+        // clerk typed something else there; his change time is no value
+        // of his.
+        FQuery->Edit();
+        for (const TKeptRecord::TValue &value : kept.Values) {
+            TField *field = FQuery->FieldByName(value.Name);
+            if (value.Value != value.Read && value.Name.compare(QLatin1String("GEAENDERT"), Qt::CaseInsensitive) != 0
+                && FQuery->GetFieldValue(field) != value.Value)
+                FQuery->SetFieldValue(field, value.Value);
+        }
+        if (FQuery->ValuesChanged({QStringLiteral("GEAENDERT")}))
+            return true;
+        FQuery->Cancel();
+        return false;
+    }
+    case TSaveMark::TOutcome::Deleted:
+        return asNew();
+    case TSaveMark::TOutcome::NotStored:
+        break;
+    }
     if (kept.State == dsInsert) {
         FQuery->Append();
-    } else if (located) {
-        FQuery->Edit();
-    } else {
-        ErrorDlg(QStringLiteral("Der Datensatz ist nicht mehr vorhanden, er wurde inzwischen gelöscht."));
-        return;
+        kept.PutInto(*FQuery, false);
+        return false;
     }
+    if (!located)
+        return asNew();
+    // An edited row takes only what the clerk changed: the other fields
+    // keep what is stored now.
+    FQuery->Edit();
     kept.PutInto(*FQuery, false);
+    return false;
 }
 
 // --- statements
@@ -405,10 +550,17 @@ bool TMasterDataDialog::LookUp(const QString &sql, const std::function<void(TIBS
                 read(*statement);
         } catch (const Exception &) {
             statement->Close();
-            if (ownTransaction)
-                FTransaction->Rollback();
-            else
-                RollbackWork();
+            try {
+                if (ownTransaction)
+                    FTransaction->Rollback();
+                else
+                    RollbackWork();
+            } catch (const Exception &again) {
+                // The server discards the work of a connection it lost;
+                // the look-up's own error is the news.
+                if (DbRefusalOf(again) != TDbRefusal::ConnectionLost)
+                    throw;
+            }
             throw;
         }
         statement->Close();
@@ -459,9 +611,12 @@ void TMasterDataDialog::RollbackWork()
 
 void TMasterDataDialog::CancelRow()
 {
+    // The clerk leaves his row: a save of it in doubt is his no more, and
+    // the list shows what is stored once it is read again.
+    FUncertainSave = 0;
     if (FQuery->Editing())
         FQuery->Cancel();
-    RollbackWork();
+    UndoSave();
 }
 
 // --- list handlers

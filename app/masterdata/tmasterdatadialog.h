@@ -19,8 +19,8 @@
 //     applies), SetClientBound (rows of the main window's client only),
 //     SetImportKind (rows an import may bring).
 // and what it may override: Checks (the findings, in their fixed order),
-// NewRecord (defaults of a new row), SaveRow (more work in the same commit
-// as the post, e.g. a client's default capture columns), and the list
+// NewRecord (defaults of a new row), SaveWithRow (more work in the same
+// commit as the post, e.g. a client's default capture columns), and the list
 // handlers (DlgAnlegen ... DlgUebernehmen) where the dialog works by
 // statements of its own, as the month dialog does.
 //
@@ -49,8 +49,22 @@
 // or a post that fails keeps the form open with the row as typed, and a
 // post error is shown. A changed row writes only the fields that changed,
 // so that what another workstation saved of the same row since it was read
-// stays; one whose values were typed back writes nothing. "Abbrechen" (and
+// stays; one whose values were typed back (or an untouched one) closes the
+// form without a check, a statement or a commit. "Abbrechen" (and
 // Esc) cancels the row; nothing of it reaches the database.
+//
+// A lost connection: the form keeps the row as typed. The row's post
+// leaves the workstation's save mark (TSaveMark) in its transaction, so
+// that when the answer to its commit is lost, what became of the save is
+// read once the connection is made anew, never guessed: stored as written
+// ("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits
+// gespeichert.", the form closes with that save), stored and changed by
+// another workstation since (the same with "Ein anderer Arbeitsplatz hat
+// ihn inzwischen geändert."; the form shows what is stored with the
+// clerk's own changes on top, written only by his next save), deleted by
+// another workstation ("Der Datensatz ist nicht mehr vorhanden, er wurde
+// inzwischen gelöscht."; his values come back as a new row, written only
+// by his next save), or not stored (the save goes on and writes it).
 //
 // Ownership: the caller owns the dialog (usually on the stack of an action);
 // the dialog owns its list, transaction, fields and controls. The main
@@ -181,14 +195,21 @@ protected:
     // The dialog's findings, in their fixed order.
     virtual void Checks(TMessageList &list);
     // Writes the row being edited; the base posts it (an imported row also
-    // when unchanged, as one captured here from now on). The dialog's
-    // transaction is committed afterwards, or rolled back when this throws.
+    // when unchanged, as one captured here from now on). The post commits
+    // the dialog's transaction; when it throws, all of it is rolled back.
     virtual void SaveRow();
+    // More work in the same commit as the row's post, once the row's
+    // statement has run (Inserted: a new row, whose key is set then).
+    virtual void SaveWithRow(bool inserted);
     // Defaults of a new row; the base sets AKTIV 1, IMPORTIERT 0 and, when
     // client bound, MANDANTID.
     virtual void NewRecord(TDataSet &dataSet);
     // Whether the current row may be saved (the DATEN_ rule).
     bool MaySave() const;
+    // Whether saving the row would write anything: a new row, an imported
+    // one (saving makes it one captured here) or a changed value. One that
+    // would not closes the form at once.
+    virtual bool WritesSomething() const;
 
     // A look-up's result, for the pick results of a find.
     void SetSelectedID(qint64 id) { FSelectedID = id; }
@@ -253,10 +274,32 @@ private:
     // its clerk changed).
     void KeepEditedRow();
     void ReopenEditedRow();
+    // The kept row put back by what became of its save (Saved: the
+    // transaction of a save whose commit got no answer, else 0); true when
+    // the clerk was told something that his next save must follow.
+    bool PutBackKept(const TKeptRecord &kept, qint64 saved, bool located);
+    // The form closed on a row that writes nothing.
+    void CloseUnchanged();
+    // Inside the row's post: the work that goes with it, the mark and the
+    // commit.
+    void FinishSave();
+    // Rolls the dialog's uncommitted work back; on a lost connection the
+    // server has discarded it already.
+    void UndoSave();
 
     bool FKeptListOpen = false;
     qint64 FKeptListID = 0;
     TKeptRecord FKept;
+    qint64 FKeptSave = 0;
+    // A save under way (its post commits), and one whose commit got no
+    // answer: its transaction and its row.
+    bool FSaving = false;
+    qint64 FUncertainSave = 0;
+    qint64 FUncertainID = 0;
+    // What a renewal put back and told waits for the clerk's next save.
+    bool FHeldForClerk = false;
+    // The table the dialog writes (the list may read a view over it).
+    QString FWriteTable;
     QPointer<TdmDaten> FModule;
 
     TfrmMain &FMain;

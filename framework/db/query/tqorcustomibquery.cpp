@@ -102,6 +102,8 @@ void TqorCustomIBQuery::InternalPost()
 {
     const bool inserting = State() == dsInsert;
     TIBQuery::InternalPost();
+    if (WithinPost)
+        WithinPost();
     if (inserting && FAskRecordCount)
         ++FCountedRecords;
 }

@@ -40,6 +40,11 @@ public:
     virtual int CountRecords();
 
     TOnGetSQLTextProc OnAskRecordCount;
+    // Inside every post, once the record's statement has run and before the
+    // post ends: work that shares the post's fate (further statements of the
+    // same save, its commit). What it throws fails the post, which leaves
+    // the record in edit or insert state with its values.
+    std::function<void()> WithinPost;
 
 protected:
     std::unique_ptr<TField> CreateField(const TFieldDef &def) override;

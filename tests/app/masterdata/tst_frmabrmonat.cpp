@@ -95,7 +95,7 @@ TEST_F(AbrMonatTest, DuplicatesAreRefusedAndAFreeMonthChanges)
         Choose(window->dsList->tbNew, 3, 2024);
         EXPECT_EQ(messages.Last().Text(), Exists);
         GoTo("ibdsAbrMonat", 72);
-        Choose(window->dsList->tbEdit, 4, 2024);
+        Choose(window->dsList->tbEdit, 3, 2024);
         EXPECT_EQ(messages.Last().Text(), Exists);
         EXPECT_EQ(messages.Messages().size(), 2u);
 
