@@ -143,8 +143,8 @@ const std::vector<TAction> &Actions()
              t.Start();
              t.Open();
              t.End();
-             t.Expect(t.W().ChoosePerson(QStringLiteral("1001")) && t.ShowsEmployee(QStringLiteral("1001")),
-                      QStringLiteral("employee 1001 cannot be chosen afterwards"));
+             t.SwitchTo(QStringLiteral("1001"));
+             t.Expect(t.ShowsEmployee(QStringLiteral("1001")), QStringLiteral("employee 1001 cannot be chosen afterwards"));
          },
          6},
         {"employee switch",
@@ -400,8 +400,33 @@ const std::vector<TAction> &Actions()
     return actions;
 }
 
-QString KnownFault(const char *, TFault, std::int64_t)
+// The runs that still fail because of a fault of the program nobody has
+// mended yet, each with what breaks; a run that ends the program is not
+// run at all.
+struct TKnownFault
 {
+    const char *Action;
+    TFault Fault;
+    std::int64_t N;
+    bool EndsTheProgram;
+    const char *Reason;
+};
+
+const std::vector<TKnownFault> &KnownFaults()
+{
+    static const std::vector<TKnownFault> faults = {};
+    return faults;
+}
+
+QString KnownFault(const char *action, TFault fault, std::int64_t n, bool *endsTheProgram)
+{
+    for (const TKnownFault &known : KnownFaults()) {
+        if (qstrcmp(known.Action, action) == 0 && known.Fault == fault && known.N == n) {
+            if (endsTheProgram)
+                *endsTheProgram = known.EndsTheProgram;
+            return QString::fromUtf8(known.Reason);
+        }
+    }
     return {};
 }
 
@@ -450,8 +475,14 @@ TEST_P(OfficeSweepTest, EveryExchangeFailsInTurnAndTheInvariantsHold)
         SCOPED_TRACE(testing::Message() << action.Name << ", " << FaultName(fault) << " at exchange " << n);
         std::printf("sweep | %s | %s | N=%lld | ", action.Name, FaultName(fault), static_cast<long long>(n));
         std::fflush(stdout);
+        bool endsTheProgram = false;
+        const QString known = KnownFault(action.Name, fault, n, &endsTheProgram);
+        if (endsTheProgram) {
+            std::printf("NOT RUN, ends the program: %s\n", known.toUtf8().constData());
+            skipped << QStringLiteral("N=%1: %2").arg(n).arg(known);
+            continue;
+        }
         const TOutcome outcome = RunOnce(action, fault, n);
-        const QString known = KnownFault(action.Name, fault, n);
         if (outcome.Broken.isEmpty()) {
             std::printf("held: %s\n", outcome.Summary().toUtf8().constData());
         } else {

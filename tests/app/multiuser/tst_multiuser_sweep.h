@@ -129,7 +129,8 @@ const std::vector<TAction> &Actions();
 
 // A run whose failure is a fault of the program nobody has mended yet:
 // the reason, empty for none.
-QString KnownFault(const char *action, TFault fault, std::int64_t n);
+// EndsTheProgram is set when the run would end the test program.
+QString KnownFault(const char *action, TFault fault, std::int64_t n, bool *endsTheProgram);
 
 class SweepFixture : public MultiUser::ServerTest
 {
@@ -149,7 +150,11 @@ public:
             Broke(QStringLiteral("the relay did not listen"));
         } else {
             messages.Clear();
-            action.Run(*this);
+            try {
+                action.Run(*this);
+            } catch (const std::exception &e) {
+                Broke(QStringLiteral("an error reached the test: ") + QString::fromLocal8Bit(e.what()));
+            }
             if (HasFailure() && FFault == TFault::None)
                 Broke(QStringLiteral("a check of the run failed"));
             if (HasFatalFailure())
@@ -164,8 +169,7 @@ public:
         FWorkstation.reset();
         messages.Clear();
         FRelay.reset();
-        if (!server->Running())
-            EXPECT_TRUE(server->Resume()) << server->StartError().toStdString();
+        EXPECT_TRUE(ServerBack()) << server->StartError().toStdString();
         FOutcome = nullptr;
         return outcome;
     }
@@ -194,7 +198,7 @@ public:
         FOutcome->Exchanges = FRelay->Exchanges() - FBefore;
         FOutcome->Failed = FFault != TFault::None && FRelay->Failed();
         FRelay->Disarm();
-        if (!server->Running() && !server->Resume())
+        if (!ServerBack())
             Broke(QStringLiteral("the server did not start again: ") + server->StartError());
         for (const auto &message : messages.Messages()) {
             if (FTold.contains(message.Text())) {
@@ -409,6 +413,26 @@ public:
     ScriptedMsgDlg messages;
 
 private:
+    // The server killed at an exchange running again and taking a
+    // connection: a server program started again on a busy machine may
+    // take the port and still not attach, and then it starts anew.
+    bool ServerBack() const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!server->Running() && !(attempt == 0 ? server->Resume() : server->Restart()))
+                continue;
+            try {
+                Value(QStringLiteral("select count(*) from RDB$DATABASE"));
+                return true;
+            } catch (const std::exception &) {
+                // Gone already, it is started by the script next time.
+                if (!server->Kill())
+                    server->Restart();
+            }
+        }
+        return false;
+    }
+
     void TakeLaterBoxes()
     {
         if (!FEnded)
