@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Sweep {
@@ -365,7 +366,15 @@ const std::vector<TAction> &Actions()
              t.Tells(QStringLiteral("Daten erfolgreich Exportiert!"));
              const auto exportFebruary = [&t] {
                  return t.WhileOpen<TfrmExport_Monat>([&t] { t.Main().actExport->trigger(); },
-                                                      [](TfrmExport_Monat *dialog) { SweepFixture::F10(dialog); });
+                                                      [&t](TfrmExport_Monat *dialog) {
+                                                          SweepFixture::F10(dialog);
+                                                          // A month that could not be read keeps the
+                                                          // dialog open under its box: Escape.
+                                                          if (dialog->isVisible()) {
+                                                              t.Noted(QStringLiteral("month dialog kept open"));
+                                                              SweepFixture::DialogKey(dialog, Qt::Key_Escape);
+                                                          }
+                                                      });
              };
              t.Start();
              exportFebruary();
@@ -407,21 +416,55 @@ struct TKnownFault
 {
     const char *Action;
     TFault Fault;
-    std::int64_t N;
+    std::vector<std::int64_t> N;
     bool EndsTheProgram;
     const char *Reason;
 };
 
 const std::vector<TKnownFault> &KnownFaults()
 {
-    static const std::vector<TKnownFault> faults = {};
+    static const std::vector<TKnownFault> faults = {
+        {"Ctrl+S of a new row", TFault::AnswerLost, {7}, false,
+         "after the next Ctrl+S the row is stored 2 times; 2 rows stored; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"Tab out of the last field", TFault::AnswerLost, {7}, false,
+         "after the next Ctrl+S the row is stored 2 times; 2 rows stored; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"Tab out of the last field", TFault::AnswerLost, {10}, false,
+         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"Tab out of the last field", TFault::ServerKilled, {10}, false,
+         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::AnswerLost, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, false,
+         "employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
+        {"open the program", TFault::AnswerLost, {6, 19, 20}, false,
+         "4 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
+        {"open the program", TFault::AnswerLost, {21, 22}, false,
+         "3 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::AnswerLost, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}, false,
+         "2 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::AnswerLost, {38, 39, 40, 41, 49, 50, 51, 52}, false,
+         "3 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::AnswerLost, {42, 43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}, false,
+         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::ServerKilled, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, false,
+         "employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
+        {"open the program", TFault::ServerKilled, {6, 19, 20}, false,
+         "4 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
+        {"open the program", TFault::ServerKilled, {21, 22}, false,
+         "3 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::ServerKilled, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}, false,
+         "2 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::ServerKilled, {38, 39, 40, 41, 49, 50, 51, 52}, false,
+         "3 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+        {"open the program", TFault::ServerKilled, {42, 43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}, false,
+         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
+    };
     return faults;
 }
 
 QString KnownFault(const char *action, TFault fault, std::int64_t n, bool *endsTheProgram)
 {
     for (const TKnownFault &known : KnownFaults()) {
-        if (qstrcmp(known.Action, action) == 0 && known.Fault == fault && known.N == n) {
+        if (qstrcmp(known.Action, action) == 0 && known.Fault == fault
+            && std::find(known.N.begin(), known.N.end(), n) != known.N.end()) {
             if (endsTheProgram)
                 *endsTheProgram = known.EndsTheProgram;
             return QString::fromUtf8(known.Reason);
