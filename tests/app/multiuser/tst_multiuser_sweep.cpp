@@ -320,7 +320,7 @@ const std::vector<TAction> &Actions()
              // Februar 2014 chosen by keys, F10 previews.
              const auto preview = [](TfrmErfassungsliste *dialog) {
                  dialog->activateWindow();
-                 QTest::qWaitForWindowActive(dialog);
+                 static_cast<void>(QTest::qWaitForWindowActive(dialog));
                  QCoreApplication::processEvents();
                  dialog->cbMonat->setFocus(Qt::TabFocusReason);
                  while (dialog->cbMonat->currentIndex() < 1)

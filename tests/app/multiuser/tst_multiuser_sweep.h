@@ -325,7 +325,9 @@ public:
     static void DialogKey(QWidget *dialog, Qt::Key key)
     {
         dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog);
+        // The key goes to the focus widget also when the platform reports
+        // no activation.
+        static_cast<void>(QTest::qWaitForWindowActive(dialog));
         // The dialog puts the focus into its first control by a queued call
         // as it opens; the key comes after it, as a clerk's does.
         QCoreApplication::processEvents();
