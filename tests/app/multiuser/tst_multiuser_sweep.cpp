@@ -424,6 +424,9 @@ struct TKnownFault
 const std::vector<TKnownFault> &KnownFaults()
 {
     static const std::vector<TKnownFault> faults = {
+        // Seen once in two runs: the key the lost save drew is posted again.
+        {"Ctrl+S of a new row", TFault::AnswerLost, {6}, false,
+         "key refused: the box \"Der Datensatz ist bereits vorhanden.\", the row kept on show"},
         {"Ctrl+S of a new row", TFault::AnswerLost, {7}, false,
          "after the next Ctrl+S the row is stored 2 times; 2 rows stored; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
         {"Tab out of the last field", TFault::AnswerLost, {7}, false,
