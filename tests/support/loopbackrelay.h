@@ -16,6 +16,13 @@
 // on both sides. The relay cannot read what it carries (the wire may be
 // enciphered): it goes by the order and the sizes of the bursts alone.
 // Every connection accepted afterwards passes again.
+//
+// It also counts exchanges as they arrive: a client's burst that opens a
+// connection or follows an answer of the server starts one. A test counts
+// an action's exchanges in a clean run and then arms the failure at the
+// N-th exchange from now, for each N in turn: the answer to that request
+// lost and the connection cut, or the request held while the test kills
+// the server and then the connection cut.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -97,21 +104,33 @@ public:
     // The request that opens the N-th round trip from now (1: the next one,
     // on whichever connection it comes) is held: Held runs, in a thread of
     // the relay, and then that connection is cut on both sides, the request
-    // never reaching the server. Counted as RoundTrips counts, so that an
-    // action's count, read once without a failure, names each of its
-    // exchanges.
-    void CutAtRoundTrip(std::int64_t n, std::function<void()> held)
-    {
-        Arm(TArmed::CutAtTrip, 0, std::move(held));
-        const std::lock_guard<std::mutex> lock(FMutex);
-        FTripsLeft = n;
-    }
+    // never reaching the server. Counted as Exchanges counts, which in a run
+    // without a failure is what RoundTrips counts, so that an action's
+    // count, read once without a failure, names each of its exchanges.
+    void CutAtRoundTrip(std::int64_t n, std::function<void()> held) { CutAtExchange(n, std::move(held)); }
 
     // Whether the failure armed last has happened.
     bool Failed() const { return FFailed.load(); }
 
+    // The exchanges begun through the relay so far, on every connection.
+    std::int64_t Exchanges() const { return FExchanges.load(); }
+
+    // The request that begins the N-th exchange from now (N >= 1) reaches
+    // the server; its answer is lost and the connection cut once the server
+    // has been quiet, as LoseNextAnswer.
+    void LoseAnswerAtExchange(std::int64_t n) { ArmAt(TArmed::LoseAnswer, n, {}); }
+
+    // The request that begins the N-th exchange from now is held: Held runs
+    // in a thread of the relay (the test kills the server there), then that
+    // connection is cut, the request never reaching the server.
+    void CutAtExchange(std::int64_t n, std::function<void()> held) { ArmAt(TArmed::CutAt, n, std::move(held)); }
+
+    // Nothing armed any more (a failure armed beyond the action's last
+    // exchange would otherwise strike the next action).
+    void Disarm() { Arm(TArmed::Nothing, 0, {}); }
+
 private:
-    enum class TArmed { Nothing, LoseAnswer, CutOver, CutAtTrip };
+    enum class TArmed { Nothing, LoseAnswer, CutOver, CutAt };
 
     // Both sockets of a connection, closed when neither direction carries
     // any more.
@@ -123,6 +142,9 @@ private:
         std::atomic<bool> ToServerLast{false};
         // Whether the server's answers are to be lost.
         std::atomic<bool> LoseAnswer{false};
+        // Whether the server has answered since the client's last burst
+        // arrived (or nothing came yet): the next burst begins an exchange.
+        std::atomic<bool> Answered{true};
         // Both directions end: what either side sends or waits for is gone.
         void Cut()
         {
@@ -167,6 +189,17 @@ private:
         FOver = size;
         FHeld = std::move(held);
         FFailed = false;
+        FAt = 0;
+    }
+
+    void ArmAt(TArmed armed, std::int64_t n, std::function<void()> held)
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FArmed = armed;
+        FOver = 0;
+        FHeld = std::move(held);
+        FFailed = false;
+        FAt = FExchanges.load() + std::max<std::int64_t>(n, 1);
     }
 
     void Accept()
@@ -198,21 +231,28 @@ private:
     // direction ToServer.
     TFate Fate(TLink &link, bool toServer, std::size_t size)
     {
-        if (!toServer)
+        if (!toServer) {
+            link.Answered = true;
             return link.LoseAnswer ? TFate::Lose : TFate::Forward;
+        }
         std::function<void()> held;
         {
             const std::lock_guard<std::mutex> lock(FMutex);
-            if (FArmed == TArmed::LoseAnswer) {
+            const bool begins = link.Answered.exchange(false);
+            const std::int64_t exchange = begins ? ++FExchanges : FExchanges.load();
+            // A failure armed at an exchange strikes the request that
+            // begins it, never a later piece of the same request.
+            const bool due = FAt > 0 && begins && exchange == FAt;
+            if (FArmed == TArmed::LoseAnswer && (FAt == 0 || due)) {
                 FArmed = TArmed::Nothing;
+                FAt = 0;
                 link.LoseAnswer = true;
                 return TFate::Forward;
             }
-            if (FArmed == TArmed::CutAtTrip) {
-                // A burst that follows the client's own is part of the same
-                // request.
-                if (link.ToServerLast || --FTripsLeft > 0)
+            if (FArmed == TArmed::CutAt) {
+                if (!due)
                     return TFate::Forward;
+                FAt = 0;
             } else if (FArmed != TArmed::CutOver || size <= FOver) {
                 return TFate::Forward;
             }
@@ -307,12 +347,15 @@ private:
     std::atomic<bool> FStopping{false};
     std::atomic<std::int64_t> FRoundTrips{0};
     std::atomic<bool> FFailed{false};
+    std::atomic<std::int64_t> FExchanges{0};
     std::thread FAcceptor;
     // Guards the carriers and what is armed.
     std::mutex FMutex;
     std::vector<std::thread> FCarriers;
     TArmed FArmed = TArmed::Nothing;
     std::size_t FOver = 0;
-    std::int64_t FTripsLeft = 0;
     std::function<void()> FHeld;
+    // The exchange a failure is armed at (counted as Exchanges counts);
+    // 0 for a failure armed at the next burst.
+    std::int64_t FAt = 0;
 };

@@ -11,6 +11,7 @@
 #include "tests/support/testenv.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -18,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace TestServer {
@@ -123,7 +128,54 @@ public:
         return FRunning;
     }
 
+    // Starts the killed server program again in its folder as it was left,
+    // its user database included, without the script's set-up: a fault
+    // sweep kills and starts the server once for each of many exchanges.
+    // Falls back to Restart when the server does not answer on its port.
+    bool Resume()
+    {
+        QProcess server;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), FDir);
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), FDir + QStringLiteral("/lock"));
+        server.setProcessEnvironment(env);
+        server.setProgram(QStringLiteral("/usr/sbin/firebird"));
+        server.setStandardInputFile(QProcess::nullDevice());
+        server.setStandardOutputFile(FDir + QStringLiteral("/server.log"), QIODevice::Append);
+        server.setStandardErrorFile(FDir + QStringLiteral("/server.log"), QIODevice::Append);
+        qint64 pid = 0;
+        if (server.startDetached(&pid)) {
+            QFile file(FDir + QStringLiteral("/server.pid"));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(QByteArray::number(pid) + '\n');
+            file.close();
+            for (QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(20)) {
+                if (Answers()) {
+                    FRunning = true;
+                    return true;
+                }
+            }
+            ::kill(pid_t(pid), SIGKILL);
+        }
+        return Restart();
+    }
+
 private:
+    // Whether something accepts connections on the server's port.
+    bool Answers() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(std::uint16_t(FPort));
+        const bool answers = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        return answers;
+    }
+
     bool Start()
     {
         QProcess start;
