@@ -298,12 +298,11 @@ const std::vector<TAction> &Actions()
         FormSave(
             "month save", {}, &TfrmMain::actAbrechnungsMonatAnlegen, 71,
             [](TMasterDataDialog *form) {
-                auto *year = form->findChild<QSpinBox *>(QStringLiteral("sedtJahr"));
-                if (!year)
-                    return;
-                year->setFocus(Qt::TabFocusReason);
+                // The form opens on the month; Tab leads to the year. The keys go to the
+                // form's own window, where the clerk types them.
+                QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+                QTest::keyClick(form->windowHandle(), Qt::Key_Down);
                 QCoreApplication::processEvents();
-                clerk::Key(Qt::Key_Down, Qt::NoModifier, form);
             },
             [](TMasterDataDialog *form) {
                 auto *year = form->findChild<QSpinBox *>(QStringLiteral("sedtJahr"));
