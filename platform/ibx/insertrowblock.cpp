@@ -49,16 +49,6 @@ QString TypeText(const TIBXSQLVAR &var, const TCharSetName &charSetName)
     }
 }
 
-bool IsNameStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
 // A statement as a part of the block: each parameter ":NAME" becomes the
 // block's variable, quoted as it is declared (a name such as POSITION or
 // DATE is a reserved word inside the block), comments go (a line comment at
@@ -66,48 +56,15 @@ bool IsNameChar(QChar c)
 // and quoted identifiers stay as written, and a closing ";" goes.
 QString AsBlockPart(const QString &sql)
 {
-    QString text;
-    text.reserve(sql.size() + 16);
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = qMin(j + 1, n);
-            text += QStringView(sql).mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            text += QLatin1Char(' ');
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            text += QLatin1Char(' ');
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char(':') && i + 1 < n && IsNameStart(sql.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < n && IsNameChar(sql.at(j)))
-                ++j;
-            // Upper-cased as the statement's own parameters are named.
-            text += QLatin1Char(':') + QuotedIdentifier(sql.mid(i + 1, j - i - 1).toUpper());
-            i = j;
-        } else {
-            text += c;
-            ++i;
-        }
-    }
-    text = text.trimmed();
+    QString text = RewriteSQL(
+                       sql,
+                       [](const QString &name) -> QString {
+                           // Upper-cased as the statement's own parameters are named.
+                           return name.isEmpty() ? QStringLiteral("?")
+                                                 : QLatin1Char(':') + QuotedIdentifier(name.toUpper());
+                       },
+                       [](QStringView) { return QStringLiteral(" "); })
+                       .trimmed();
     while (text.endsWith(QLatin1Char(';')))
         text = text.chopped(1).trimmed();
     return text;

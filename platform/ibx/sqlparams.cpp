@@ -14,17 +14,18 @@ bool IsNameChar(QChar c)
 
 } // namespace
 
-TParsedSQL ParseSQLParams(const QString &sql)
+QString RewriteSQL(const QString &sql, const std::function<QString(const QString &name)> &param,
+                   const std::function<QString(QStringView comment)> &comment)
 {
-    TParsedSQL result;
-    result.Text.reserve(sql.size());
-    const int n = int(sql.size());
-    int i = 0;
+    QString text;
+    text.reserve(sql.size() + 16);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // a literal or quoted identifier, doubled quotes inside
-            int j = i + 1;
+            qsizetype j = i + 1;
             while (j < n) {
                 if (sql.at(j) == c) {
                     if (j + 1 < n && sql.at(j + 1) == c) {
@@ -36,34 +37,45 @@ TParsedSQL ParseSQLParams(const QString &sql)
                 ++j;
             }
             j = qMin(j + 1, n);
-            result.Text += QStringView(sql).mid(i, j - i);
+            text += QStringView(sql).mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            int j = sql.indexOf(QLatin1Char('\n'), i);
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
             j = j < 0 ? n : j;
-            result.Text += QStringView(sql).mid(i, j - i);
+            text += comment(QStringView(sql).mid(i, j - i));
             i = j;
         } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
             j = j < 0 ? n : j + 2;
-            result.Text += QStringView(sql).mid(i, j - i);
+            text += comment(QStringView(sql).mid(i, j - i));
             i = j;
         } else if (c == QLatin1Char(':') && i + 1 < n && IsNameStart(sql.at(i + 1))) {
-            int j = i + 1;
+            qsizetype j = i + 1;
             while (j < n && IsNameChar(sql.at(j)))
                 ++j;
-            result.Names << sql.mid(i + 1, j - i - 1).toUpper();
-            result.Text += QLatin1Char('?');
+            text += param(sql.mid(i + 1, j - i - 1));
             i = j;
         } else if (c == QLatin1Char('?')) {
-            result.Names << QString();
-            result.Text += c;
+            text += param(QString());
             ++i;
         } else {
-            result.Text += c;
+            text += c;
             ++i;
         }
     }
+    return text;
+}
+
+TParsedSQL ParseSQLParams(const QString &sql)
+{
+    TParsedSQL result;
+    result.Text = RewriteSQL(
+        sql,
+        [&result](const QString &name) {
+            result.Names << name.toUpper();
+            return QStringLiteral("?");
+        },
+        [](QStringView comment) { return comment.toString(); });
     return result;
 }
 
