@@ -18,6 +18,7 @@
 #include "bench/benchclientdb.h"
 #include "bench/benchfigures.h"
 #include "bench/benchtable.h"
+#include "bench/benchservices.h"
 #include "framework/db/database/servicetasks.h"
 #include "framework/db/database/tqoribdb.h"
 #include "platform/ibx/tibrestoreservice.h"
@@ -36,6 +37,9 @@
 #include <vector>
 
 namespace {
+
+using BenchServices::BareRestore;
+using BenchServices::BareValidate;
 
 using BenchTable::Exec;
 using BenchClientDb::MiB;
@@ -62,41 +66,6 @@ qint64 CountRows(TQORIbDb &db)
     s.sql.Close();
     s.tr.Commit();
     return count;
-}
-
-// The services restore alone: into a new file, no log, nothing checked.
-bool BareRestore(TQORIbDb &db, const QString &toolFile, const QString &database)
-{
-    QFile::remove(database);
-    try {
-        TIBRestoreService service;
-        db.ConfigureService(service);
-        ServiceTasks::Run(service, TIBRestoreService::CreateNewDB, database, toolFile, nullptr);
-        return true;
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "services restore: %s\n", qPrintable(e.Message()));
-        return false;
-    }
-}
-
-// The services validation of the database file Database.
-bool BareValidate(TQORIbDb &db, const QString &database)
-{
-    try {
-        ServiceTasks::RunAside([&] {
-            TIBValidationService validation;
-            db.ConfigureService(validation);
-            validation.SetDatabaseName(database);
-            validation.Attach();
-            validation.ServiceStart();
-            ServiceTasks::Drain(validation, nullptr);
-            validation.Detach();
-        });
-        return true;
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "services validation: %s\n", qPrintable(e.Message()));
-        return false;
-    }
 }
 
 // gbak of this machine with the connection's credentials; the database must

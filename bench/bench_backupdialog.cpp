@@ -26,6 +26,7 @@
 #include "framework/db/backupdialogs/tibbackupdlg.h"
 #include "framework/db/backupdialogs/tibrestoredlg.h"
 #include "framework/db/backupdialogs/tqoribbackuprestore.h"
+#include "bench/benchservices.h"
 #include "framework/db/database/servicetasks.h"
 #include "platform/ibx/tibrestoreservice.h"
 #include "platform/ibx/tibvalidationservice.h"
@@ -47,6 +48,9 @@ using BenchClientDb::Seconds;
 
 namespace {
 
+using BenchServices::BareRestore;
+using BenchServices::BareValidate;
+
 constexpr int Rounds = 5;
 constexpr int Levels[] = {3, 2};
 constexpr double Goal = 1.3;
@@ -56,41 +60,6 @@ void PrintLoad(const char *when)
     std::printf("uptime %s: ", when);
     std::fflush(stdout);
     std::system("uptime");
-}
-
-// The services restore of ToolFile into the new file Database, no log.
-bool BareRestore(TQORIbDb &db, const QString &toolFile, const QString &database)
-{
-    QFile::remove(database);
-    try {
-        TIBRestoreService service;
-        db.ConfigureService(service);
-        ServiceTasks::Run(service, TIBRestoreService::CreateNewDB, database, toolFile, nullptr);
-        return true;
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "services restore: %s\n", qPrintable(e.Message()));
-        return false;
-    }
-}
-
-// The services validation of the database file Database.
-bool BareValidate(TQORIbDb &db, const QString &database)
-{
-    try {
-        ServiceTasks::RunAside([&] {
-            TIBValidationService validation;
-            db.ConfigureService(validation);
-            validation.SetDatabaseName(database);
-            validation.Attach();
-            validation.ServiceStart();
-            ServiceTasks::Drain(validation, nullptr);
-            validation.Detach();
-        });
-        return true;
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "services validation: %s\n", qPrintable(e.Message()));
-        return false;
-    }
 }
 
 // The backup component as the main window makes it and prepares it before
