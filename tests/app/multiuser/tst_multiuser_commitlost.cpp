@@ -17,6 +17,7 @@
 
 namespace {
 
+using MultiUser::TAtCommit;
 using MultiUser::Workstation;
 
 enum TKind { NewRow, ChangedRow, NewNote };
@@ -26,30 +27,6 @@ const QString Note = QStringLiteral("Krank vom 10.02. bis 12.02.");
 class OfficeCommitLostTest : public MultiUser::ServerTest
 {
 protected:
-    // Runs Work when the workstation's write transaction is about to
-    // commit, once, while it lives.
-    class TAtCommit
-    {
-    public:
-        TAtCommit(Workstation &workstation, const std::function<void()> &work)
-        {
-            FConnection = QObject::connect(workstation.Module()->ibtrWrite, &TIBTransaction::Committing, [this, work] {
-                if (Done)
-                    return;
-                Done = true;
-                work();
-            });
-        }
-        ~TAtCommit() { QObject::disconnect(FConnection); }
-        TAtCommit(const TAtCommit &) = delete;
-        TAtCommit &operator=(const TAtCommit &) = delete;
-
-        bool Done = false;
-
-    private:
-        QMetaObject::Connection FConnection;
-    };
-
     // No rows and notes; for a changed row, row 9001 of employee 1001 with
     // 8 hours.
     void Prepare(TKind kind) const

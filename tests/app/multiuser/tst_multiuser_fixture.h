@@ -215,6 +215,31 @@ private:
     std::unique_ptr<TfrmMain> FMain;
 };
 
+// Runs Work when the workstation's write transaction is about to commit,
+// once, while it lives: the moment a test loses the commit's answer or
+// lets another workstation act.
+class TAtCommit
+{
+public:
+    TAtCommit(Workstation &workstation, const std::function<void()> &work)
+    {
+        FConnection = QObject::connect(workstation.Module()->ibtrWrite, &TIBTransaction::Committing, [this, work] {
+            if (Done)
+                return;
+            Done = true;
+            work();
+        });
+    }
+    ~TAtCommit() { QObject::disconnect(FConnection); }
+    TAtCommit(const TAtCommit &) = delete;
+    TAtCommit &operator=(const TAtCommit &) = delete;
+
+    bool Done = false;
+
+private:
+    QMetaObject::Connection FConnection;
+};
+
 // The program itself, started as a clerk starts it: a home of its own with
 // data, configuration and runtime folders, the settings file naming the
 // server's database, on the offscreen platform.

@@ -20,6 +20,7 @@
 
 namespace {
 
+using MultiUser::TAtCommit;
 using MultiUser::Workstation;
 
 enum TKind { NewRow, ChangedRow, FirstNote };
@@ -46,30 +47,6 @@ const QString OtherNote = QStringLiteral("Krank bis 14.02.");
 class OfficeSaveOutcomeTest : public MultiUser::ServerTest, public ::testing::WithParamInterface<TCase>
 {
 protected:
-    // Runs Work once when the workstation's write transaction is about to
-    // commit.
-    class TAtCommit
-    {
-    public:
-        TAtCommit(Workstation &workstation, const std::function<void()> &work)
-        {
-            FConnection = QObject::connect(workstation.Module()->ibtrWrite, &TIBTransaction::Committing, [this, work] {
-                if (Done)
-                    return;
-                Done = true;
-                work();
-            });
-        }
-        ~TAtCommit() { QObject::disconnect(FConnection); }
-        TAtCommit(const TAtCommit &) = delete;
-        TAtCommit &operator=(const TAtCommit &) = delete;
-
-        bool Done = false;
-
-    private:
-        QMetaObject::Connection FConnection;
-    };
-
     // No rows and notes; for a changed row, row 9001 of employee 1001 with
     // 8 hours.
     void Prepare(TKind kind) const
