@@ -1,5 +1,7 @@
 #include "framework/forms/qorfiledialogs.h"
 
+#include "framework/forms/tfiledialogmodel.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -26,6 +28,7 @@ QString RunFileDialog(const TFileDialogRequest &request, QFileDialog::AcceptMode
     if (fileMode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setDefaultSuffix(request.DefaultSuffix);
+    TFileDialogModel::Install(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

@@ -11,6 +11,7 @@
 #include "framework/db/query/qorsqlparser.h"
 #include "framework/forms/basisfrm.h"
 #include "framework/forms/tapplicationhelp.h"
+#include "framework/forms/tfiledialogmodel.h"
 #include "framework/forms/tformstyleproc.h"
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/tibdatabase.h"
@@ -129,6 +130,7 @@ TFormQueryDialog::TFormQueryDialog(TQORIBQueryDialog *query)
     for (QFileDialog *dialog : {SaveDialog, OpenDialog}) {
         dialog->setDefaultSuffix(QStringLiteral("txt"));
         dialog->setNameFilters({QStringLiteral("Textdatei (*.txt)"), QStringLiteral("Alle Dateien (*)")});
+        TFileDialogModel::Install(dialog);
     }
 
     DataSource.SetDataSet(query);
