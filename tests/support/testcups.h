@@ -103,8 +103,8 @@ inline QList<TPdfPage> ReadPdf(const QString &file)
             page.Size.transpose();
         pages << page;
     }
-    const TRun text = Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    const QStringList texts = text.Output.split(u'\f');
+    const TRun plain = Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    const QStringList texts = plain.Output.split(u'\f');
     // The words as drawn, and their direction: words wider than tall run
     // across the page box; on tall paper they must run down it for the
     // page to be landscape.

@@ -73,8 +73,9 @@ void CheckFirstEdit(TMasterDataDialog *form, const TDialogCase &dialog, bool sho
         QTest::keyClick(window, Qt::Key_Return);
     QLineEdit *edit = FocusedEdit();
     ASSERT_NE(edit, nullptr) << "the focus is in an edit";
-    if (showsRow)
+    if (showsRow) {
         EXPECT_EQ(edit->text(), dialog.value);
+    }
     EXPECT_EQ(edit->selectedText(), edit->text()) << "the whole value is selected";
     QTest::keyClick(window, '7');
     EXPECT_EQ(edit->text(), QStringLiteral("7")) << "the typed digit replaces the value";

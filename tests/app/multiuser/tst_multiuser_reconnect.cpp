@@ -185,8 +185,9 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
             c.hours,
             [&] {
                 ASSERT_TRUE(server->Kill());
-                if (c.backBeforeCtrlS)
+                if (c.backBeforeCtrlS) {
                     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
+                }
             },
             ctrlS);
         EXPECT_EQ(saved, c.backBeforeCtrlS);

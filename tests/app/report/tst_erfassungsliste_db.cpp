@@ -203,13 +203,13 @@ TEST_F(ErfassungslisteDbTest, NoteOfSeveralLinesPrintsWhole)
     const QString note = QStringLiteral("Urlaub ab 20.\r\nKrank bis 3.\r\nNeue Anschrift");
     Exec({QStringLiteral("update KVR_BENACHRICHTIGUNGEN set NACHRICHT = '%1' where ID = 1")
               .arg(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("' || ascii_char(13) || ascii_char(10) || '")))});
-    QList<TPreparedReport> prepared;
-    TqxfrxReport::SetViewer([&prepared](const TPreparedReport &pages, QWidget *) { prepared.append(pages); });
+    QList<TPreparedReport> viewed;
+    TqxfrxReport::SetViewer([&viewed](const TPreparedReport &pages, QWidget *) { viewed.append(pages); });
     TfrmErfassungsliste dialog(main.get(), dmDaten->dbMandant);
     dialog.SetMandantID(5);
     Preview(dialog, 2, 2014, false);
-    ASSERT_EQ(prepared.size(), 1);
-    const TPreparedReport &report = prepared.first();
+    ASSERT_EQ(viewed.size(), 1);
+    const TPreparedReport &report = viewed.first();
     ASSERT_EQ(report.Pages.size(), 1);
     const TPreparedObject *noteRow = nullptr;
     QList<double> otherRows;
