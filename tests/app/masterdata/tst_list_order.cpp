@@ -25,21 +25,23 @@ protected:
         for (const char *number : numbers) {
             const QString n = QString::fromLatin1(number);
             const QString padded = n.rightJustified(10, QLatin1Char(' '));
+            const qint64 first = id + 1;
+            id += 4;
             rows << QStringLiteral("insert into KVR_LOHNART (ID, LOHNART, BEZEICHNUNG, BEZUGSART, BUCHART, MANDANTID) "
                                    "values (%1, '%2', 'Lohnart %3', 'Brutto', 'G', 5)")
-                        .arg(++id)
+                        .arg(first)
                         .arg(padded, n)
                  << QStringLiteral("insert into KVR_KST (ID, KOSTENSTELLE, BEZEICHNUNG, AKTIV, MANDANTID) "
                                    "values (%1, '%2', 'Stelle %2', 1, 5)")
-                        .arg(++id)
+                        .arg(first + 1)
                         .arg(n)
                  << QStringLiteral("insert into KVR_KTR (ID, KOSTENTRAEGER, BEZEICHNUNG, AKTIV, MANDANTID) "
                                    "values (%1, '%2', 'Träger %2', 1, 5)")
-                        .arg(++id)
+                        .arg(first + 2)
                         .arg(n)
                  << QStringLiteral("insert into KVR_PERSONAL (ID, PERSONALNR, NAME, VORNAME, ABRMONAT, MANDANTID, "
                                    "AKTIV) values (%1, '%2', 'Muster %2', 'Max', 71, 5, 1)")
-                        .arg(++id)
+                        .arg(first + 3)
                         .arg(n);
         }
         // A number with a letter keeps no list from opening.
