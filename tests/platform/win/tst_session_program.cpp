@@ -207,20 +207,28 @@ private:
     int FExitCode = -1;
 };
 
-// The clerk's ways through the menu "Datei".
-void OpenBackup(TKeyboard &keys)
+// The clerk's ways through the menu "Datei", at a clerk's pace: the next
+// key only once the menu or the dialog that the last one opens is there.
+// Keys that are already queued while Qt's frame-buffer screen (the VNC
+// platform's) shows a window are handed out inside that show; when one of
+// them closes the menu being shown, the menu stays in the screen's stack of
+// windows after it is gone, and the next repaint reads freed memory.
+void OpenBackup(TKeyboard &keys, pid_t pid)
 {
     keys.Press('d', {VncTest::KeyAlt});
+    WaitUntilIdle(pid);
     keys.Press(VncTest::KeyDown);
     keys.Press(VncTest::KeyReturn);
 }
 
-void OpenRestore(TKeyboard &keys, const QString &file)
+void OpenRestore(TKeyboard &keys, pid_t pid, const QString &file)
 {
     keys.Press('d', {VncTest::KeyAlt});
+    WaitUntilIdle(pid);
     keys.Press(VncTest::KeyDown);
     keys.Press(VncTest::KeyDown);
     keys.Press(VncTest::KeyReturn);
+    WaitUntilIdle(pid);
     // From the page's tab over the database to the file name.
     keys.Press(VncTest::KeyTab);
     keys.Press(VncTest::KeyTab);
@@ -297,7 +305,7 @@ bool BuildBackup(const QString &database, const QByteArray &password, const QStr
     if (!QFile::copy(database, home.DbPath()))
         return false;
     const bool ended = RunAndEnd(home, [&](TKeyboard &keys, pid_t pid) {
-        OpenBackup(keys);
+        OpenBackup(keys, pid);
         WaitUntilIdle(pid);
         if (!password.isEmpty()) {
             // From the list of databases over the target, the folder, the
@@ -395,9 +403,9 @@ TEST_P(ProgramStartedWithoutAStream, ABackupOrARestoreEndsWithItsOutcome)
     EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(program.Pid()).arg(c.closed)),
               QStringLiteral("/dev/null"));
     if (c.restore)
-        OpenRestore(keys, backup);
+        OpenRestore(keys, program.Pid(), backup);
     else
-        OpenBackup(keys);
+        OpenBackup(keys, program.Pid());
     ASSERT_TRUE(WaitUntilIdle(program.Pid()));
     keys.Press(KeyF10);
     ASSERT_TRUE(WaitUntilIdle(program.Pid())) << "the program froze or ended in the middle";
@@ -432,18 +440,13 @@ const TStartCase StartCases[] = {
 INSTANTIATE_TEST_SUITE_P(Streams, ProgramStartedWithoutAStream, testing::ValuesIn(StartCases),
                          [](const testing::TestParamInfo<TStartCase> &entry) { return std::string(entry.param.name); });
 
-// A restore through the dialog on the VNC platform that these tests drive
-// the program on ends with a crash in the platform's repaint of its screen
-// (SIGSEGV in QWindow::isVisible, the restore dialog's event loop on the
-// stack), with a stream closed or not. Until that is mended these rows run
-// only with --gtest_also_run_disabled_tests.
 const TStartCase RestoreStartCases[] = {
     {"stdin_closed_restore", 0, true},
     {"stdout_closed_restore", 1, true},
     {"stderr_closed_restore", 2, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_RestoreStreams, ProgramStartedWithoutAStream, testing::ValuesIn(RestoreStartCases),
+INSTANTIATE_TEST_SUITE_P(RestoreStreams, ProgramStartedWithoutAStream, testing::ValuesIn(RestoreStartCases),
                          [](const testing::TestParamInfo<TStartCase> &entry) { return std::string(entry.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -506,9 +509,9 @@ TEST_P(ProgramEndedAtAQuestion, EndsWithinSecondsAndLeavesTheDatabaseAsItWas)
                                     ? QStringList{home.BackupFolder(), home.Temp()}
                                     : QStringList{QFileInfo(home.DbPath()).absolutePath(), home.Temp()};
     if (c.point == TPoint::Replace || c.point == TPoint::BackupProgress)
-        OpenBackup(keys);
+        OpenBackup(keys, pid);
     else
-        OpenRestore(keys, backup);
+        OpenRestore(keys, pid, backup);
     ASSERT_TRUE(WaitUntilIdle(pid));
     const QStringList before = Entries(watched);
     keys.Press(KeyF10);
@@ -558,9 +561,7 @@ const TEndCase EndCases[] = {
 INSTANTIATE_TEST_SUITE_P(Points, ProgramEndedAtAQuestion, testing::ValuesIn(EndCases),
                          [](const testing::TestParamInfo<TEndCase> &entry) { return std::string(entry.param.name); });
 
-// The restore's questions and window: the restore crashes on the VNC
-// platform as above (at the password question it ends within milliseconds,
-// the database as it was, but by SIGSEGV instead of with 0).
+// The restore's password question and its progress window.
 const TEndCase RestoreEndCases[] = {
     {"SIGTERM_at_password", TPoint::Password, TWay::SigTerm},
     {"CtrlC_at_password", TPoint::Password, TWay::CtrlC},
@@ -568,7 +569,7 @@ const TEndCase RestoreEndCases[] = {
     {"CtrlC_at_restore_progress", TPoint::RestoreProgress, TWay::CtrlC},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_RestorePoints, ProgramEndedAtAQuestion, testing::ValuesIn(RestoreEndCases),
+INSTANTIATE_TEST_SUITE_P(RestorePoints, ProgramEndedAtAQuestion, testing::ValuesIn(RestoreEndCases),
                          [](const testing::TestParamInfo<TEndCase> &entry) { return std::string(entry.param.name); });
 
 // A program that leads its terminal's session (a terminal window started
@@ -585,7 +586,7 @@ TEST(ProgramInItsTerminal, CtrlCEndsTheProgramAfterABackup)
     TKeyboard keys;
     ASSERT_TRUE(keys.Connect(home.Port(), QDeadlineTimer(30000)));
     ASSERT_TRUE(WaitUntilIdle(terminal.Program()));
-    OpenBackup(keys);
+    OpenBackup(keys, terminal.Program());
     ASSERT_TRUE(WaitUntilIdle(terminal.Program()));
     keys.Press(KeyF10);
     ASSERT_TRUE(WaitUntilIdle(terminal.Program()));
