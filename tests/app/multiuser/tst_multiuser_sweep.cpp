@@ -11,6 +11,7 @@
 // the sweep.
 
 #include "tests/app/multiuser/tst_multiuser_sweep.h"
+#include "tests/app/report/tst_print_dialog.h"
 
 #include <QFileInfo>
 
@@ -132,6 +133,75 @@ TAction TextSave(const char *name, QStringList sql, QAction *TfrmMain::*action, 
             clerk::Type(text, form);
         },
         [=](TMasterDataDialog *form) { return editor(form) && editor(form)->text() == text; }, stored);
+}
+
+// The capture list of February 2014 chosen by keys, F10: its preview,
+// which with Print prints all pages from the preview's "Drucken..." into a
+// PDF file, as the clerk prints them; then Escape closes the list, which
+// ends its transaction, a part of the action. Once the server is back the
+// list previews (and prints) again.
+TAction CaptureList(const char *name, bool print, int slices = 1)
+{
+    return {name, [print](SweepFixture &t) {
+                t.Exec({Row9001});
+                t.Open();
+                ASSERT_TRUE(t.W().ChoosePerson(QStringLiteral("1001")));
+                const QString folder = TestEnv::NewDir(QStringLiteral("liste"));
+                int previews = 0;
+                QString printedTo;
+                bool printed = false;
+                TqxfrxReport::SetViewer([&](const TPreparedReport &pages, QWidget *) {
+                    ++previews;
+                    if (!print)
+                        return;
+                    printedTo = folder + QStringLiteral("/liste%1.pdf").arg(previews);
+                    const TPrintChoice all{"all pages", TPrintChoice::All, 0, 0, "", 1, true, false, {}};
+                    printed = PrintFromPreview(pages, all, {}, printedTo).Pages.size() == pages.Pages.size()
+                              && !pages.Pages.isEmpty();
+                });
+                const auto preview = [](TfrmErfassungsliste *dialog) {
+                    dialog->activateWindow();
+                    static_cast<void>(QTest::qWaitForWindowActive(dialog));
+                    QCoreApplication::processEvents();
+                    dialog->cbMonat->setFocus(Qt::TabFocusReason);
+                    while (dialog->cbMonat->currentIndex() < 1)
+                        QTest::keyClick(dialog->cbMonat, Qt::Key_Down);
+                    dialog->sedtJahr->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(dialog->sedtJahr, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(dialog->sedtJahr, QStringLiteral("2014"));
+                    SweepFixture::F10(dialog);
+                };
+                const bool opened = t.WhileOpen<TfrmErfassungsliste>(
+                    [&t] { t.Main().actErfassungsliste->trigger(); },
+                    [&](TfrmErfassungsliste *dialog) {
+                        t.Start();
+                        preview(dialog);
+                        if (dialog->isVisible())
+                            SweepFixture::DialogKey(dialog, Qt::Key_Escape);
+                    });
+                t.End();
+                t.Expect(opened, QStringLiteral("the capture list did not open"));
+                t.Noted(QStringLiteral("%1 preview(s)").arg(previews));
+                if (print && previews > 0)
+                    t.Expect(printed && QFileInfo(printedTo).size() > 0,
+                             QStringLiteral("the preview shown did not print"));
+                previews = 0;
+                printed = false;
+                const bool again = t.WhileOpen<TfrmErfassungsliste>([&t] { t.Main().actErfassungsliste->trigger(); },
+                                                                     [&](TfrmErfassungsliste *dialog) {
+                                                                         preview(dialog);
+                                                                         if (dialog->isVisible())
+                                                                             SweepFixture::DialogKey(dialog,
+                                                                                                     Qt::Key_Escape);
+                                                                     });
+                t.Expect(again && previews == 1,
+                         QStringLiteral("the capture list does not preview once the server is back"));
+                if (print)
+                    t.Expect(printed && QFileInfo(printedTo).size() > 0,
+                             QStringLiteral("the capture list does not print once the server is back"));
+                TqxfrxReport::SetViewer({});
+            },
+            slices};
 }
 
 } // namespace
@@ -309,49 +379,8 @@ const std::vector<TAction> &Actions()
                 return year && year->value() == 2013;
             },
             QStringLiteral("select count(*) from KVR_MONAT where ID = 71 and ABRECHMONAT = '2013-01-01'")),
-        {"capture list Vorschau and close",
-         [](SweepFixture &t) {
-             t.Exec({Row9001});
-             t.Open();
-             ASSERT_TRUE(t.W().ChoosePerson(QStringLiteral("1001")));
-             int previews = 0;
-             TqxfrxReport::SetViewer([&previews](const TPreparedReport &, QWidget *) { ++previews; });
-             // Februar 2014 chosen by keys, F10 previews.
-             const auto preview = [](TfrmErfassungsliste *dialog) {
-                 dialog->activateWindow();
-                 static_cast<void>(QTest::qWaitForWindowActive(dialog));
-                 QCoreApplication::processEvents();
-                 dialog->cbMonat->setFocus(Qt::TabFocusReason);
-                 while (dialog->cbMonat->currentIndex() < 1)
-                     QTest::keyClick(dialog->cbMonat, Qt::Key_Down);
-                 dialog->sedtJahr->setFocus(Qt::TabFocusReason);
-                 QTest::keyClick(dialog->sedtJahr, Qt::Key_A, Qt::ControlModifier);
-                 QTest::keyClicks(dialog->sedtJahr, QStringLiteral("2014"));
-                 SweepFixture::F10(dialog);
-             };
-             const bool opened = t.WhileOpen<TfrmErfassungsliste>(
-                 [&t] { t.Main().actErfassungsliste->trigger(); },
-                 [&](TfrmErfassungsliste *dialog) {
-                     t.Start();
-                     preview(dialog);
-                     if (dialog->isVisible())
-                         SweepFixture::DialogKey(dialog, Qt::Key_Escape);
-                 });
-             // Closing ends the dialog's transaction: a part of the action.
-             t.End();
-             t.Expect(opened, QStringLiteral("the capture list did not open"));
-             t.Noted(QStringLiteral("%1 preview(s)").arg(previews));
-             previews = 0;
-             const bool again = t.WhileOpen<TfrmErfassungsliste>([&t] { t.Main().actErfassungsliste->trigger(); },
-                                                                  [&](TfrmErfassungsliste *dialog) {
-                                                                      preview(dialog);
-                                                                      if (dialog->isVisible())
-                                                                          SweepFixture::DialogKey(dialog,
-                                                                                                  Qt::Key_Escape);
-                                                                  });
-             t.Expect(again && previews == 1, QStringLiteral("the capture list does not preview once the server is back"));
-             TqxfrxReport::SetViewer({});
-         }},
+        CaptureList("capture list Vorschau and close", false),
+        CaptureList("capture list print", true, 2),
         {"export",
          [](SweepFixture &t) {
              t.Exec({Row9001});
