@@ -135,29 +135,42 @@ TAction TextSave(const char *name, QStringList sql, QAction *TfrmMain::*action, 
         [=](TMasterDataDialog *form) { return editor(form) && editor(form)->text() == text; }, stored);
 }
 
-// The capture list of February 2014 chosen by keys, F10: its preview,
-// which with Print prints all pages from the preview's "Drucken..." into a
-// PDF file, as the clerk prints them; then Escape closes the list, which
-// ends its transaction, a part of the action. Once the server is back the
-// list previews (and prints) again.
-TAction CaptureList(const char *name, bool print, int slices = 1)
+enum class TPrintTo { Nowhere, PdfFile, Queue };
+
+// The pages of the preview printed from its "Drucken..." as the clerk
+// prints them, all of them: into File, or on the private CUPS queue. True
+// when every page came out.
+bool PrintAll(const TPreparedReport &pages, TPrintTo to, const QString &file)
 {
-    return {name, [print](SweepFixture &t) {
+    const TPrintChoice all{"all pages", TPrintChoice::All, 0, 0, "", 1, true, false, {}};
+    if (to == TPrintTo::PdfFile)
+        return PrintFromPreview(pages, all, {}, file).Pages.size() == pages.Pages.size() && QFileInfo(file).size() > 0;
+    TestCups::Scheduler &cups = TestCups::Shared();
+    const TestCups::Scheduler::TMark mark = cups.Mark();
+    PrintFromPreview(pages, all, TestCups::Scheduler::QueueName(), {});
+    return cups.WaitForJob(mark) && TestCups::ReadPdf(cups.OutputFile()).size() == pages.Pages.size();
+}
+
+// The capture list of February 2014 chosen by keys, F10: its preview,
+// printed (To) from there; then Escape closes the list, which ends its
+// transaction, a part of the action. Once the server is back the list
+// previews (and prints) again.
+TAction CaptureList(const char *name, TPrintTo to, int slices = 1)
+{
+    const bool print = to != TPrintTo::Nowhere;
+    return {name, [print, to](SweepFixture &t) {
                 t.Exec({Row9001});
                 t.Open();
                 ASSERT_TRUE(t.W().ChoosePerson(QStringLiteral("1001")));
                 const QString folder = TestEnv::NewDir(QStringLiteral("liste"));
                 int previews = 0;
-                QString printedTo;
                 bool printed = false;
                 TqxfrxReport::SetViewer([&](const TPreparedReport &pages, QWidget *) {
                     ++previews;
                     if (!print)
                         return;
-                    printedTo = folder + QStringLiteral("/liste%1.pdf").arg(previews);
-                    const TPrintChoice all{"all pages", TPrintChoice::All, 0, 0, "", 1, true, false, {}};
-                    printed = PrintFromPreview(pages, all, {}, printedTo).Pages.size() == pages.Pages.size()
-                              && !pages.Pages.isEmpty();
+                    printed = !pages.Pages.isEmpty()
+                              && PrintAll(pages, to, folder + QStringLiteral("/liste%1.pdf").arg(previews));
                 });
                 const auto preview = [](TfrmErfassungsliste *dialog) {
                     dialog->activateWindow();
@@ -183,8 +196,7 @@ TAction CaptureList(const char *name, bool print, int slices = 1)
                 t.Expect(opened, QStringLiteral("the capture list did not open"));
                 t.Noted(QStringLiteral("%1 preview(s)").arg(previews));
                 if (print && previews > 0)
-                    t.Expect(printed && QFileInfo(printedTo).size() > 0,
-                             QStringLiteral("the preview shown did not print"));
+                    t.Expect(printed, QStringLiteral("the preview shown did not print"));
                 previews = 0;
                 printed = false;
                 const bool again = t.WhileOpen<TfrmErfassungsliste>([&t] { t.Main().actErfassungsliste->trigger(); },
@@ -197,11 +209,10 @@ TAction CaptureList(const char *name, bool print, int slices = 1)
                 t.Expect(again && previews == 1,
                          QStringLiteral("the capture list does not preview once the server is back"));
                 if (print)
-                    t.Expect(printed && QFileInfo(printedTo).size() > 0,
-                             QStringLiteral("the capture list does not print once the server is back"));
+                    t.Expect(printed, QStringLiteral("the capture list does not print once the server is back"));
                 TqxfrxReport::SetViewer({});
             },
-            slices};
+            slices, to == TPrintTo::Queue};
 }
 
 } // namespace
@@ -379,8 +390,9 @@ const std::vector<TAction> &Actions()
                 return year && year->value() == 2013;
             },
             QStringLiteral("select count(*) from KVR_MONAT where ID = 71 and ABRECHMONAT = '2013-01-01'")),
-        CaptureList("capture list Vorschau and close", false),
-        CaptureList("capture list print", true, 2),
+        CaptureList("capture list Vorschau and close", TPrintTo::Nowhere),
+        CaptureList("capture list print into a PDF file", TPrintTo::PdfFile, 2),
+        CaptureList("capture list print on a queue", TPrintTo::Queue, 3),
         {"export",
          [](SweepFixture &t) {
              t.Exec({Row9001});
@@ -432,7 +444,7 @@ const std::vector<TAction> &Actions()
              t.Expect(t.W().Rows().State() == dsInsert, QStringLiteral("Ctrl+N opens no row once the server is back"));
              t.Expect(t.ShowsEmployee(QStringLiteral("1001")), QStringLiteral("employee 1001 is no longer on show"));
          },
-         4},
+         6},
     };
     return actions;
 }
@@ -457,36 +469,6 @@ const std::vector<TKnownFault> &KnownFaults()
          "key refused: the box \"Der Datensatz ist bereits vorhanden.\", the row kept on show"},
         {"Ctrl+S of a new row", TFault::AnswerLost, {7}, false,
          "after the next Ctrl+S the row is stored 2 times; 2 rows stored; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"Tab out of the last field", TFault::AnswerLost, {7}, false,
-         "after the next Ctrl+S the row is stored 2 times; 2 rows stored; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"Tab out of the last field", TFault::AnswerLost, {10}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"Tab out of the last field", TFault::ServerKilled, {10}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, false,
-         "employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::AnswerLost, {6, 19, 20}, false,
-         "4 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::AnswerLost, {21, 22}, false,
-         "3 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}, false,
-         "2 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {38, 39, 40, 41, 49, 50, 51, 52}, false,
-         "3 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {42, 43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, false,
-         "employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::ServerKilled, {6, 19, 20}, false,
-         "4 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::ServerKilled, {21, 22}, false,
-         "3 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}, false,
-         "2 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {38, 39, 40, 41, 49, 50, 51, 52}, false,
-         "3 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {42, 43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
     };
     return faults;
 }
@@ -534,6 +516,10 @@ TEST_P(OfficeSweepTest, EveryExchangeFailsInTurnAndTheInvariantsHold)
     const TAction &action = Actions()[std::size_t(std::get<0>(GetParam()))];
     const TFault fault = std::get<1>(GetParam());
     const int slice = std::get<2>(GetParam());
+    if (action.NeedsCups) {
+        TestCups::Scheduler *cups = &TestCups::Shared();
+        KVR_REQUIRE_CUPS(cups);
+    }
 
     // The clean run: no failure, no box, and its exchanges counted.
     const TOutcome clean = RunOnce(action, TFault::None, 0);
