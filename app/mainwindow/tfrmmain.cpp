@@ -45,6 +45,7 @@
 #include "framework/images/tqorresimglist.h"
 #include "platform/ibx/tibsql.h"
 #include "platform/ibx/tibtransaction.h"
+#include "platform/vcl/eabort.h"
 #include "platform/vcl/tinifile.h"
 #include "platform/win/shellopen.h"
 
@@ -178,6 +179,8 @@ TfrmMain::TfrmMain(QWidget *owner)
 TfrmMain::~TfrmMain()
 {
     SetApplicationHelpProc(nullptr);
+    if (dmDaten)
+        dmDaten->RemoveConnectionUser(this);
     // The frame's datasets go before the connection they work on.
     delete frameBewdat;
     frameBewdat = nullptr;
@@ -443,13 +446,38 @@ void TfrmMain::FormCreate()
     // client selected and, where the options could not be read, no capture
     // columns. A reload that went through has read the client and month,
     // set the status texts and built the input panel already; only after a
-    // failed one are they done again here.
+    // failed one are they done again here. A server that went away is told
+    // once: nothing more is read from the lost connection, and the first
+    // connection made anew reads it all.
     bool reloaded = false;
+    bool lost = false;
     try {
         frameBewdat->ReloadErfassungsmaske();
         reloaded = true;
+    } catch (const EAbort &) {
+        // A read that found the server gone has told the clerk.
+        lost = true;
     } catch (const std::exception &e) {
+        lost = DbRefusalOf(e) == TDbRefusal::ConnectionLost;
         ShowException(e);
+    }
+    if ((lost || !OpenDatabase()) && dmDaten) {
+        // Read as part of the first renewal: its failure fails the renewal,
+        // which tells the clerk.
+        auto missed = std::make_shared<bool>(true);
+        dmDaten->SetConnectionUser(this, {[] {}, [this, missed] {
+                                         if (!*missed)
+                                             return;
+                                         frameBewdat->ReloadErfassungsmaske();
+                                         *missed = false;
+                                         UpdateActions();
+                                     }});
+    }
+    if (lost) {
+        frameBewdat->FreeEingabeControls();
+        frameBewdat->panelEingabe->setEnabled(false);
+        frameBewdat->edtPersonalNr->setFocus();
+        return;
     }
     try {
         if (!reloaded) {

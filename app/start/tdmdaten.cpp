@@ -290,6 +290,11 @@ bool TdmDaten::OpenDatabase(bool createMissing)
         return true;
     } catch (const Exception &e) {
         FLastError = e.Message();
+        // A server that cannot be reached is a lost connection: the first
+        // action once it is back connects as a renewal does (in a renewal
+        // it is counted as lost already).
+        if (DbRefusalOf(e) == TDbRefusal::ConnectionLost)
+            FConnectionLost = true;
     }
     return createMissing && CreateMissingDatabase(user, password);
 }
@@ -359,8 +364,16 @@ bool TdmDaten::CreateMissingDatabase(const QString &user, const QString &passwor
 
 void TdmDaten::DataModuleCreate()
 {
-    if (!ConnectDatabase())
+    if (ConnectDatabase())
+        return;
+    if (!FConnectionLost) {
         ShowNotFound(FLastError);
+        return;
+    }
+    // The database may well be there, its server is not: the clerk is told
+    // so. What a connect broken off half-way holds is let go.
+    dbMandant->ForceClose();
+    ErrorDlgDetails(DbRefusalText(TDbRefusal::ConnectionLost), FLastError);
 }
 
 void TdmDaten::DataModuleDestroy()
@@ -442,7 +455,7 @@ void TdmDaten::ReadTellingALostConnection(const std::function<void()> &read)
         // A read of a renewal itself fails the renewal.
         if (DbRefusalOf(e) != TDbRefusal::ConnectionLost || FRenewing)
             throw;
-        ErrorDlgDetails(DbRefusalText(TDbRefusal::ConnectionLost), e.Message());
+        ShowDbError(e);
     }
     // A read may run inside a dataset's own event (a look-up of the row the
     // clerk moves to), where the datasets must not close under it: the

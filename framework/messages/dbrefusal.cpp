@@ -3,7 +3,9 @@
 #include "framework/messages/qormsgdlg.h"
 #include "platform/ibx/eiberror.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -20,6 +22,9 @@ struct TCode
 
 constexpr TCode Codes[] = {
     {335544721, TDbRefusal::ConnectionLost}, // network error
+    // The connection closed under the first request, before the server
+    // took it: the network or the server went in that moment.
+    {335544421, TDbRefusal::ConnectionLost}, // connection rejected by remote interface
     {335544726, TDbRefusal::ConnectionLost}, // error reading data from the connection
     {335544727, TDbRefusal::ConnectionLost}, // error writing data to the connection
     {335544856, TDbRefusal::ConnectionLost}, // connection shutdown
@@ -64,8 +69,31 @@ QString DbRefusalText(TDbRefusal refusal)
     return QString();
 }
 
+namespace {
+
+// A lost connection has been told since the program last waited for events.
+bool LossTold = false;
+
+} // namespace
+
 void ShowDbError(const std::exception &error, const QString &known)
 {
+    // The loss of the connection fails whatever the action still does on
+    // it: the first statement to find it is told, the rest of the same
+    // action is the same failure. The next event, the next action of the
+    // clerk, may tell it again.
+    const bool loss = known.isEmpty() && DbRefusalOf(error) == TDbRefusal::ConnectionLost;
+    if (loss) {
+        if (LossTold)
+            return;
+        LossTold = true;
+    }
+    const auto told = qScopeGuard([loss] {
+        if (loss && QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), [] { LossTold = false; });
+        else if (loss)
+            LossTold = false;
+    });
     QString text = known.isEmpty() ? DbRefusalText(DbRefusalOf(error)) : known;
     if (text.isEmpty())
         text = QStringLiteral("Es ist ein Fehler aufgetreten.");

@@ -11,6 +11,7 @@
 // the sweep.
 
 #include "tests/app/multiuser/tst_multiuser_sweep.h"
+#include "tests/app/report/tst_print_dialog.h"
 
 #include <QFileInfo>
 
@@ -132,6 +133,86 @@ TAction TextSave(const char *name, QStringList sql, QAction *TfrmMain::*action, 
             clerk::Type(text, form);
         },
         [=](TMasterDataDialog *form) { return editor(form) && editor(form)->text() == text; }, stored);
+}
+
+enum class TPrintTo { Nowhere, PdfFile, Queue };
+
+// The pages of the preview printed from its "Drucken..." as the clerk
+// prints them, all of them: into File, or on the private CUPS queue. True
+// when every page came out.
+bool PrintAll(const TPreparedReport &pages, TPrintTo to, const QString &file)
+{
+    const TPrintChoice all{"all pages", TPrintChoice::All, 0, 0, "", 1, true, false, {}};
+    if (to == TPrintTo::PdfFile)
+        return PrintFromPreview(pages, all, {}, file).Pages.size() == pages.Pages.size() && QFileInfo(file).size() > 0;
+    TestCups::Scheduler &cups = TestCups::Shared();
+    const TestCups::Scheduler::TMark mark = cups.Mark();
+    PrintFromPreview(pages, all, TestCups::Scheduler::QueueName(), {});
+    return cups.WaitForJob(mark) && TestCups::ReadPdf(cups.OutputFile()).size() == pages.Pages.size();
+}
+
+// The capture list of February 2014 chosen by keys, F10: its preview,
+// printed (To) from there; then Escape closes the list, which ends its
+// transaction, a part of the action. Once the server is back the list
+// previews (and prints) again.
+TAction CaptureList(const char *name, TPrintTo to, int slices = 1)
+{
+    const bool print = to != TPrintTo::Nowhere;
+    return {name, [print, to](SweepFixture &t) {
+                t.Exec({Row9001});
+                t.Open();
+                ASSERT_TRUE(t.W().ChoosePerson(QStringLiteral("1001")));
+                const QString folder = TestEnv::NewDir(QStringLiteral("liste"));
+                int previews = 0;
+                bool printed = false;
+                TqxfrxReport::SetViewer([&](const TPreparedReport &pages, QWidget *) {
+                    ++previews;
+                    if (!print)
+                        return;
+                    printed = !pages.Pages.isEmpty()
+                              && PrintAll(pages, to, folder + QStringLiteral("/liste%1.pdf").arg(previews));
+                });
+                const auto preview = [](TfrmErfassungsliste *dialog) {
+                    dialog->activateWindow();
+                    static_cast<void>(QTest::qWaitForWindowActive(dialog));
+                    QCoreApplication::processEvents();
+                    dialog->cbMonat->setFocus(Qt::TabFocusReason);
+                    while (dialog->cbMonat->currentIndex() < 1)
+                        QTest::keyClick(dialog->cbMonat, Qt::Key_Down);
+                    dialog->sedtJahr->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(dialog->sedtJahr, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(dialog->sedtJahr, QStringLiteral("2014"));
+                    SweepFixture::F10(dialog);
+                };
+                const bool opened = t.WhileOpen<TfrmErfassungsliste>(
+                    [&t] { t.Main().actErfassungsliste->trigger(); },
+                    [&](TfrmErfassungsliste *dialog) {
+                        t.Start();
+                        preview(dialog);
+                        if (dialog->isVisible())
+                            SweepFixture::DialogKey(dialog, Qt::Key_Escape);
+                    });
+                t.End();
+                t.Expect(opened, QStringLiteral("the capture list did not open"));
+                t.Noted(QStringLiteral("%1 preview(s)").arg(previews));
+                if (print && previews > 0)
+                    t.Expect(printed, QStringLiteral("the preview shown did not print"));
+                previews = 0;
+                printed = false;
+                const bool again = t.WhileOpen<TfrmErfassungsliste>([&t] { t.Main().actErfassungsliste->trigger(); },
+                                                                     [&](TfrmErfassungsliste *dialog) {
+                                                                         preview(dialog);
+                                                                         if (dialog->isVisible())
+                                                                             SweepFixture::DialogKey(dialog,
+                                                                                                     Qt::Key_Escape);
+                                                                     });
+                t.Expect(again && previews == 1,
+                         QStringLiteral("the capture list does not preview once the server is back"));
+                if (print)
+                    t.Expect(printed, QStringLiteral("the capture list does not print once the server is back"));
+                TqxfrxReport::SetViewer({});
+            },
+            slices, to == TPrintTo::Queue};
 }
 
 } // namespace
@@ -309,49 +390,9 @@ const std::vector<TAction> &Actions()
                 return year && year->value() == 2013;
             },
             QStringLiteral("select count(*) from KVR_MONAT where ID = 71 and ABRECHMONAT = '2013-01-01'")),
-        {"capture list Vorschau and close",
-         [](SweepFixture &t) {
-             t.Exec({Row9001});
-             t.Open();
-             ASSERT_TRUE(t.W().ChoosePerson(QStringLiteral("1001")));
-             int previews = 0;
-             TqxfrxReport::SetViewer([&previews](const TPreparedReport &, QWidget *) { ++previews; });
-             // Februar 2014 chosen by keys, F10 previews.
-             const auto preview = [](TfrmErfassungsliste *dialog) {
-                 dialog->activateWindow();
-                 static_cast<void>(QTest::qWaitForWindowActive(dialog));
-                 QCoreApplication::processEvents();
-                 dialog->cbMonat->setFocus(Qt::TabFocusReason);
-                 while (dialog->cbMonat->currentIndex() < 1)
-                     QTest::keyClick(dialog->cbMonat, Qt::Key_Down);
-                 dialog->sedtJahr->setFocus(Qt::TabFocusReason);
-                 QTest::keyClick(dialog->sedtJahr, Qt::Key_A, Qt::ControlModifier);
-                 QTest::keyClicks(dialog->sedtJahr, QStringLiteral("2014"));
-                 SweepFixture::F10(dialog);
-             };
-             const bool opened = t.WhileOpen<TfrmErfassungsliste>(
-                 [&t] { t.Main().actErfassungsliste->trigger(); },
-                 [&](TfrmErfassungsliste *dialog) {
-                     t.Start();
-                     preview(dialog);
-                     if (dialog->isVisible())
-                         SweepFixture::DialogKey(dialog, Qt::Key_Escape);
-                 });
-             // Closing ends the dialog's transaction: a part of the action.
-             t.End();
-             t.Expect(opened, QStringLiteral("the capture list did not open"));
-             t.Noted(QStringLiteral("%1 preview(s)").arg(previews));
-             previews = 0;
-             const bool again = t.WhileOpen<TfrmErfassungsliste>([&t] { t.Main().actErfassungsliste->trigger(); },
-                                                                  [&](TfrmErfassungsliste *dialog) {
-                                                                      preview(dialog);
-                                                                      if (dialog->isVisible())
-                                                                          SweepFixture::DialogKey(dialog,
-                                                                                                  Qt::Key_Escape);
-                                                                  });
-             t.Expect(again && previews == 1, QStringLiteral("the capture list does not preview once the server is back"));
-             TqxfrxReport::SetViewer({});
-         }},
+        CaptureList("capture list Vorschau and close", TPrintTo::Nowhere),
+        CaptureList("capture list print into a PDF file", TPrintTo::PdfFile, 2),
+        CaptureList("capture list print on a queue", TPrintTo::Queue, 3),
         {"export",
          [](SweepFixture &t) {
              t.Exec({Row9001});
@@ -403,7 +444,7 @@ const std::vector<TAction> &Actions()
              t.Expect(t.W().Rows().State() == dsInsert, QStringLiteral("Ctrl+N opens no row once the server is back"));
              t.Expect(t.ShowsEmployee(QStringLiteral("1001")), QStringLiteral("employee 1001 is no longer on show"));
          },
-         4},
+         6},
     };
     return actions;
 }
@@ -428,36 +469,6 @@ const std::vector<TKnownFault> &KnownFaults()
          "key refused: the box \"Der Datensatz ist bereits vorhanden.\", the row kept on show"},
         {"Ctrl+S of a new row", TFault::AnswerLost, {7}, false,
          "after the next Ctrl+S the row is stored 2 times; 2 rows stored; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"Tab out of the last field", TFault::AnswerLost, {7}, false,
-         "after the next Ctrl+S the row is stored 2 times; 2 rows stored; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"Tab out of the last field", TFault::AnswerLost, {10}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"Tab out of the last field", TFault::ServerKilled, {10}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, false,
-         "employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::AnswerLost, {6, 19, 20}, false,
-         "4 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::AnswerLost, {21, 22}, false,
-         "3 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}, false,
-         "2 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {38, 39, 40, 41, 49, 50, 51, 52}, false,
-         "3 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::AnswerLost, {42, 43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, false,
-         "employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::ServerKilled, {6, 19, 20}, false,
-         "4 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Datenbank konnte nicht gefunden werden!\""},
-        {"open the program", TFault::ServerKilled, {21, 22}, false,
-         "3 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}, false,
-         "2 boxes for one failure; employee 1001 cannot be chosen afterwards; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {38, 39, 40, 41, 49, 50, 51, 52}, false,
-         "3 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
-        {"open the program", TFault::ServerKilled, {42, 43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66}, false,
-         "2 boxes for one failure; the first box: \"Die Verbindung zum Datenbankserver ist unterbrochen. Sobald der Server wieder erreichbar ist, können Sie den Vorgang wiederholen.\""},
     };
     return faults;
 }
@@ -505,6 +516,10 @@ TEST_P(OfficeSweepTest, EveryExchangeFailsInTurnAndTheInvariantsHold)
     const TAction &action = Actions()[std::size_t(std::get<0>(GetParam()))];
     const TFault fault = std::get<1>(GetParam());
     const int slice = std::get<2>(GetParam());
+    if (action.NeedsCups) {
+        TestCups::Scheduler *cups = &TestCups::Shared();
+        KVR_REQUIRE_CUPS(cups);
+    }
 
     // The clean run: no failure, no box, and its exchanges counted.
     const TOutcome clean = RunOnce(action, TFault::None, 0);

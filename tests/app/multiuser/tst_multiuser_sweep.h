@@ -123,6 +123,8 @@ struct TAction
     // The entries the action's N are dealt to (N-th to entry (N - 1) mod
     // Slices), so that each entry stays well under a minute.
     int Slices = 1;
+    // It prints on the private CUPS queue.
+    bool NeedsCups = false;
 };
 
 const std::vector<TAction> &Actions();
