@@ -69,8 +69,10 @@ public:
     // connection works, also after being made anew; without a server it
     // tells the clerk in German that the connection is lost and that the
     // action can be repeated once the server is back, and says False.
-    // True without any connection (the start could not open one): the
-    // action reports that itself.
+    // A start that lost the server counts as a lost connection here, so the
+    // first action after it connects anew. True without any connection for
+    // another reason (the start could not open the file): the action
+    // reports that itself.
     bool EnsureConnection();
 
     // What a user of the connection (a frame with datasets on it) does
