@@ -257,15 +257,34 @@ QDate TfrmAbrMonat::ChosenMonth() const
 
 void TfrmAbrMonat::ReopenAt(const QString &field, const QVariant &value)
 {
+    // A renewal after a reading that failed finds the list closed, and
+    // leaves its transaction to the next reading.
+    if (!Transaction()->Active())
+        Transaction()->StartTransaction();
     Query()->Reopen();
-    Query()->Locate(field, value);
+    if (!field.isEmpty())
+        Query()->Locate(field, value);
+}
+
+void TfrmAbrMonat::ReopenAfterSave(const QString &field, const QVariant &value)
+{
+    FReopen = {field, value};
+}
+
+void TfrmAbrMonat::ReopenPending()
+{
+    if (!FReopen)
+        return;
+    ReopenAt(FReopen->first, FReopen->second);
+    FReopen.reset();
 }
 
 // --- list handlers
 
 bool TfrmAbrMonat::WritesSomething() const
 {
-    return FMonatSave != 0 || !FShown || ChosenMonth() != *FShown;
+    // A list still to be read after a save needs the server as a write does.
+    return FMonatSave != 0 || FReopen || !FShown || ChosenMonth() != *FShown;
 }
 
 void TfrmAbrMonat::DlgAnlegen()
@@ -290,14 +309,22 @@ void TfrmAbrMonat::DlgBearbeiten()
 void TfrmAbrMonat::EditInForm()
 {
     FMonatSave = 0;
+    FReopen.reset();
     ShowEditForm();
     // Saved or left: a save in doubt is the clerk's no more.
     FMonatSave = 0;
+    // Left while the list was not read after a save: it is read now.
+    ReopenPending();
 }
 
 void TfrmAbrMonat::SaveRow()
 {
-    if ((FMonatSave != 0 ? PutBackUncertain() : SaveChosen()) == TSaved::FormAgain)
+    const TSaved saved = FMonatSave != 0 ? PutBackUncertain() : SaveChosen();
+    // The list shows what became of the month. Should the connection be
+    // lost now, the form stays over a save that is done, and its next
+    // "Übernehmen" reads the list once the connection is made anew.
+    ReopenPending();
+    if (saved == TSaved::FormAgain)
         Abort();
 }
 
@@ -310,10 +337,8 @@ TfrmAbrMonat::TSaved TfrmAbrMonat::SaveChosen()
             return TSaved::Done;
         }
         FID = InsertMonat(month);
-        // Should the reading of the list fail now, the form that stays
-        // holds a month that is saved.
         FShown = month;
-        ReopenAt(AbrechMonat, month);
+        ReopenAfterSave(AbrechMonat, month);
         return TSaved::Done;
     }
     const QDate shown = *FShown;
@@ -327,12 +352,12 @@ TfrmAbrMonat::TSaved TfrmAbrMonat::SaveChosen()
         ErrorDlg(QStringLiteral("Abrechnungsmonat ist bereits vorhanden."));
     else if (UpdateMonat(FID, shown, month)) {
         FShown = month;
-        ReopenAt(QStringLiteral("ID"), FID);
+        ReopenAfterSave(QStringLiteral("ID"), FID);
     } else {
         // Another workstation changed or deleted the month since the list
         // read it: its change stays, and the list shows what is stored now.
         ErrorDlg(MonatGeloescht(FID) ? Geloescht : MonatGeaendert);
-        ReopenAt(QStringLiteral("ID"), FID);
+        ReopenAfterSave(QStringLiteral("ID"), FID);
     }
     return TSaved::Done;
 }
@@ -360,7 +385,7 @@ TfrmAbrMonat::TSaved TfrmAbrMonat::PutBackUncertain()
         // written only when he saves it again.
         FShown = now;
         FID = id;
-        ReopenAt(QStringLiteral("ID"), id);
+        ReopenAfterSave(QStringLiteral("ID"), id);
         return holdsChoice ? TSaved::Done : TSaved::FormAgain;
     }
     case TSaveMark::TOutcome::Deleted:
@@ -369,7 +394,7 @@ TfrmAbrMonat::TSaved TfrmAbrMonat::PutBackUncertain()
         ErrorDlg(Geloescht);
         FShown.reset();
         FID = 0;
-        Query()->Reopen();
+        ReopenAfterSave(QString(), QVariant());
         return TSaved::FormAgain;
     case TSaveMark::TOutcome::NotStored:
         break;

@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QSpinBox;
@@ -92,8 +93,13 @@ private:
     void FormShow(const QDate &Monat);
     // The first day of the chosen month.
     QDate ChosenMonth() const;
-    // The list read again, on the row of Field = Value.
+    // The list read again, on the row of Field = Value (no field: where
+    // it opens).
     void ReopenAt(const QString &field, const QVariant &value);
+    // The same at the end of the save under way; a reading that failed
+    // waits for the next save, or the form's close.
+    void ReopenAfterSave(const QString &field, const QVariant &value);
+    void ReopenPending();
     void ibdsAbrMonatCalcFields(TDataSet &dataSet);
     // The form over the month FID (0: a new one).
     void EditInForm();
@@ -115,6 +121,7 @@ private:
     // new month.
     std::optional<QDate> FShown;
     qint64 FID = 0;
+    std::optional<std::pair<QString, QVariant>> FReopen;
     // The month's write whose commit got no answer: its transaction (0:
     // none) and the month's key.
     qint64 FMonatSave = 0;

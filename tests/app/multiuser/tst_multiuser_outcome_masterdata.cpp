@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,10 +218,21 @@ TEST_P(MasterDataSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasL
     EXPECT_EQ(holding(Others, false), 0);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TCase> &info)
+std::string Named(const TCase &c)
 {
     static const char *const outcomes[] = {"Unchanged", "ChangedByAnother", "DeletedByAnother", "NotStored"};
-    return std::string(info.param.dialog.name) + outcomes[info.param.became];
+    return std::string(c.dialog.name) + outcomes[c.became];
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TCase> &info)
+{
+    return Named(info.param);
+}
+
+// The case's name where a failure shows its parameter.
+void PrintTo(const TCase &c, std::ostream *os)
+{
+    *os << Named(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, MasterDataSaveOutcomeTest, ::testing::ValuesIn(Cases()), CaseName);

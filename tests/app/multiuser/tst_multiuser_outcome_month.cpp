@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -120,55 +121,55 @@ TEST_P(MonthSaveOutcomeTest, TheClerkIsToldWhatBecameOfAMonthWhoseAnswerWasLost)
             QWidget *grid = window->dsList->DBGrid;
             // The form, once the list opens it.
             const auto drive = [&](TMasterDataDialog *form) {
-                    form->activateWindow();
-                    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-                    auto *month = form->findChild<QComboBox *>(QStringLiteral("cbMonat"));
-                    auto *year = form->findChild<QSpinBox *>(QStringLiteral("sedtJahr"));
-                    ASSERT_TRUE(month && year);
-                    const auto onShow = [&] { return month->currentText() + QLatin1Char(' ') + year->text(); };
-                    // Mai 2030: the month list from its top, then the year typed over.
-                    QTest::keyClick(form->windowHandle(), Qt::Key_Home);
-                    for (int i = 0; i < 4; ++i)
-                        QTest::keyClick(form->windowHandle(), Qt::Key_Down);
-                    QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
-                    QTest::keyClick(form->windowHandle(), Qt::Key_A, Qt::ControlModifier);
-                    clerk::Type(QStringLiteral("2030"));
-                    ASSERT_EQ(onShow(), QStringLiteral("Mai 2030"));
-                    const QMetaObject::Connection atCommit =
-                        QObject::connect(form->Transaction(), &TIBTransaction::Committing, [&] {
-                            if (std::exchange(armed, true))
-                                return;
-                            if (committed)
-                                relay.LoseNextAnswer();
-                            else
-                                relay.CutAtFirstBurstOver(0, [] {});
-                        });
-                    clerk::Key(Qt::Key_F10);
-                    QObject::disconnect(atCommit);
-                    ASSERT_TRUE(armed);
-                    EXPECT_TRUE(relay.Failed());
-                    lost = TakeMessages();
-                    ASSERT_TRUE(form->isVisible()) << "the form stays with the clerk's choice";
-                    EXPECT_EQ(onShow(), QStringLiteral("Mai 2030"));
-                    EXPECT_EQ(Value(chosen), committed ? 1 : 0);
-                    if (!meanwhile.isEmpty())
-                        Exec({meanwhile});
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+                auto *month = form->findChild<QComboBox *>(QStringLiteral("cbMonat"));
+                auto *year = form->findChild<QSpinBox *>(QStringLiteral("sedtJahr"));
+                ASSERT_TRUE(month && year);
+                const auto onShow = [&] { return month->currentText() + QLatin1Char(' ') + year->text(); };
+                // Mai 2030: the month list from its top, then the year typed over.
+                QTest::keyClick(form->windowHandle(), Qt::Key_Home);
+                for (int i = 0; i < 4; ++i)
+                    QTest::keyClick(form->windowHandle(), Qt::Key_Down);
+                QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+                QTest::keyClick(form->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                clerk::Type(QStringLiteral("2030"));
+                ASSERT_EQ(onShow(), QStringLiteral("Mai 2030"));
+                const QMetaObject::Connection atCommit =
+                    QObject::connect(form->Transaction(), &TIBTransaction::Committing, [&] {
+                        if (std::exchange(armed, true))
+                            return;
+                        if (committed)
+                            relay.LoseNextAnswer();
+                        else
+                            relay.CutAtFirstBurstOver(0, [] {});
+                    });
+                clerk::Key(Qt::Key_F10);
+                QObject::disconnect(atCommit);
+                ASSERT_TRUE(armed);
+                EXPECT_TRUE(relay.Failed());
+                lost = TakeMessages();
+                ASSERT_TRUE(form->isVisible()) << "the form stays with the clerk's choice";
+                EXPECT_EQ(onShow(), QStringLiteral("Mai 2030"));
+                EXPECT_EQ(Value(chosen), committed ? 1 : 0);
+                if (!meanwhile.isEmpty())
+                    Exec({meanwhile});
 
-                    clerk::Key(Qt::Key_F10);
-                    told = TakeMessages();
-                    EXPECT_EQ(form->isVisible(), stays);
-                    EXPECT_EQ(Value(holds), 1);
-                    formDriven = true;
-                    if (!form->isVisible())
-                        return;
-                    shown = onShow();
-                    heldAt = Value(chosen) == 0 ? QStringLiteral("nothing written")
-                                                : QStringLiteral("written unconfirmed");
-                    // Saved again, after being told.
-                    clerk::Key(Qt::Key_F10);
-                    EXPECT_EQ(TakeMessages(), QStringList());
-                    EXPECT_FALSE(form->isVisible());
-                };
+                clerk::Key(Qt::Key_F10);
+                told = TakeMessages();
+                EXPECT_EQ(form->isVisible(), stays);
+                EXPECT_EQ(Value(holds), 1);
+                formDriven = true;
+                if (!form->isVisible())
+                    return;
+                shown = onShow();
+                heldAt = Value(chosen) == 0 ? QStringLiteral("nothing written")
+                                            : QStringLiteral("written unconfirmed");
+                // Saved again, after being told.
+                clerk::Key(Qt::Key_F10);
+                EXPECT_EQ(TakeMessages(), QStringList());
+                EXPECT_FALSE(form->isVisible());
+            };
             if (c.kind == ChangedMonth) {
                 // The list opens on the current month, Februar; März follows.
                 clerk::Key(Qt::Key_Down, Qt::NoModifier, grid);
@@ -199,6 +200,12 @@ TEST_P(MonthSaveOutcomeTest, TheClerkIsToldWhatBecameOfAMonthWhoseAnswerWasLost)
         EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where ID = 73 and ABRECHMONAT = '2030-05-01'")),
                   1);
     }
+}
+
+// The case's name where a failure shows its parameter.
+void PrintTo(const TCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
 
 const TCase Cases[] = {

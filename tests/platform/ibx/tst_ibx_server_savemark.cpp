@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 enum TBecame { Unchanged, ChangedMeanwhile, DeletedMeanwhile, NotStored };
@@ -121,6 +123,12 @@ TEST_P(NewRowOutcomeTest, ANewRowsOutcomeIsReadFromItsMark)
     EXPECT_EQ(mark.Outcome(other.sql, QStringLiteral("P"), id, saved), expected[c.became]);
     // What the server holds: the row once as written, as changed, or none.
     EXPECT_EQ(count(QStringLiteral("1 = 1")), c.became == DeletedMeanwhile || c.became == NotStored ? 0 : 1);
+}
+
+// The case's name where a failure shows its parameter.
+void PrintTo(const TCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
 
 const TCase Cases[] = {
