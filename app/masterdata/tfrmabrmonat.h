@@ -18,10 +18,13 @@
 // and changed by another workstation since (told; the form stays with his
 // choice unless the month holds it, written only by his next save), deleted
 // by another workstation (told; his choice comes back as a new month), or
-// not stored (the save goes on). A month that movement rows use cannot be changed; the
-// database refuses to delete it (and one that notes use), and the dialog
-// one that employees belong to, with the same in-use message. The
-// current-month setting is cleared only once a delete has committed.
+// not stored (the save goes on). The list is read again inside the save;
+// a reading that failed is done by the next "Übernehmen".
+//
+// A month that movement rows use cannot be changed; the database refuses
+// to delete it (and one that notes use), and the dialog one that employees
+// belong to, with the same in-use message. The current-month setting is
+// cleared only once a delete has committed.
 //
 // The list reads in a transaction of the dialog's own, so that its commits
 // and rollbacks never touch the capture frame's work.
@@ -96,8 +99,8 @@ private:
     // The list read again, on the row of Field = Value (no field: where
     // it opens).
     void ReopenAt(const QString &field, const QVariant &value);
-    // The same at the end of the save under way; a reading that failed
-    // waits for the next save, or the form's close.
+    // The same at the end of the save under way (ReopenPending); one that
+    // failed waits for the next save, or the form's close.
     void ReopenAfterSave(const QString &field, const QVariant &value);
     void ReopenPending();
     void ibdsAbrMonatCalcFields(TDataSet &dataSet);

@@ -42,6 +42,11 @@ struct TCase
     TBecame became;
 };
 
+bool IsNote(TKind kind)
+{
+    return kind == FirstNote || kind == ChangedNote;
+}
+
 const QString Note = QStringLiteral("Krank vom 10.02. bis 12.02.");
 const QString OtherNote = QStringLiteral("Krank bis 14.02.");
 const QString EarlierNote = QStringLiteral("Urlaub ab 17.02.");
@@ -105,7 +110,7 @@ protected:
     // whose key is Key.
     static QString Meanwhile(TKind kind, TBecame became, qint64 key)
     {
-        const bool note = kind == FirstNote || kind == ChangedNote;
+        const bool note = IsNote(kind);
         switch (became) {
         case NotStoredKeyTaken:
             return QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, "
@@ -129,7 +134,7 @@ protected:
     // other workstation wrote).
     qint64 StoredWith(TKind kind, bool other) const
     {
-        if (kind == FirstNote || kind == ChangedNote)
+        if (IsNote(kind))
             return Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
                                         "ABRECHNUNGSMONATID = 72 and NACHRICHT = '%1'")
                              .arg(other ? OtherNote : Note));
@@ -139,15 +144,15 @@ protected:
 
     qint64 Count(TKind kind) const
     {
-        return Value(kind == FirstNote || kind == ChangedNote ? QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")
-                                       : QStringLiteral("select count(*) from KVR_BEWDAT"));
+        return Value(IsNote(kind) ? QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")
+                                  : QStringLiteral("select count(*) from KVR_BEWDAT"));
     }
 
     // What the frame shows of the record of Kind.
     static QString Shown(Workstation &workstation, TKind kind)
     {
-        return kind == FirstNote || kind == ChangedNote ? workstation.Frame().memoInfo->toPlainText()
-                                 : QString::number(workstation.F("ARBEITSSTUNDEN")->AsFloat());
+        return IsNote(kind) ? workstation.Frame().memoInfo->toPlainText()
+                            : QString::number(workstation.F("ARBEITSSTUNDEN")->AsFloat());
     }
 
     static QStringList TakeMessages(ScriptedMsgDlg &messages)
@@ -163,7 +168,7 @@ protected:
 TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
 {
     const TCase &c = GetParam();
-    const bool note = c.kind == FirstNote || c.kind == ChangedNote;
+    const bool note = IsNote(c.kind);
     const QString stored = note ? QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.")
                                 : QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits "
                                                  "gespeichert.");
