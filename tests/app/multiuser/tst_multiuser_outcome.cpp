@@ -1,5 +1,6 @@
 // What became of a save whose answer was lost is read from the server, never
-// guessed from the values: a new row, a changed row and a first note, saved
+// guessed from the values: a new row, a changed row, a first note and a
+// changed note, saved
 // by Ctrl+S in the shown main window through a relay that loses the commit's
 // answer (the commit went through) or cuts the connection before the commit
 // reaches the server (it did not), while another workstation keeps the record
@@ -23,7 +24,7 @@ namespace {
 using MultiUser::TAtCommit;
 using MultiUser::Workstation;
 
-enum TKind { NewRow, ChangedRow, FirstNote };
+enum TKind { NewRow, ChangedRow, FirstNote, ChangedNote };
 enum TBecame {
     Unchanged,
     ChangedMeanwhile,
@@ -41,14 +42,20 @@ struct TCase
     TBecame became;
 };
 
+bool IsNote(TKind kind)
+{
+    return kind == FirstNote || kind == ChangedNote;
+}
+
 const QString Note = QStringLiteral("Krank vom 10.02. bis 12.02.");
 const QString OtherNote = QStringLiteral("Krank bis 14.02.");
+const QString EarlierNote = QStringLiteral("Urlaub ab 17.02.");
 
 class OfficeSaveOutcomeTest : public MultiUser::ServerTest, public ::testing::WithParamInterface<TCase>
 {
 protected:
     // No rows and notes; for a changed row, row 9001 of employee 1001 with
-    // 8 hours.
+    // 8 hours; for a changed note, his note of the month.
     void Prepare(TKind kind) const
     {
         Exec({QStringLiteral("delete from KVR_BEWDAT"), QStringLiteral("delete from KVR_BENACHRICHTIGUNGEN")});
@@ -57,10 +64,15 @@ protected:
                                  "KOSTENSTELLE, LOHNART, ARBEITSTAGE, ARBEITSSTUNDEN, VERGUETUNG, UEBERSTUNDEN, "
                                  "UEBERSTUNDENZUSCHLAG, MANDANTID, IMPORTIERT, GEAENDERT) values (9001, 101, 72, "
                                  "'2014-02-03', '2014-02-07', 51, 81, 1, 8, 12.5, 0, 0, 5, 0, '2014-02-10 08:00')")});
+        if (kind == ChangedNote)
+            Exec({QStringLiteral("insert into KVR_BENACHRICHTIGUNGEN (ID, PERSONALID, ABRECHNUNGSMONATID, NACHRICHT) "
+                                 "values (9101, 101, 72, '%1')")
+                      .arg(EarlierNote)});
     }
 
-        // The work of Kind typed for employee 1001: a new row (Ctrl+N) or a
-    // change of row 9001 ("Bearbeiten") to 7.5 hours, or the first note.
+    // The work of Kind typed for employee 1001: a new row (Ctrl+N) or a
+    // change of row 9001 ("Bearbeiten") to 7.5 hours, the first note, or
+    // his note of the month typed over (all of it selected by keys).
     static void TypeWork(Workstation &workstation, TKind kind)
     {
         TframeBewdat &frame = workstation.Frame();
@@ -84,6 +96,13 @@ protected:
             frame.memoInfo->setFocus();
             QTest::keyClicks(frame.memoInfo, Note);
             break;
+        case ChangedNote:
+            ASSERT_EQ(frame.memoInfo->toPlainText(), EarlierNote);
+            frame.memoInfo->setFocus();
+            QTest::keyClick(frame.memoInfo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(frame.memoInfo, Note);
+            ASSERT_EQ(frame.memoInfo->toPlainText(), Note);
+            break;
         }
     }
 
@@ -91,7 +110,7 @@ protected:
     // whose key is Key.
     static QString Meanwhile(TKind kind, TBecame became, qint64 key)
     {
-        const bool note = kind == FirstNote;
+        const bool note = IsNote(kind);
         switch (became) {
         case NotStoredKeyTaken:
             return QStringLiteral("insert into KVR_BEWDAT (ID, PERSONALNUMMER, AMONAT, ANFANGSDATUM, ENDDATUM, "
@@ -115,7 +134,7 @@ protected:
     // other workstation wrote).
     qint64 StoredWith(TKind kind, bool other) const
     {
-        if (kind == FirstNote)
+        if (IsNote(kind))
             return Value(QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN where PERSONALID = 101 and "
                                         "ABRECHNUNGSMONATID = 72 and NACHRICHT = '%1'")
                              .arg(other ? OtherNote : Note));
@@ -125,15 +144,15 @@ protected:
 
     qint64 Count(TKind kind) const
     {
-        return Value(kind == FirstNote ? QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")
-                                       : QStringLiteral("select count(*) from KVR_BEWDAT"));
+        return Value(IsNote(kind) ? QStringLiteral("select count(*) from KVR_BENACHRICHTIGUNGEN")
+                                  : QStringLiteral("select count(*) from KVR_BEWDAT"));
     }
 
     // What the frame shows of the record of Kind.
     static QString Shown(Workstation &workstation, TKind kind)
     {
-        return kind == FirstNote ? workstation.Frame().memoInfo->toPlainText()
-                                 : QString::number(workstation.F("ARBEITSSTUNDEN")->AsFloat());
+        return IsNote(kind) ? workstation.Frame().memoInfo->toPlainText()
+                            : QString::number(workstation.F("ARBEITSSTUNDEN")->AsFloat());
     }
 
     static QStringList TakeMessages(ScriptedMsgDlg &messages)
@@ -149,7 +168,7 @@ protected:
 TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
 {
     const TCase &c = GetParam();
-    const bool note = c.kind == FirstNote;
+    const bool note = IsNote(c.kind);
     const QString stored = note ? QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert.")
                                 : QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits "
                                                  "gespeichert.");
@@ -265,6 +284,10 @@ const TCase Cases[] = {
     {"NoteChangedByAnother", FirstNote, ChangedMeanwhile},
     {"NoteDeletedByAnother", FirstNote, DeletedMeanwhile},
     {"NoteNotStored", FirstNote, NotStored},
+    {"ChangedNoteUnchanged", ChangedNote, Unchanged},
+    {"ChangedNoteChangedByAnother", ChangedNote, ChangedMeanwhile},
+    {"ChangedNoteDeletedByAnother", ChangedNote, DeletedMeanwhile},
+    {"ChangedNoteNotStored", ChangedNote, NotStored},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OfficeSaveOutcomeTest, ::testing::ValuesIn(Cases),
