@@ -820,9 +820,9 @@ QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool last)
         edit->SetDropDownTyp(ddKalender);
         return edit;
     }
-    if (IsLookupField(FieldName)) {
+    if (TCaptureLookups::IsLookupField(FieldName)) {
         auto *edit = made(new TExitEdit<TDBEditEx>(panelEingabe), last);
-        BindLookupEditor(edit, FieldName);
+        FLookups.BindLookupEditor(edit, FieldName);
         return edit;
     }
     // With the save button a plain edit leaves saving to the button.
@@ -837,7 +837,7 @@ void TframeBewdat::CreateEingabeEditor(const QString &FieldName, int i)
     editor->setGeometry(130, RowTop(i), 100, 23);
     editor->show();
 
-    if (IsLookupField(FieldName)) {
+    if (TCaptureLookups::IsLookupField(FieldName)) {
         auto *panel = static_cast<TAnchoredPanel *>(panelEingabe);
         TQORLabel *name = NewLabel(panel, QStringLiteral("lbldb") + FieldName, QString());
         name->setGeometry(253, RowTop(i), qMax(0, panel->width() - 253 - 270), 23);

@@ -21,6 +21,8 @@
 
 #include "app/capture/calclohn.h"
 #include "app/capture/newrowrule.h"
+#include "app/capture/tcapturelookups.h"
+#include "app/capture/tnewrowread.h"
 #include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
@@ -97,9 +99,9 @@ public:
     bool PostBeforeReload() override;
     QString PersonalNr() const override;
     qint64 RememberedPersonalID() const override { return FPersonalID; }
-    qint64 RememberedLohnartID() const override { return FLohnartID; }
-    qint64 RememberedKostenstelleID() const override { return FKostenstelleID; }
-    qint64 RememberedKostentraegerID() const override { return FKostentraegerID; }
+    qint64 RememberedLohnartID() const override { return FLookups.RememberedLohnartID(); }
+    qint64 RememberedKostenstelleID() const override { return FLookups.RememberedKostenstelleID(); }
+    qint64 RememberedKostentraegerID() const override { return FLookups.RememberedKostentraegerID(); }
 
     // --- capture columns and input panel
     void BuildGridColumns();
@@ -115,9 +117,6 @@ public:
     // The grid's columns in display order (the wage column last).
     const QList<TGridColumn> &GridColumns() const { return FGridColumns; }
 
-    // Kind "KST", "KTR" or "LOHNART"; the number in its stored form.
-    QString LookupBezeichnung(const QString &Number, const QString &Kind);
-    void ShowLookupNames();
     void FocusEditor(const QString &FieldName);
     // The editor when it is enabled, else the note memo.
     void FocusEingabeFeld(const QString &FieldName);
@@ -125,14 +124,6 @@ public:
     void SetLookupName(const QString &FieldName, const QString &text);
     // "edt" + FieldName, nullptr when the field has no editor now.
     QWidget *Editor(const QString &FieldName) const;
-
-    // Pick (button) and find (input check) of the lookup editors.
-    void edtKostenstelleClick();
-    void edtKostenstelleFind(bool &Gefunden);
-    void edtKostentraegerClick();
-    void edtKostentraegerFind(bool &Gefunden);
-    void edtLohnartClick();
-    void edtLohnartFind(bool &Gefunden);
 
     // The frame's labels in their own light blue, over what the form's
     // styling gave them (the main window styles every control on its first
@@ -258,6 +249,10 @@ public:
     void cxGridBewDatdbTV1FocusedRecordChanged();
 
 private:
+    // The frame's parts work on its widgets and datasets and save through
+    // its rules.
+    friend class TCaptureLookups;
+
     // The frame's controls, datasets and actions.
     // Every post and delete of a row or the note is committed (retaining)
     // by the dataset itself, as part of it, wherever it comes from.
@@ -288,52 +283,13 @@ private:
     // After a failed statement; on a lost connection the rollback's own
     // failure is not the news (the server discards the work).
     void RollbackFrameTransaction();
-    // Cost centre, cost unit and wage type have lookup editors.
-    static bool IsLookupField(const QString &FieldName);
-    // The button (pick) and the input check (find) of a lookup editor.
-    void BindLookupEditor(TDBEditEx *edit, const QString &FieldName);
-    // Kind: the index of cost centre, cost unit or wage type in the
-    // frame's table of lookups.
-    void PickLookup(int kind, qint64 &remembered);
-    bool FindLookup(int kind);
-    void StoreLookup(int kind, qint64 id, const QString &nummer);
-    void ShowLookupName(int kind);
     bool ButtonSpeichern() const;
 
-    // What a new row takes from the server, read in one statement: the
-    // month's first day, the employee's last row of the month, and what the
-    // look-ups of that row's numbers find (the names shown beside them, the
-    // wage type's booking kind, processing code and factor).
-    struct TNewRowRead
-    {
-        // Invalid without the month's row.
-        QDate First;
-        bool LastRow = false;
-        // The last row's numbers and amounts by column.
-        QMap<QString, QString> Texts;
-        QMap<QString, double> Values;
-        // By kind of look-up, as LookupBezeichnung finds them.
-        QString Names[3];
-        bool LohnartFound = false;
-        QString Buchart;
-        QString Verarbkz;
-        // Scaled by 100.
-        qint64 Faktor = 0;
-    };
     TNewRowRead ReadNewRow(const QString &PersonalNr);
-    // The select list and, in Joins, the joins on the row aliased Row that
-    // look its numbers up as LookupBezeichnung and the wage type's change
-    // do (in the client of the parameter MANDANTID); TakeLookups puts what
-    // they found into Read.
-    static QString LookupsOfRow(const QString &Row, QString &Joins);
-    static void TakeLookups(TIBSQL &Sql, TNewRowRead &Read);
     // The read of the new row being typed, nullptr when none is: its
     // carried-over numbers' names and wage type come from it, looked up
     // already.
     const TNewRowRead *NewRowRead() const;
-    // The names beside the new row's numbers: a number carried over from
-    // the last row has the name Read found for it, any other is looked up.
-    void ShowNewRowNames(const TNewRowRead &Read);
 
     // Rows, checks and notes.
     // The wage amounts' reporter of this frame (set once by the constructor).
@@ -448,7 +404,6 @@ private:
         TframeBewdat &FFrame;
     };
     void CommitWrite();
-    void ClearLookupNames();
     QDate AbrMonatFirstDate();
     // Runs Query in the frame's own read-committed transaction (started
     // when needed; OpenBewegdaten ends it), on a statement kept for the
@@ -498,8 +453,6 @@ private:
     std::map<QString, std::unique_ptr<TIBSQL>> FFrameReads;
     QList<TGridColumn> FGridColumns;
     qint64 FPersonalID = 0;
-    qint64 FLohnartID = 0;
-    qint64 FKostenstelleID = 0;
-    qint64 FKostentraegerID = 0;
     TLohnReporter FLohnReporter;
+    TCaptureLookups FLookups{*this, FMain};
 };

@@ -123,7 +123,7 @@ void TframeBewdat::PutBackKept()
            || held;
     FKeptNote = TTyped();
     FKeptNoteSave = 0;
-    ShowLookupNames();
+    FLookups.ShowLookupNames();
     if (told.contains(DeletedMeanwhile))
         ErrorDlg(told.join(QStringLiteral("\r\n")));
     else if (!told.isEmpty())

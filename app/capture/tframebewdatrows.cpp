@@ -180,7 +180,7 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         // His rows are on show already: a row or note being typed for him
         // stays as it is, touched or not.
         Gefunden = true;
-        ShowLookupNames();
+        FLookups.ShowLookupNames();
         return;
     }
     if (pending) {
@@ -203,7 +203,7 @@ void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
         const TSwitchHeld held(*this);
         Gefunden = OpenBewegdaten(nummer);
         opened = true;
-        ShowLookupNames();
+        FLookups.ShowLookupNames();
     } catch (const Exception &e) {
         if (opened || !keepShown(e))
             throw;
@@ -304,7 +304,7 @@ bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
     // The frame's reads run in a read-committed transaction: ending it here
     // keeps it from living for the whole session.
     CommitFrameTransaction();
-    ClearLookupNames();
+    FLookups.ClearLookupNames();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
     if (!transaction->InTransaction())
         transaction->StartTransaction();
@@ -350,7 +350,7 @@ void TframeBewdat::ShowNoPerson()
     FOpenPersonalNr.clear();
     FLohnTexts.clear();
     edtPersonalName->clear();
-    ClearLookupNames();
+    FLookups.ClearLookupNames();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
     if (!transaction->InTransaction())
         transaction->StartTransaction();
@@ -401,14 +401,14 @@ bool TframeBewdat::IsUebernahmeFeld(const QString &FieldName)
     return FOptions.CarriedOver(FieldName);
 }
 
-TframeBewdat::TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
+TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
 {
     // One statement, one round trip to the server for each new row: the
     // month, the row captured last (whatever order the engine returns them
     // in) and the look-ups of its numbers, each of them also without the
     // others.
     QString joins;
-    const QString lookups = LookupsOfRow(QStringLiteral("B"), joins);
+    const QString lookups = TCaptureLookups::LookupsOfRow(QStringLiteral("B"), joins);
     const QString query =
         QStringLiteral("SELECT M.ABRECHMONAT AS NEUER_MONAT, B.*, %1 FROM RDB$DATABASE LEFT JOIN KVR_MONAT M ON M.ID = "
                        ":AMONAT LEFT JOIN (SELECT FIRST 1 * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
@@ -436,12 +436,12 @@ TframeBewdat::TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
                 else if (feld.Art == TFeldArt::Betrag)
                     read.Values[column] = sql.FieldByName(column).AsDouble();
             }
-            TakeLookups(sql, read);
+            TCaptureLookups::TakeLookups(sql, read);
         });
     return read;
 }
 
-const TframeBewdat::TNewRowRead *TframeBewdat::NewRowRead() const
+const TNewRowRead *TframeBewdat::NewRowRead() const
 {
     // Every new row is read anew, so the read kept belongs to the new row
     // as long as the rows are inserting.
@@ -643,12 +643,6 @@ void TframeBewdat::CommitWrite()
         transaction->CommitRetaining();
 }
 
-void TframeBewdat::ClearLookupNames()
-{
-    for (const char *feld : {"KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART"})
-        SetLookupName(QLatin1String(feld), QString());
-}
-
 bool TframeBewdat::PostBeforeReload()
 {
     // The reload closes the note as well: a note being typed is asked for
@@ -770,7 +764,7 @@ void TframeBewdat::actSpeichernExecute()
 void TframeBewdat::actVerwerfenExecute()
 {
     DiscardPending();
-    ShowLookupNames();
+    FLookups.ShowLookupNames();
 }
 
 void TframeBewdat::actAnlegenExecute()
@@ -821,7 +815,7 @@ void TframeBewdat::actLoeschenExecute()
         return;
     }
     // The names beside the numbers are those of the row now shown.
-    ShowLookupNames();
+    FLookups.ShowLookupNames();
 }
 
 // --- dataset events
@@ -861,7 +855,7 @@ void TframeBewdat::ibdsBewegdatenNewRecord()
     }
     field("MANDANTID")->SetAsLargeInt(FMain.MandantID());
     // Carried-over numbers show their names at once, empty ones none.
-    ShowNewRowNames(read);
+    FLookups.ShowNewRowNames(read);
 }
 
 void TframeBewdat::ibdsBewegdatenBeforePost()
@@ -966,4 +960,23 @@ void TframeBewdat::QueueLohnBox(const QString &message, void (*box)(const QStrin
         return;
     FLohnTexts.append(message);
     QMetaObject::invokeMethod(this, [message, box] { box(message); }, Qt::QueuedConnection);
+}
+
+// --- grid events
+
+void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
+{
+    // The names only show the row now current: a read that fails on a lost
+    // connection (which the clerk is told of when it is first found) leaves
+    // them empty and must not stop what moved the row, a discard or the
+    // window closing among them.
+    try {
+        if (const TNewRowRead *newRow = NewRowRead())
+            FLookups.ShowNewRowNames(*newRow);
+        else
+            FLookups.ShowLookupNames();
+    } catch (const Exception &) {
+        FLookups.ClearLookupNames();
+    }
+    UpdateActions();
 }
