@@ -265,9 +265,9 @@ void TframeBewdat::CreatePanel1()
     edtPersonalNr->SetDropDownTyp(ddSelf);
     if (TEditButton *button = edtPersonalNr->EditButton())
         button->setFixedSize(20, 22);
-    edtPersonalNr->OnButtonClick = [this](QObject *, int, int) { edtPersonalNrButtonClick(); };
-    edtPersonalNr->OnFind = [this](QObject *, bool &Gefunden) { edtPersonalNrFind(Gefunden); };
-    connect(edtPersonalNr, &QLineEdit::textChanged, this, [this] { edtPersonalNrChange(); });
+    edtPersonalNr->OnButtonClick = [this](QObject *, int, int) { FSwitch.edtPersonalNrButtonClick(); };
+    edtPersonalNr->OnFind = [this](QObject *, bool &Gefunden) { FSwitch.edtPersonalNrFind(Gefunden); };
+    connect(edtPersonalNr, &QLineEdit::textChanged, this, [this] { FSwitch.edtPersonalNrChange(); });
     labPersonalNr->setBuddy(edtPersonalNr);
 
     edtPersonalName = new QLineEdit(Panel1);
@@ -895,10 +895,8 @@ void TframeBewdat::EnableEditor(const QString &FieldName, bool enabled)
 
 void TframeBewdat::SetLookupName(const QString &FieldName, const QString &text)
 {
-    if (FSwitchHeld > 0) {
-        FPendingNames.insert(FieldName, text);
+    if (FSwitch.HoldLookupName(FieldName, text))
         return;
-    }
     if (auto *label = panelEingabe->findChild<TQORLabel *>(QStringLiteral("lbldb") + FieldName,
                                                            Qt::FindDirectChildrenOnly))
         label->setText(text);

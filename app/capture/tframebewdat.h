@@ -22,6 +22,7 @@
 #include "app/capture/calclohn.h"
 #include "app/capture/newrowrule.h"
 #include "app/capture/tcapturelookups.h"
+#include "app/capture/temployeeswitch.h"
 #include "app/capture/tnewrowread.h"
 #include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
@@ -98,7 +99,7 @@ public:
     void ReadCaptureOptions() override;
     bool PostBeforeReload() override;
     QString PersonalNr() const override;
-    qint64 RememberedPersonalID() const override { return FPersonalID; }
+    qint64 RememberedPersonalID() const override { return FSwitch.RememberedPersonalID(); }
     qint64 RememberedLohnartID() const override { return FLookups.RememberedLohnartID(); }
     qint64 RememberedKostenstelleID() const override { return FLookups.RememberedKostenstelleID(); }
     qint64 RememberedKostentraegerID() const override { return FLookups.RememberedKostentraegerID(); }
@@ -131,38 +132,18 @@ public:
     void StyleLabels();
 
     // --- person, rows, checks, saving and notes
-    void edtPersonalNrFind(bool &Gefunden);
-    // The employee of a personnel number in the current client and month,
-    // as "Name, Vorname"; false when there is none. The employee dialog's own
-    // find stays for the dialog: building one costs more than the switch.
-    bool FindPersonalName(const QString &PersonalNr, QString &Name);
-    void edtPersonalNrButtonClick();
-    // Rows, grid and actions open for input by the number the edit holds.
-    void edtPersonalNrChange();
-    // Puts a whole number into the edit and confirms it at once, as a choice
-    // from the pick list does; false when the input check refused it. Such a
-    // number is never one still being typed: panel, grid and actions take
-    // the confirmation's outcome once instead of closing for the number set
-    // and opening again for the number confirmed.
-    bool EnterPersonalNr(const QString &PersonalNr);
-    // Opens the rows and the note of a person. False for an empty number,
-    // and for one that names no employee or (through SQL) several of them
-    // in the client and month: then no employee's rows are open.
-    bool OpenBewegdaten(const QString &PersonalNr);
+    // The number edit's input check and pick list, a number confirmed at
+    // once and an employee's rows opened: the employee switch does them.
+    void edtPersonalNrFind(bool &Gefunden) { FSwitch.edtPersonalNrFind(Gefunden); }
+    void edtPersonalNrButtonClick() { FSwitch.edtPersonalNrButtonClick(); }
+    bool EnterPersonalNr(const QString &PersonalNr) { return FSwitch.EnterPersonalNr(PersonalNr); }
+    bool OpenBewegdaten(const QString &PersonalNr) { return FSwitch.OpenBewegdaten(PersonalNr); }
     bool ValidateBewegdaten();
     bool CheckPflichtfeld(const QString &FieldName, const QString &Text);
     bool IsUebernahmeFeld(const QString &FieldName);
     // The month's first day in the short date format, empty without the
     // month row.
     QString GetAbrMonatFirstDay();
-    qint64 GetPersonalID(const QString &PersonalNr);
-    // The employees of the number in the current client and month: at most
-    // two, enough to tell one from several.
-    QList<qint64> PersonalIDs(const QString &PersonalNr);
-    // Runs Select (a statement with the parameters PERSONALNR, MANDANTID and
-    // ABRMONAT) for the number in the current client and month; Row gets
-    // each row found.
-    void ReadPersonal(const QString &Select, const QString &PersonalNr, const std::function<void(TIBSQL &)> &Row);
     // Leaving the last editor: by Tab or Enter the clerk confirms the row,
     // which is saved even when nobody changed it (every value carried over);
     // a row nobody changed and left otherwise (a click, Shift+Tab) stays as
@@ -252,6 +233,7 @@ private:
     // The frame's parts work on its widgets and datasets and save through
     // its rules.
     friend class TCaptureLookups;
+    friend class TEmployeeSwitch;
 
     // The frame's controls, datasets and actions.
     // Every post and delete of a row or the note is committed (retaining)
@@ -384,25 +366,6 @@ private:
     // After a note's save failed: the lock of JoinStoredNote goes. False.
     bool ReleaseNoteLock();
     void DiscardPending();
-    // No employee's rows open: the name, rows and note emptied, the input
-    // panel closed; the grid keeps its columns.
-    void ShowNoPerson();
-    // The rows and the note closed and opened again (for another employee,
-    // or read anew) reach the frame's widgets as one change while it lives:
-    // UpdateActions, the grid's navigator, the look-up names and the
-    // controls bound to the datasets' fields wait for its end, so that a
-    // widget whose state or text ends as it began is not touched.
-    class TSwitchHeld
-    {
-    public:
-        explicit TSwitchHeld(TframeBewdat &frame);
-        ~TSwitchHeld();
-        TSwitchHeld(const TSwitchHeld &) = delete;
-        TSwitchHeld &operator=(const TSwitchHeld &) = delete;
-
-    private:
-        TframeBewdat &FFrame;
-    };
     void CommitWrite();
     QDate AbrMonatFirstDate();
     // Runs Query in the frame's own read-committed transaction (started
@@ -411,8 +374,6 @@ private:
     void ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
                       const std::function<void(TIBSQL &)> &Read);
 
-    // The personnel number whose rows and note are open.
-    QString FOpenPersonalNr;
     // What the row and the note held when the connection was lost, until
     // it is back in its dataset.
     TTyped FKeptRow;
@@ -431,12 +392,6 @@ private:
     // The options the input panel was built from, which a new row and a
     // save ask.
     TCaptureOptions FOptions;
-    int FSwitchHeld = 0;
-    bool FActionsPending = false;
-    // The look-up names set while the switch is held, by field name.
-    QHash<QString, QString> FPendingNames;
-    // EnterPersonalNr is setting the number it confirms.
-    bool FNumberEntering = false;
     // The save under way has made sure of the connection.
     bool FConnectionChecked = false;
     // The settings read at every automatic save, on the frame's transaction
@@ -452,7 +407,7 @@ private:
     // ReadFrameRow's statements by their query.
     std::map<QString, std::unique_ptr<TIBSQL>> FFrameReads;
     QList<TGridColumn> FGridColumns;
-    qint64 FPersonalID = 0;
     TLohnReporter FLohnReporter;
     TCaptureLookups FLookups{*this, FMain};
+    TEmployeeSwitch FSwitch{*this, FMain};
 };

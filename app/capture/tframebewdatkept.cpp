@@ -99,10 +99,10 @@ void TframeBewdat::PutBackKept()
     // Rows and note as another workstation may have changed them meanwhile,
     // with what was typed on top. What is kept goes only once it is back:
     // a failure before keeps it for the next renewal.
-    if (FOpenPersonalNr.isEmpty() || !OpenBewegdaten(FOpenPersonalNr)) {
-        if (!FOpenPersonalNr.isEmpty())
+    if (FSwitch.OpenPersonalNr().isEmpty() || !FSwitch.OpenBewegdaten(FSwitch.OpenPersonalNr())) {
+        if (!FSwitch.OpenPersonalNr().isEmpty())
             InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
-        ShowNoPerson();
+        FSwitch.ShowNoPerson();
         FKeptRow = TTyped();
         FKeptNote = TTyped();
         FKeptRowSave = FKeptNoteSave = 0;

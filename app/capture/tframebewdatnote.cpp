@@ -75,7 +75,7 @@ bool TframeBewdat::JoinStoredNote()
 {
     if (ibdsMemo->State() != dsInsert)
         return true;
-    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    const qint64 personalID = FSwitch.GetPersonalID(FSwitch.OpenPersonalNr());
     qint64 stored = 0;
     try {
         TIBSQL sql;
@@ -178,7 +178,7 @@ void TframeBewdat::actVorlageExecute()
 
 void TframeBewdat::ibdsMemoBeforePost()
 {
-    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    const qint64 personalID = FSwitch.GetPersonalID(FSwitch.OpenPersonalNr());
     // Another workstation deleted the employee meanwhile: the note stays
     // typed, as a row of his does.
     if (personalID == 0) {

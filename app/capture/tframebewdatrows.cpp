@@ -78,290 +78,6 @@ QString PflichtText(const TFeld &feld, TField *field)
 
 } // namespace
 
-// --- person choice
-
-TframeBewdat::TSwitchHeld::TSwitchHeld(TframeBewdat &frame)
-    : FFrame(frame)
-{
-    ++FFrame.FSwitchHeld;
-    FFrame.ibdsBewegdaten->HoldFieldControls();
-    FFrame.ibdsMemo->HoldFieldControls();
-    FFrame.cxGridBewDat->HoldNavigator();
-}
-
-TframeBewdat::TSwitchHeld::~TSwitchHeld()
-{
-    FFrame.ibdsBewegdaten->ReleaseFieldControls();
-    FFrame.ibdsMemo->ReleaseFieldControls();
-    FFrame.cxGridBewDat->ReleaseNavigator();
-    if (--FFrame.FSwitchHeld != 0)
-        return;
-    const QHash<QString, QString> names = std::exchange(FFrame.FPendingNames, {});
-    for (auto name = names.cbegin(); name != names.cend(); ++name)
-        FFrame.SetLookupName(name.key(), name.value());
-    if (!FFrame.FActionsPending)
-        return;
-    // Left by an error (the server gone while the rows opened): the rule
-    // reads the datasets, which must not happen while the error unwinds; it
-    // runs once the error is handled.
-    if (std::uncaught_exceptions() > 0) {
-        QMetaObject::invokeMethod(
-            &FFrame, [frame = &FFrame] { frame->UpdateActions(); }, Qt::QueuedConnection);
-        return;
-    }
-    FFrame.UpdateActions();
-}
-
-void TframeBewdat::edtPersonalNrChange()
-{
-    if (FNumberEntering)
-        return;
-    // Rows and input panel are open for input only while the edit names the
-    // employee whose rows are open: a number still being typed is nobody's.
-    const QString nummer = edtPersonalNr->text();
-    const bool person = !nummer.isEmpty() && nummer == FOpenPersonalNr;
-    panelEingabe->setEnabled(person);
-    cxGridBewDat->setEnabled(person);
-    UpdateActions();
-}
-
-void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
-{
-    if (!RenewConnection()) {
-        // Without the server the employee on show stays, with his rows and
-        // what was typed for him.
-        if (!FOpenPersonalNr.isEmpty()) {
-            edtPersonalNr->setText(FOpenPersonalNr);
-            Gefunden = true;
-        }
-        return;
-    }
-    const QString nummer = edtPersonalNr->text();
-    const QString shownName = edtPersonalName->text();
-    const QString shownNr = FOpenPersonalNr;
-    // The server went during the switch: the employee on show stays, and
-    // his rows are read again on the connection made anew. A read that met
-    // it has told the clerk already (EAbort). False for any other failure.
-    const auto keepShown = [&](const Exception &e) {
-        const bool told = dynamic_cast<const EAbort *>(&e) != nullptr;
-        if (!told && DbRefusalOf(e) != TDbRefusal::ConnectionLost)
-            return false;
-        FOpenPersonalNr = shownNr;
-        edtPersonalNr->setText(shownNr);
-        edtPersonalName->setText(shownName);
-        Gefunden = !shownNr.isEmpty();
-        if (!told)
-            ShowDbError(e);
-        return true;
-    };
-    QString name;
-    bool found = false;
-    try {
-        found = FindPersonalName(nummer, name);
-    } catch (const Exception &e) {
-        if (!keepShown(e))
-            throw;
-        return;
-    }
-    const bool pending = RowPending() || NotePending() || ibdsBewegdaten->Editing();
-    if (!found) {
-        panelEingabe->setEnabled(false);
-        cxGridBewDat->setEnabled(false);
-        InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
-        // A slip of the hand while a row or note is typed is refused where
-        // it was typed: the employee on show and his work stay as they are,
-        // for the number to be put right.
-        if (pending)
-            return;
-        ShowNoPerson();
-        return;
-    }
-    if (nummer == FOpenPersonalNr && (ibdsBewegdaten->Editing() || ibdsMemo->Editing())) {
-        // His rows are on show already: a row or note being typed for him
-        // stays as it is, touched or not.
-        Gefunden = true;
-        FLookups.ShowLookupNames();
-        return;
-    }
-    if (pending) {
-        // While the typed row is asked for and checked, and when its save
-        // fails, the employee it belongs to stays on show (a check moving
-        // the focus away must find nothing changed here).
-        edtPersonalNr->setText(FOpenPersonalNr);
-        if (!PostPending(NewRowRule::TWay::PersonSwitch,
-                         QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"))) {
-            Gefunden = true;
-            return;
-        }
-        edtPersonalNr->setText(nummer);
-    }
-    edtPersonalName->setText(name);
-    bool opened = false;
-    try {
-        // The look-up names of his first row come in the same change as the
-        // rows: a name that stays is not emptied on the way.
-        const TSwitchHeld held(*this);
-        Gefunden = OpenBewegdaten(nummer);
-        opened = true;
-        FLookups.ShowLookupNames();
-    } catch (const Exception &e) {
-        if (opened || !keepShown(e))
-            throw;
-    }
-}
-
-bool TframeBewdat::EnterPersonalNr(const QString &PersonalNr)
-{
-    FNumberEntering = true;
-    edtPersonalNr->setText(PersonalNr);
-    FNumberEntering = false;
-    bool confirmed = false;
-    try {
-        confirmed = edtPersonalNr->CheckInput();
-    } catch (...) {
-        edtPersonalNrChange();
-        throw;
-    }
-    // A check that did not come as far as the rule (the number was the
-    // entry text already, a refusal that kept it) leaves the rule to run
-    // here, on the text as it is now.
-    edtPersonalNrChange();
-    return confirmed;
-}
-
-bool TframeBewdat::FindPersonalName(const QString &PersonalNr, QString &Name)
-{
-    bool found = false;
-    ReadPersonal(QStringLiteral("SELECT NAME, VORNAME FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND "
-                                "MANDANTID = :MANDANTID AND ABRMONAT = :ABRMONAT ROWS 1"),
-                 PersonalNr, [&](TIBSQL &sql) {
-                     found = true;
-                     Name = sql.Field(0).AsString() + QStringLiteral(", ") + sql.Field(1).AsString();
-                 });
-    return found;
-}
-
-void TframeBewdat::ReadPersonal(const QString &Select, const QString &PersonalNr,
-                                const std::function<void(TIBSQL &)> &Row)
-{
-    // A longer text is no personnel number (the engine would refuse the
-    // parameter instead of finding nothing).
-    if (PersonalNr.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
-        return;
-    dmDaten->Read(Select, [&](TIBSQL &sql) {
-        sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
-        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-        sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
-        for (sql.ExecQuery(); !sql.Eof(); sql.Next())
-            Row(sql);
-    });
-}
-
-void TframeBewdat::edtPersonalNrButtonClick()
-{
-    if (!RenewConnection())
-        return;
-    FMain.FollowCurrentSelection();
-    if (!FMain.IsMandantSelected()) {
-        InfoDlg(QStringLiteral("Bitte wählen Sie zuerst einen Mandanten aus"));
-        return;
-    }
-    FPersonalID = ibdsBewegdaten->Active() && !ibdsBewegdaten->IsEmpty()
-                      ? ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNUMMER"))->AsLargeInt()
-                      : 0;
-    TfrmPersonal personal(FMain);
-    personal.Query()->SetFilter(QStringLiteral("AKTIV = 1"));
-    if (!personal.SelectPersonal())
-        return;
-    panelEingabe->setEnabled(true);
-    edtPersonalNr->setFocus(Qt::OtherFocusReason);
-    edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
-    // The edit's input check opens the employee's rows now, not only when
-    // the focus leaves it: the window may not have the activation back yet
-    // after the pick list, and the rows must never belong to another number
-    // than the edit shows. A refusal keeps the focus in the edit.
-    if (!EnterPersonalNr(personal.SelectedPersonalNr()))
-        return;
-    FocusEingabeFeld(FirstField);
-}
-
-bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
-{
-    if (PersonalNr.isEmpty())
-        return false;
-    const QList<qint64> personal = PersonalIDs(PersonalNr);
-    if (personal.size() != 1) {
-        // Rows of a number that names two employees would be shown and
-        // stored for either of them.
-        if (personal.size() > 1)
-            ErrorDlg(QStringLiteral("Die Personalnummer %1 ist in diesem Mandanten und Abrechnungsmonat mehrfach "
-                                    "vergeben.")
-                         .arg(PersonalNr.trimmed()));
-        ShowNoPerson();
-        return false;
-    }
-    const TSwitchHeld held(*this);
-    // The frame's reads run in a read-committed transaction: ending it here
-    // keeps it from living for the whole session.
-    CommitFrameTransaction();
-    FLookups.ClearLookupNames();
-    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
-    if (!transaction->InTransaction())
-        transaction->StartTransaction();
-    ibdsBewegdaten->Close();
-    // The number is resolved to the employee's key first (the number is
-    // one employee's in a client and month, as the view's insert trigger
-    // takes it), so that the engine finds his rows by the key's index
-    // instead of walking every row of the month; "ID + 0" sorts the few rows
-    // found instead of walking the whole primary key in order.
-    const QString rows = QStringLiteral(
-        "SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNUMMER = (SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = "
-        ":PERSONALNR AND MANDANTID = :MANDANTID AND ABRMONAT = :AMONAT) AND AMONAT = :AMONAT AND MANDANTID = "
-        ":MANDANTID ORDER BY ID + 0");
-    if (ibdsBewegdaten->SelectSQL() != rows)
-        ibdsBewegdaten->SetSelectSQL(rows);
-    ibdsBewegdaten->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
-    ibdsBewegdaten->ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
-    ibdsBewegdaten->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-    FOpenPersonalNr = PersonalNr;
-    FLohnTexts.clear();
-    ibdsBewegdaten->Open();
-    transaction->CommitRetaining();
-    cxGridBewDat->SetEmptyText(QStringLiteral("Keine Bewegdaten vorhanden..."));
-
-    TIBTransaction *noteTransaction = ibdsMemo->Transaction();
-    if (!noteTransaction->InTransaction())
-        noteTransaction->StartTransaction();
-    ibdsMemo->Close();
-    const QString note = QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
-                                        "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID");
-    if (ibdsMemo->SelectSQL() != note)
-        ibdsMemo->SetSelectSQL(note);
-    ibdsMemo->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(personal.first());
-    ibdsMemo->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(FMain.AbrMonatID());
-    ibdsMemo->Open();
-    edtPersonalNrChange();
-    return true;
-}
-
-void TframeBewdat::ShowNoPerson()
-{
-    const TSwitchHeld held(*this);
-    FOpenPersonalNr.clear();
-    FLohnTexts.clear();
-    edtPersonalName->clear();
-    FLookups.ClearLookupNames();
-    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
-    if (!transaction->InTransaction())
-        transaction->StartTransaction();
-    ibdsBewegdaten->Close();
-    // Open and empty, so that the grid keeps its columns.
-    ibdsBewegdaten->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(QString());
-    ibdsBewegdaten->Open();
-    ibdsMemo->Close();
-    edtPersonalNrChange();
-}
-
 // --- checks
 
 bool TframeBewdat::ValidateBewegdaten()
@@ -466,20 +182,6 @@ QDate TframeBewdat::AbrMonatFirstDate()
                 first = QDate(month.year(), month.month(), 1);
         });
     return first;
-}
-
-qint64 TframeBewdat::GetPersonalID(const QString &PersonalNr)
-{
-    return PersonalIDs(PersonalNr).value(0);
-}
-
-QList<qint64> TframeBewdat::PersonalIDs(const QString &PersonalNr)
-{
-    QList<qint64> ids;
-    ReadPersonal(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
-                                ":MANDANTID AND ABRMONAT = :ABRMONAT ROWS 2"),
-                 PersonalNr.trimmed(), [&](TIBSQL &sql) { ids.append(sql.Field(0).AsInt64()); });
-    return ids;
 }
 
 void TframeBewdat::ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
@@ -710,11 +412,8 @@ bool TframeBewdat::CanCloseFrame()
 
 void TframeBewdat::UpdateActions()
 {
-    if (FSwitchHeld > 0) {
-        FActionsPending = true;
+    if (FSwitch.HoldActions())
         return;
-    }
-    FActionsPending = false;
     const bool idle = !FMain.IsLongOperationRunning();
     const bool rowsOpen = ibdsBewegdaten->Active();
     const bool rowsEditing = rowsOpen && ibdsBewegdaten->Editing();
@@ -731,7 +430,7 @@ void TframeBewdat::UpdateActions()
     actSpeichern->setEnabled(idle && saveCancel);
     actVerwerfen->setEnabled(idle && saveCancel);
     // New rows, editing and deleting are for the employee the edit names.
-    const bool named = !FOpenPersonalNr.isEmpty() && edtPersonalNr->text() == FOpenPersonalNr;
+    const bool named = !FSwitch.OpenPersonalNr().isEmpty() && edtPersonalNr->text() == FSwitch.OpenPersonalNr();
     const bool person = (hasRows && !ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNUMMER"))->IsNull())
                         || !edtPersonalName->text().isEmpty();
     actAnlegen->setEnabled(idle && named && person);
@@ -824,13 +523,13 @@ void TframeBewdat::ibdsBewegdatenNewRecord()
 {
     TIBDataSet &rows = *ibdsBewegdaten;
     const auto field = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name)); };
-    FNewRow = ReadNewRow(FOpenPersonalNr);
+    FNewRow = ReadNewRow(FSwitch.OpenPersonalNr());
     const TNewRowRead &read = *FNewRow;
     const QDate first = read.First;
     field("GEAENDERT")->SetAsDateTime(QDateTime::currentDateTime());
     // The rows on show belong to the number last confirmed, whatever the
     // edit holds now.
-    field("PERSONALNR")->SetAsString(FOpenPersonalNr);
+    field("PERSONALNR")->SetAsString(FSwitch.OpenPersonalNr());
     field("AMONAT")->SetAsLargeInt(FMain.AbrMonatID());
     for (const TFeld &feld : Felder) {
         TField *target = field(feld.DataField);
