@@ -176,7 +176,7 @@ TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
     FMain.SetCaptureFrame(this);
     FModule = dmDaten;
     if (FModule)
-        FModule->SetConnectionUser(this, {[this] { KeepTyped(); }, [this] { ReopenKept(); }});
+        FModule->SetConnectionUser(this, {[this] { FKept.KeepTyped(); }, [this] { FKept.ReopenKept(); }});
 }
 
 TframeBewdat::~TframeBewdat()

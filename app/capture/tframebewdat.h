@@ -23,11 +23,11 @@
 #include "app/capture/newrowrule.h"
 #include "app/capture/tcapturelookups.h"
 #include "app/capture/temployeeswitch.h"
+#include "app/capture/tkeptwork.h"
 #include "app/capture/tnewrowread.h"
 #include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
-#include "platform/vcl/tkeptrecord.h"
 
 #include <QDate>
 #include <QHash>
@@ -72,10 +72,6 @@ class TframeBewdat : public QWidget, public ICaptureFrame
     Q_OBJECT
 
 public:
-    // What a row or the note holds in edit or insert state.
-    using TTyped = TKeptRecord;
-    using TTypedValue = TKeptRecord::TValue;
-
     // One grid column as built from an option row (and the wage column).
     struct TGridColumn
     {
@@ -234,6 +230,7 @@ private:
     // its rules.
     friend class TCaptureLookups;
     friend class TEmployeeSwitch;
+    friend class TKeptWork;
 
     // The frame's controls, datasets and actions.
     // Every post and delete of a row or the note is committed (retaining)
@@ -311,47 +308,8 @@ private:
     bool HoldRowFirstError(const std::function<void(const Exception &)> &tell);
     void ShowPostError(const Exception &error);
     // Before a save and every action that needs the server: a connection
-    // whose server went away and is back is made anew (the data module),
-    // and the rows and note are opened again with what was typed in the
-    // state it had. False when the server does not answer yet (the clerk
-    // was told); what was typed stays.
-    bool RenewConnection();
-    // Whether a copy of typed work waits to go back into its dataset (a
-    // renewal failed while reopening).
-    bool KeptWaiting() const;
-    // The frame's part in a renewal of the connection: what is typed is
-    // kept before the connection goes, and put back once rows and note are
-    // open on the new connection; a failure there keeps it for the next
-    // renewal. Meanwhile the datasets stay on show as they were (they
-    // outlive the lost connection, also a failure while they are read
-    // anew), and what the clerk types on into them goes back too.
-    void KeepTyped();
-    void ReopenKept();
-    // Opens rows and note of the employee on show again and puts the kept
-    // work back (PutBack), telling the clerk what was stored already.
-    void PutBackKept();
-    // What the clerk is told of a kept record that was stored already.
-    struct TKeptTexts
-    {
-        QString Stored;
-        QString ChangedMeanwhile;
-    };
-    // Puts Typed back into DataSet, just opened again, by what became of the
-    // save by transaction Saved (0: none reached its commit) as the mark
-    // tells it (TSaveMark), telling the clerk into Told: not stored, a new
-    // record goes back as new (with a key of its own when saved: its own
-    // may be another's by now), an edited one as an edit of the values the
-    // clerk changed (what another workstation changed in the other fields
-    // stays); stored, it is told, and shown as stored now (also what another
-    // workstation changed since); deleted since, it is told and its values go
-    // back as a new record. True when values went back after the clerk was
-    // told: they wait for him to save them again.
-    // Compared names the fields the clerk types; Table is the record's.
-    bool PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, const QString &table, const QStringList &compared,
-                 const TKeptTexts &texts, QStringList &told);
-    // Until the clerk's action that renewed the connection has ended: what
-    // was put back after he was told waits for his next save.
-    void HoldSavesUntilSeen();
+    // whose server went away and is back is made anew, kept work put back.
+    bool RenewConnection() { return FKept.RenewConnection(); }
     // A first note while another workstation stored one for the employee
     // and month meanwhile: the typed text goes into that note instead (the
     // later save wins). The month's row is locked in the write transaction
@@ -374,16 +332,6 @@ private:
     void ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
                       const std::function<void(TIBSQL &)> &Read);
 
-    // What the row and the note held when the connection was lost, until
-    // it is back in its dataset.
-    TTyped FKeptRow;
-    TTyped FKeptNote;
-    // The transactions of their saves whose commits failed (see
-    // TIBCustomDataSet::UncertainSave).
-    qint64 FKeptRowSave = 0;
-    qint64 FKeptNoteSave = 0;
-    // Saves wait for the clerk's next action (HoldSavesUntilSeen).
-    bool FSavesHeld = false;
     // The data module the frame's datasets are on.
     QPointer<TdmDaten> FModule;
     QList<QString> FLohnTexts;
@@ -410,4 +358,5 @@ private:
     TLohnReporter FLohnReporter;
     TCaptureLookups FLookups{*this, FMain};
     TEmployeeSwitch FSwitch{*this, FMain};
+    TKeptWork FKept{*this};
 };

@@ -32,12 +32,12 @@ constexpr int NoteLockPause = 50;
 
 bool TframeBewdat::NotePending() const
 {
-    return Changed(*ibdsMemo, *dsMemo) || FKeptNote.Modified;
+    return Changed(*ibdsMemo, *dsMemo) || FKept.NoteModified();
 }
 
 bool TframeBewdat::PostNote()
 {
-    if (KeptWaiting() && !RenewConnection())
+    if (FKept.KeptWaiting() && !RenewConnection())
         return false;
     if (!ibdsMemo->Active() || !ibdsMemo->Editing())
         return true;

@@ -213,7 +213,7 @@ bool TframeBewdat::RowPending() const
     // created with (carry-over and defaults) are nobody's input, and the
     // automatic next row would otherwise be asked about and stored as a
     // row of nothing.
-    return (ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten)) || FKeptRow.Modified;
+    return (ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten)) || FKept.RowModified();
 }
 
 bool TframeBewdat::TryPost(TIBDataSet &dataSet)
@@ -232,7 +232,7 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
 
 bool TframeBewdat::RowGoesFirst() const
 {
-    return ibdsBewegdaten->Editing() && !NotePending() && !KeptWaiting() && dmDaten && dmDaten->dbMandant->Connected()
+    return ibdsBewegdaten->Editing() && !NotePending() && !FKept.KeptWaiting() && dmDaten && dmDaten->dbMandant->Connected()
            && !ibdsBewegdaten->AttachmentLost();
 }
 
@@ -291,11 +291,11 @@ bool TframeBewdat::LeaveRow(NewRowRule::TWay way)
         if (untouched == NewRowRule::TUntouched::Drop) {
             if (ibdsBewegdaten->Active())
                 ibdsBewegdaten->Cancel();
-            FKeptRow = TTyped();
+            FKept.DropRow();
             return true;
         }
     }
-    if (KeptWaiting() && !RenewConnection())
+    if (FKept.KeptWaiting() && !RenewConnection())
         return false;
     if (!ibdsBewegdaten->Active() || !ibdsBewegdaten->Editing())
         return true;
@@ -330,8 +330,8 @@ bool TframeBewdat::PostPending(NewRowRule::TWay way, const QString &question)
 
 void TframeBewdat::DiscardPending()
 {
-    FKeptRow = TTyped();
-    FKeptNote = TTyped();
+    FKept.DropRow();
+    FKept.DropNote();
     if (ibdsBewegdaten->Active())
         ibdsBewegdaten->Cancel();
     if (ibdsMemo->Active())
@@ -426,7 +426,7 @@ void TframeBewdat::UpdateActions()
         EnableEditor(QLatin1String(feld.FeldName), !imported);
     // Work kept over a failed renewal of the connection is saved or
     // discarded as if it were on show.
-    const bool saveCancel = (imported ? noteEditing : rowsEditing || noteEditing) || KeptWaiting();
+    const bool saveCancel = (imported ? noteEditing : rowsEditing || noteEditing) || FKept.KeptWaiting();
     actSpeichern->setEnabled(idle && saveCancel);
     actVerwerfen->setEnabled(idle && saveCancel);
     // New rows, editing and deleting are for the employee the edit names.
@@ -445,7 +445,7 @@ void TframeBewdat::actSpeichernExecute()
 {
     // One check of the connection for both: without the server the clerk
     // is told once.
-    const bool check = ibdsBewegdaten->Editing() || ibdsMemo->Editing() || KeptWaiting();
+    const bool check = ibdsBewegdaten->Editing() || ibdsMemo->Editing() || FKept.KeptWaiting();
     const bool rowFirst = check && RowGoesFirst();
     if (check && !rowFirst && !RenewConnection())
         return;
@@ -473,7 +473,7 @@ void TframeBewdat::actAnlegenExecute()
     // beforehand would: only work kept over a failed renewal, or a row to
     // leave that is not alone, is checked before.
     const bool readFirst = dmDaten && dmDaten->dbMandant->Connected() && ibdsBewegdaten->Active()
-                           && !ibdsBewegdaten->Editing() && !KeptWaiting();
+                           && !ibdsBewegdaten->Editing() && !FKept.KeptWaiting();
     const bool rowFirst = !readFirst && RowGoesFirst();
     if ((!readFirst && !rowFirst && !RenewConnection()) || !ibdsBewegdaten->Active()
         || !(rowFirst ? LeaveRowFirst(NewRowRule::TWay::Append) : LeaveRow(NewRowRule::TWay::Append)))
