@@ -112,7 +112,7 @@ void TEmployeeSwitch::edtPersonalNrFind(bool &Gefunden)
             throw;
         return;
     }
-    const bool pending = FFrame.RowPending() || FFrame.NotePending() || FFrame.ibdsBewegdaten->Editing();
+    const bool pending = FFrame.RowPending() || FFrame.FNote.NotePending() || FFrame.ibdsBewegdaten->Editing();
     if (!found) {
         FFrame.panelEingabe->setEnabled(false);
         FFrame.cxGridBewDat->setEnabled(false);

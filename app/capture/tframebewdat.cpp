@@ -488,7 +488,7 @@ void TframeBewdat::CreateMemo()
         (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);
     new TStringField(ibdsMemo, QStringLiteral("ART"), 20);
     new TStringField(ibdsMemo, QStringLiteral("NACHRICHT"), 1024);
-    ibdsMemo->BeforePost = [this](TDataSet *) { ibdsMemoBeforePost(); };
+    ibdsMemo->BeforePost = [this](TDataSet *) { FNote.ibdsMemoBeforePost(); };
 
     dsMemo = new TDataSource(this);
     dsMemo->setObjectName(QStringLiteral("dsMemo"));

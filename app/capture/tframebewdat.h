@@ -22,6 +22,7 @@
 #include "app/capture/calclohn.h"
 #include "app/capture/newrowrule.h"
 #include "app/capture/tcapturelookups.h"
+#include "app/capture/tcapturenote.h"
 #include "app/capture/temployeeswitch.h"
 #include "app/capture/tkeptwork.h"
 #include "app/capture/tnewrowread.h"
@@ -161,7 +162,7 @@ public:
     void actAnlegenExecute();
     void actBearbeitenExecute();
     void actLoeschenExecute();
-    void actVorlageExecute();
+    void actVorlageExecute() { FNote.actVorlageExecute(); }
 
     // --- frame state
     QString FirstField;
@@ -222,7 +223,6 @@ public:
     // them as for a stored row.
     void ibdsBewegdatenLohnartChange();
     void ibdsBewegdatenPostError(const Exception &error, TDataAction &action);
-    void ibdsMemoBeforePost();
     void cxGridBewDatdbTV1FocusedRecordChanged();
 
 private:
@@ -231,6 +231,7 @@ private:
     friend class TCaptureLookups;
     friend class TEmployeeSwitch;
     friend class TKeptWork;
+    friend class TCaptureNote;
 
     // The frame's controls, datasets and actions.
     // Every post and delete of a row or the note is committed (retaining)
@@ -282,15 +283,12 @@ private:
     bool PostPending(NewRowRule::TWay way, const QString &question);
     // A new or changed row (or note) waits to be saved.
     bool RowPending() const;
-    bool NotePending() const;
     // Leaves the row being typed by Way: a changed row is posted, an
     // unchanged edit cancelled (a row the clerk only passed through is never
     // written: an imported one would lose its mark), a new row nobody changed
     // stored, kept or dropped as Way's rule says. False when the checks or
     // the server refused the post: the row stays with what was typed.
     bool LeaveRow(NewRowRule::TWay way);
-    // The same for the note; an empty new note is dropped, not inserted.
-    bool PostNote();
     // Posts DataSet; false when it stays in edit. Errors the post-error
     // event did not report are shown here.
     bool TryPost(TIBDataSet &dataSet);
@@ -310,19 +308,6 @@ private:
     // Before a save and every action that needs the server: a connection
     // whose server went away and is back is made anew, kept work put back.
     bool RenewConnection() { return FKept.RenewConnection(); }
-    // A first note while another workstation stored one for the employee
-    // and month meanwhile: the typed text goes into that note instead (the
-    // later save wins). The month's row is locked in the write transaction
-    // up to the save's commit, so that two first notes cannot be stored side
-    // by side at the same moment either; a save that finds another one under
-    // way for longer than a moment is refused in German and keeps its text.
-    // False when refused.
-    bool JoinStoredNote();
-    // Takes the lock of the first-note saves of the current month on Sql's
-    // transaction, waiting a moment for one under way; throws otherwise.
-    void LockNoteMonth(TIBSQL &sql);
-    // After a note's save failed: the lock of JoinStoredNote goes. False.
-    bool ReleaseNoteLock();
     void DiscardPending();
     void CommitWrite();
     QDate AbrMonatFirstDate();
@@ -359,4 +344,5 @@ private:
     TCaptureLookups FLookups{*this, FMain};
     TEmployeeSwitch FSwitch{*this, FMain};
     TKeptWork FKept{*this};
+    TCaptureNote FNote{*this, FMain};
 };

@@ -232,7 +232,7 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
 
 bool TframeBewdat::RowGoesFirst() const
 {
-    return ibdsBewegdaten->Editing() && !NotePending() && !FKept.KeptWaiting() && dmDaten && dmDaten->dbMandant->Connected()
+    return ibdsBewegdaten->Editing() && !FNote.NotePending() && !FKept.KeptWaiting() && dmDaten && dmDaten->dbMandant->Connected()
            && !ibdsBewegdaten->AttachmentLost();
 }
 
@@ -311,7 +311,7 @@ bool TframeBewdat::LeaveRow(NewRowRule::TWay way)
 
 bool TframeBewdat::PostPending(NewRowRule::TWay way, const QString &question)
 {
-    if (!RowPending() && !NotePending()) {
+    if (!RowPending() && !FNote.NotePending()) {
         const bool left = LeaveRow(way);
         if (left)
             DiscardPending();
@@ -322,7 +322,7 @@ bool TframeBewdat::PostPending(NewRowRule::TWay way, const QString &question)
         CommitWrite();
         return true;
     }
-    if (!LeaveRow(way) || !PostNote())
+    if (!LeaveRow(way) || !FNote.PostNote())
         return false;
     CommitWrite();
     return true;
@@ -367,7 +367,7 @@ void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
         return;
     if (AutoDatensatz())
         ibdsBewegdaten->Append();
-    if (!PostNote())
+    if (!FNote.PostNote())
         return;
     FocusEingabeFeld(FirstField);
 }
@@ -385,7 +385,7 @@ bool TframeBewdat::AutoDatensatz()
 
 bool TframeBewdat::CanCloseFrame()
 {
-    if (!RowPending() && !NotePending()) {
+    if (!RowPending() && !FNote.NotePending()) {
         const bool left = LeaveRow(NewRowRule::TWay::Close);
         if (left)
             DiscardPending();
@@ -394,7 +394,7 @@ bool TframeBewdat::CanCloseFrame()
     if (ConfirmDlg(QStringLiteral("Datensätze wurden noch nicht gespeichert. Sollen diese jetzt gespeichert werden?"),
                    false)
         == mrYes)
-        return LeaveRow(NewRowRule::TWay::Close) && PostNote();
+        return LeaveRow(NewRowRule::TWay::Close) && FNote.PostNote();
     DiscardPending();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
     if (transaction && transaction->InTransaction()) {
@@ -453,7 +453,7 @@ void TframeBewdat::actSpeichernExecute()
     // The note is saved whatever the row's checks say: it does not depend
     // on the row.
     const bool rowSaved = rowFirst ? LeaveRowFirst(NewRowRule::TWay::Save) : LeaveRow(NewRowRule::TWay::Save);
-    const bool noteSaved = PostNote();
+    const bool noteSaved = FNote.PostNote();
     if (!rowSaved || !noteSaved)
         return;
     if (FieldsEnabled == 1)
