@@ -387,7 +387,7 @@ void TframeBewdat::CreateDatasets()
         ibdsBewegdaten->SetSaveMark(&dmDaten->SaveMark());
     CreateBewegdatenFields();
 
-    ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { ibdsBewegdatenNewRecord(); };
+    ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { FNewRow.ibdsBewegdatenNewRecord(); };
     ibdsBewegdaten->BeforePost = [this](TDataSet *) { ibdsBewegdatenBeforePost(); };
     ibdsBewegdaten->OnCalcFields = [this](TDataSet *) { ibdsBewegdatenCalcFields(); };
     ibdsBewegdaten->OnPostError = [this](TDataSet *, const Exception &error, TDataAction &action) {
@@ -565,7 +565,7 @@ QString TframeBewdat::PersonalNr() const
 void TframeBewdat::ReloadErfassungsmaske()
 {
     // A restored database may differ in its settings table.
-    FSettings.reset();
+    FNewRow.ResetSettings();
     // Without the client database (a failed restore) there are no options.
     if (!dmDaten || !dmDaten->dbMandant->Connected()) {
         FMain.LoadCurrentSelection();
@@ -812,7 +812,7 @@ QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool last)
         edit->SetDataSource(dsBewegdaten);
         edit->SetDataField(field);
         if (savesOnExit)
-            edit->OnExit = [this](Qt::FocusReason reason) { AutoSpeichern(reason); };
+            edit->OnExit = [this](Qt::FocusReason reason) { FNewRow.AutoSpeichern(reason); };
         return edit;
     };
     if (FieldName == QLatin1String("ANFANGSDATUM") || FieldName == QLatin1String("ENDDATUM")) {

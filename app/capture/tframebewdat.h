@@ -25,6 +25,7 @@
 #include "app/capture/tcapturenote.h"
 #include "app/capture/temployeeswitch.h"
 #include "app/capture/tkeptwork.h"
+#include "app/capture/tnewrow.h"
 #include "app/capture/tnewrowread.h"
 #include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
@@ -137,18 +138,11 @@ public:
     bool OpenBewegdaten(const QString &PersonalNr) { return FSwitch.OpenBewegdaten(PersonalNr); }
     bool ValidateBewegdaten();
     bool CheckPflichtfeld(const QString &FieldName, const QString &Text);
-    bool IsUebernahmeFeld(const QString &FieldName);
     // The month's first day in the short date format, empty without the
     // month row.
     QString GetAbrMonatFirstDay();
-    // Leaving the last editor: by Tab or Enter the clerk confirms the row,
-    // which is saved even when nobody changed it (every value carried over);
-    // a row nobody changed and left otherwise (a click, Shift+Tab) stays as
-    // it is, and no next row opens.
-    void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason);
-    // Whether the automatic save opens the next row: the setting as it is
-    // stored at this moment.
-    bool AutoDatensatz();
+    // Leaving the last editor saves the row (the new rows' automatic save).
+    void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason) { FNewRow.AutoSpeichern(reason); }
     // False keeps the main window open.
     bool CanCloseFrame();
     // The imported-row rule: editors and the save and cancel actions.
@@ -159,7 +153,7 @@ public:
 
     void actSpeichernExecute();
     void actVerwerfenExecute();
-    void actAnlegenExecute();
+    void actAnlegenExecute() { FNewRow.actAnlegenExecute(); }
     void actBearbeitenExecute();
     void actLoeschenExecute();
     void actVorlageExecute() { FNote.actVorlageExecute(); }
@@ -214,7 +208,6 @@ public:
     const TLohnReporter &LohnReporter() const { return FLohnReporter; }
 
     // Dataset and grid events.
-    void ibdsBewegdatenNewRecord();
     void ibdsBewegdatenBeforePost();
     void ibdsBewegdatenCalcFields();
     // The wage type's booking kind, processing code and factor into the row
@@ -232,6 +225,7 @@ private:
     friend class TEmployeeSwitch;
     friend class TKeptWork;
     friend class TCaptureNote;
+    friend class TNewRow;
 
     // The frame's controls, datasets and actions.
     // Every post and delete of a row or the note is committed (retaining)
@@ -264,12 +258,6 @@ private:
     // failure is not the news (the server discards the work).
     void RollbackFrameTransaction();
     bool ButtonSpeichern() const;
-
-    TNewRowRead ReadNewRow(const QString &PersonalNr);
-    // The read of the new row being typed, nullptr when none is: its
-    // carried-over numbers' names and wage type come from it, looked up
-    // already.
-    const TNewRowRead *NewRowRead() const;
 
     // Rows, checks and notes.
     // The wage amounts' reporter of this frame (set once by the constructor).
@@ -327,16 +315,11 @@ private:
     TCaptureOptions FOptions;
     // The save under way has made sure of the connection.
     bool FConnectionChecked = false;
-    // The settings read at every automatic save, on the frame's transaction
-    // (see AutoDatensatz).
-    std::unique_ptr<TIBValueList> FSettings;
     // LeaveRowFirst is under way, has reached the row's commit, and holds
     // what its failure would tell.
     bool FRowFirst = false;
     bool FRowCommitting = false;
     std::function<void()> FRowFirstError;
-    // The read of the last new row (NewRowRead: while it is being typed).
-    std::optional<TNewRowRead> FNewRow;
     // ReadFrameRow's statements by their query.
     std::map<QString, std::unique_ptr<TIBSQL>> FFrameReads;
     QList<TGridColumn> FGridColumns;
@@ -345,4 +328,5 @@ private:
     TEmployeeSwitch FSwitch{*this, FMain};
     TKeptWork FKept{*this};
     TCaptureNote FNote{*this, FMain};
+    TNewRow FNewRow{*this, FMain};
 };

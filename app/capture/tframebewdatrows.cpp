@@ -110,60 +110,6 @@ bool TframeBewdat::CheckPflichtfeld(const QString &FieldName, const QString &Tex
     return false;
 }
 
-// --- carry-over
-
-bool TframeBewdat::IsUebernahmeFeld(const QString &FieldName)
-{
-    return FOptions.CarriedOver(FieldName);
-}
-
-TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
-{
-    // One statement, one round trip to the server for each new row: the
-    // month, the row captured last (whatever order the engine returns them
-    // in) and the look-ups of its numbers, each of them also without the
-    // others.
-    QString joins;
-    const QString lookups = TCaptureLookups::LookupsOfRow(QStringLiteral("B"), joins);
-    const QString query =
-        QStringLiteral("SELECT M.ABRECHMONAT AS NEUER_MONAT, B.*, %1 FROM RDB$DATABASE LEFT JOIN KVR_MONAT M ON M.ID = "
-                       ":AMONAT LEFT JOIN (SELECT FIRST 1 * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
-                       "MANDANTID = :MANDANTID AND AMONAT = :AMONAT ORDER BY ID DESC) B ON 1 = 1%2")
-            .arg(lookups, joins);
-    TNewRowRead read;
-    ReadFrameRow(
-        query,
-        [&](TIBSQL &sql) {
-            sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
-            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-            sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
-        },
-        [&](TIBSQL &sql) {
-            const QDate month = sql.FieldByName(QStringLiteral("NEUER_MONAT")).AsDate();
-            if (month.isValid())
-                read.First = QDate(month.year(), month.month(), 1);
-            read.LastRow = !sql.FieldByName(QStringLiteral("ID")).IsNull();
-            if (!read.LastRow)
-                return;
-            for (const TFeld &feld : Felder) {
-                const QString column = QLatin1String(feld.DataField);
-                if (feld.Art == TFeldArt::Nummer)
-                    read.Texts[column] = sql.FieldByName(column).AsString();
-                else if (feld.Art == TFeldArt::Betrag)
-                    read.Values[column] = sql.FieldByName(column).AsDouble();
-            }
-            TCaptureLookups::TakeLookups(sql, read);
-        });
-    return read;
-}
-
-const TNewRowRead *TframeBewdat::NewRowRead() const
-{
-    // Every new row is read anew, so the read kept belongs to the new row
-    // as long as the rows are inserting.
-    return FNewRow && ibdsBewegdaten->State() == dsInsert ? &*FNewRow : nullptr;
-}
-
 QString TframeBewdat::GetAbrMonatFirstDay()
 {
     const QDate first = AbrMonatFirstDate();
@@ -353,36 +299,6 @@ bool TframeBewdat::PostBeforeReload()
                        QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
 }
 
-void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
-{
-    if (!ibdsBewegdaten->Active())
-        return;
-    // Passing the last editor backwards or by the mouse confirms nothing:
-    // only a change is saved then, and no next row opens.
-    const NewRowRule::TWay way =
-        reason == Qt::TabFocusReason ? NewRowRule::TWay::LastFieldConfirmed : NewRowRule::TWay::LastFieldPassed;
-    if (!RowPending() && NewRowRule::Untouched(way) == NewRowRule::TUntouched::Keep)
-        return;
-    if (!(RowGoesFirst() ? LeaveRowFirst(way) : LeaveRow(way)))
-        return;
-    if (AutoDatensatz())
-        ibdsBewegdaten->Append();
-    if (!FNote.PostNote())
-        return;
-    FocusEingabeFeld(FirstField);
-}
-
-bool TframeBewdat::AutoDatensatz()
-{
-    // Read at every automatic save, since it may have been changed since
-    // the frame was built, through a store kept on the frame's own
-    // transaction: its statements are prepared once, not at every row.
-    StartFrameTransaction();
-    if (!FSettings)
-        FSettings = std::make_unique<TIBValueList>(dmDaten->dbMandant, ibtrWriteBewdat);
-    return KvrEinstellung::ReadFlag(*FSettings, KvrEinstellung::BewdatAutodatensatz);
-}
-
 bool TframeBewdat::CanCloseFrame()
 {
     if (!RowPending() && !FNote.NotePending()) {
@@ -466,34 +382,6 @@ void TframeBewdat::actVerwerfenExecute()
     FLookups.ShowLookupNames();
 }
 
-void TframeBewdat::actAnlegenExecute()
-{
-    // The new row's first statement is its read from the server, or the
-    // save of the row being left, which find a lost connection as a check
-    // beforehand would: only work kept over a failed renewal, or a row to
-    // leave that is not alone, is checked before.
-    const bool readFirst = dmDaten && dmDaten->dbMandant->Connected() && ibdsBewegdaten->Active()
-                           && !ibdsBewegdaten->Editing() && !FKept.KeptWaiting();
-    const bool rowFirst = !readFirst && RowGoesFirst();
-    if ((!readFirst && !rowFirst && !RenewConnection()) || !ibdsBewegdaten->Active()
-        || !(rowFirst ? LeaveRowFirst(NewRowRule::TWay::Append) : LeaveRow(NewRowRule::TWay::Append)))
-        return;
-    try {
-        ibdsBewegdaten->Append();
-    } catch (const Exception &) {
-        // A connection that failed once refuses every later call with an
-        // error of its own: whether it is lost, the check tells. Lost, it is
-        // made anew as the check does it, silently when the server is back;
-        // without the server the clerk is told, and nothing else changed.
-        if ((!readFirst && !rowFirst) || dmDaten->ConnectionWorks())
-            throw;
-        if (!RenewConnection())
-            return;
-        ibdsBewegdaten->Append();
-    }
-    FocusEingabeFeld(FirstField);
-}
-
 void TframeBewdat::actBearbeitenExecute()
 {
     FocusEingabeFeld(FirstField);
@@ -518,44 +406,6 @@ void TframeBewdat::actLoeschenExecute()
 }
 
 // --- dataset events
-
-void TframeBewdat::ibdsBewegdatenNewRecord()
-{
-    TIBDataSet &rows = *ibdsBewegdaten;
-    const auto field = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name)); };
-    FNewRow = ReadNewRow(FSwitch.OpenPersonalNr());
-    const TNewRowRead &read = *FNewRow;
-    const QDate first = read.First;
-    field("GEAENDERT")->SetAsDateTime(QDateTime::currentDateTime());
-    // The rows on show belong to the number last confirmed, whatever the
-    // edit holds now.
-    field("PERSONALNR")->SetAsString(FSwitch.OpenPersonalNr());
-    field("AMONAT")->SetAsLargeInt(FMain.AbrMonatID());
-    for (const TFeld &feld : Felder) {
-        TField *target = field(feld.DataField);
-        const bool uebernahme = IsUebernahmeFeld(QLatin1String(feld.FeldName));
-        switch (feld.Art) {
-        case TFeldArt::Datum:
-            if (uebernahme && first.isValid()) {
-                const QDate date = target->FieldName() == QLatin1String("ENDDATUM")
-                                       ? first.addDays(first.daysInMonth() - 1)
-                                       : first;
-                target->SetAsVariant(date);
-            }
-            break;
-        case TFeldArt::Nummer:
-            if (uebernahme)
-                target->SetAsString(read.Texts.value(target->FieldName()));
-            break;
-        case TFeldArt::Betrag:
-            target->SetAsFloat(uebernahme ? read.Values.value(target->FieldName()) : 0.0);
-            break;
-        }
-    }
-    field("MANDANTID")->SetAsLargeInt(FMain.MandantID());
-    // Carried-over numbers show their names at once, empty ones none.
-    FLookups.ShowNewRowNames(read);
-}
 
 void TframeBewdat::ibdsBewegdatenBeforePost()
 {
@@ -588,7 +438,7 @@ void TframeBewdat::ibdsBewegdatenLohnartChange()
     TField *verarbkz = rows.FieldByName(QStringLiteral("VERARBKZ"));
     auto *faktor = static_cast<TBCDField *>(rows.FieldByName(QStringLiteral("FAKTOR")));
     bool found = false;
-    const TNewRowRead *newRow = NewRowRead();
+    const TNewRowRead *newRow = FNewRow.NewRowRead();
     if (number.trimmed().isEmpty()) {
         // No wage type: nothing to look up.
     } else if (newRow && newRow->LastRow && newRow->Texts.value(QStringLiteral("LOHNARTNUMMER")) == number) {
@@ -670,7 +520,7 @@ void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
     // them empty and must not stop what moved the row, a discard or the
     // window closing among them.
     try {
-        if (const TNewRowRead *newRow = NewRowRead())
+        if (const TNewRowRead *newRow = FNewRow.NewRowRead())
             FLookups.ShowNewRowNames(*newRow);
         else
             FLookups.ShowLookupNames();
