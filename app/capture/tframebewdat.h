@@ -18,6 +18,15 @@
 // change, import). The options that a new row and a save ask (required and
 // carried-over fields) are read with the input panel and kept, and read
 // again at every reload and after the settings dialog.
+//
+// The frame builds its widgets, datasets and actions and keeps the rules of
+// leaving a row (checks, saving, the questions before a reload and closing).
+// Its other jobs are parts of their own, each in its own file: the employee
+// switch (TEmployeeSwitch: the personnel number, its look-up and the opening
+// of an employee's rows), the new rows (TNewRow: Ctrl+N, the carry-over, the
+// automatic save and next row), the work kept over a lost connection
+// (TKeptWork), the note (TCaptureNote) and the look-ups of cost centre, cost
+// unit and wage type (TCaptureLookups).
 
 #include "app/capture/calclohn.h"
 #include "app/capture/newrowrule.h"
@@ -32,9 +41,7 @@
 #include "platform/vcl/dbtypes.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -42,8 +49,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 class QAction;
@@ -52,13 +57,11 @@ class QTableView;
 class QToolBar;
 class TDataSetTableModel;
 class TDataSource;
-class TDBEditEx;
 class TDBMemo;
 class TEditEx;
 class TIBDataSet;
 class TIBSQL;
 class TIBTransaction;
-class TIBValueList;
 class TQORBitBtn;
 class TQORGrayImageList;
 class TQORLabel;
