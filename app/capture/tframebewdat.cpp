@@ -5,7 +5,6 @@
 #include "app/capture/texitedit.h"
 #include "app/capture/tframeshortcuts.h"
 #include "app/mainwindow/tfrmmain.h"
-#include "app/masterdata/tfrmlohnart.h"
 #include "app/start/applyformstyle.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
@@ -34,12 +33,6 @@
 #include "platform/vcl/tbcdfield.h"
 #include "platform/vcl/tdatasettablemodel.h"
 #include "platform/vcl/tdatasource.h"
-#include "platform/vcl/tdatefield.h"
-#include "platform/vcl/tdatetimefield.h"
-#include "platform/vcl/tfloatfield.h"
-#include "platform/vcl/tlargeintfield.h"
-#include "platform/vcl/tsmallintfield.h"
-#include "platform/vcl/tstringfield.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -61,8 +54,6 @@ const QColor LabelBorder(0x80, 0x80, 0x80);
 // tries before it is left.
 constexpr int WidthAttempts = 5;
 constexpr int WidthPause = 50;
-
-const QString BewegdatenView = QStringLiteral("VW_KVR_BEWDAT");
 
 // The capture fields in the order of their default options, with the
 // dataset field each is bound to.
@@ -90,33 +81,6 @@ QString BoundField(const QString &feldName)
             return QString::fromLatin1(field.FieldName);
     }
     return QString();
-}
-
-// The columns of the movement-data view, in its order.
-const char *const ViewColumns[] = {
-    "ID", "GEAENDERT", "PERSONALNUMMER", "AMONAT", "ANFANGSDATUM", "ENDDATUM", "KOSTENSTELLE", "KOSTENTRAEGER",
-    "LOHNART", "ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG", "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG", "IMPORTIERT",
-    "PERSONALNR", "PERSONALNAME", "MANDANTID", "LOHNARTNUMMER", "FAKTOR", "BUCHART", "VERARBKZ", "ABRECHMONAT",
-    "KSTNUMMER", "KSTBEZEICHNUNG", "KTRNUMMER", "KTRBEZEICHNUNG",
-};
-
-QString InsertStatement(const QString &table, const QStringList &columns)
-{
-    QStringList params;
-    for (const QString &column : columns)
-        params << QLatin1Char(':') + column;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")),
-                                                                params.join(QStringLiteral(", ")));
-}
-
-QString UpdateStatement(const QString &table, const QStringList &columns, const QString &key)
-{
-    QStringList sets;
-    for (const QString &column : columns) {
-        if (column != QLatin1String("ID"))
-            sets << QStringLiteral("%1 = :%1").arg(column);
-    }
-    return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :%3").arg(table, sets.join(QStringLiteral(", ")), key);
 }
 
 QString Einstellung(KvrEinstellung::Key key)
@@ -176,7 +140,7 @@ TframeBewdat::TframeBewdat(TfrmMain &main, QWidget *parent)
     FMain.SetCaptureFrame(this);
     FModule = dmDaten;
     if (FModule)
-        FModule->SetConnectionUser(this, {[this] { KeepTyped(); }, [this] { ReopenKept(); }});
+        FModule->SetConnectionUser(this, {[this] { FKept.KeepTyped(); }, [this] { FKept.ReopenKept(); }});
 }
 
 TframeBewdat::~TframeBewdat()
@@ -265,9 +229,9 @@ void TframeBewdat::CreatePanel1()
     edtPersonalNr->SetDropDownTyp(ddSelf);
     if (TEditButton *button = edtPersonalNr->EditButton())
         button->setFixedSize(20, 22);
-    edtPersonalNr->OnButtonClick = [this](QObject *, int, int) { edtPersonalNrButtonClick(); };
-    edtPersonalNr->OnFind = [this](QObject *, bool &Gefunden) { edtPersonalNrFind(Gefunden); };
-    connect(edtPersonalNr, &QLineEdit::textChanged, this, [this] { edtPersonalNrChange(); });
+    edtPersonalNr->OnButtonClick = [this](QObject *, int, int) { FSwitch.edtPersonalNrButtonClick(); };
+    edtPersonalNr->OnFind = [this](QObject *, bool &Gefunden) { FSwitch.edtPersonalNrFind(Gefunden); };
+    connect(edtPersonalNr, &QLineEdit::textChanged, this, [this] { FSwitch.edtPersonalNrChange(); });
     labPersonalNr->setBuddy(edtPersonalNr);
 
     edtPersonalName = new QLineEdit(Panel1);
@@ -351,153 +315,6 @@ void TframeBewdat::CreateVorlageButton()
     btnVorlage->show();
 }
 
-// --- datasets
-
-void TframeBewdat::CreateDatasets()
-{
-    TQORIbDb *database = dmDaten ? dmDaten->dbMandant : nullptr;
-    TIBTransaction *write = dmDaten ? dmDaten->ibtrWrite : nullptr;
-
-    ibdsBewegdaten = new TIBDataSet(this);
-    ibdsBewegdaten->setObjectName(QStringLiteral("ibdsBewegdaten"));
-    ibdsBewegdaten->SetDatabase(database);
-    ibdsBewegdaten->SetTransaction(write);
-    ibdsBewegdaten->SetSelectSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
-                                                "AMONAT = :AMONAT AND MANDANTID = :MANDANTID ORDER BY ID"));
-    QStringList columns;
-    for (const char *column : ViewColumns)
-        columns << QString::fromLatin1(column);
-    ibdsBewegdaten->SetInsertSQL(InsertStatement(BewegdatenView, columns));
-    ibdsBewegdaten->SetModifySQL(UpdateStatement(BewegdatenView, columns, QStringLiteral("ID")));
-    // The view's rows are the table's: a delete needs no trigger.
-    ibdsBewegdaten->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BEWDAT WHERE ID = :OLD_ID"));
-    ibdsBewegdaten->SetRefreshSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE ID = :ID"));
-    ibdsBewegdaten->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
-    // A saved row or delete is committed at once, and one whose commit fails
-    // stays as typed (or stays in the grid), to be saved again.
-    ibdsBewegdaten->SetAutoCommit(true);
-    // A change writes only what the clerk changed: what another workstation
-    // saved of the row meanwhile stays.
-    ibdsBewegdaten->SetWritesChangedOnly(true);
-    // The rows and the row being typed stay on show, and editable, while the
-    // connection is made anew, also when that fails.
-    ibdsBewegdaten->SetKeepsRowsWhenLost(true);
-    // What became of a save whose answer was lost is read from its mark.
-    if (dmDaten)
-        ibdsBewegdaten->SetSaveMark(&dmDaten->SaveMark());
-    CreateBewegdatenFields();
-
-    ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { ibdsBewegdatenNewRecord(); };
-    ibdsBewegdaten->BeforePost = [this](TDataSet *) { ibdsBewegdatenBeforePost(); };
-    ibdsBewegdaten->OnCalcFields = [this](TDataSet *) { ibdsBewegdatenCalcFields(); };
-    ibdsBewegdaten->OnPostError = [this](TDataSet *, const Exception &error, TDataAction &action) {
-        ibdsBewegdatenPostError(error, action);
-    };
-
-    dsBewegdaten = new TDataSource(this);
-    dsBewegdaten->setObjectName(QStringLiteral("dsBewegdaten"));
-    dsBewegdaten->SetDataSet(ibdsBewegdaten);
-    dsBewegdaten->OnStateChange = [this](TDataSource *) { UpdateActions(); };
-    cxGridBewDatModel->SetDataSource(dsBewegdaten);
-    cxGridBewDat->SetModel(cxGridBewDatModel);
-    connect(cxGridBewDatModel, &TDataSetTableModel::CurrentRowChanged, this,
-            [this] { cxGridBewDatdbTV1FocusedRecordChanged(); });
-    cxGridBewDatModel->OnLeaveRow = [this] { return LeaveRow(NewRowRule::TWay::GridMove); };
-
-    CreateMemo();
-
-    ibtrWriteBewdat = new TIBTransaction(this);
-    ibtrWriteBewdat->setObjectName(QStringLiteral("ibtrWriteBewdat"));
-    SetWriteTransactionParams(*ibtrWriteBewdat);
-    ibtrWriteBewdat->SetDefaultDatabase(database);
-    ibSQL = new TIBSQL(this);
-    ibSQL->setObjectName(QStringLiteral("ibSQL"));
-    ibSQL->SetDatabase(database);
-    ibSQL->SetTransaction(ibtrWriteBewdat);
-}
-
-void TframeBewdat::CreateBewegdatenFields()
-{
-    TIBDataSet *ds = ibdsBewegdaten;
-    const auto hidden = [](TField *field) { field->SetVisible(false); };
-    for (const char *name : {"ID", "PERSONALNUMMER", "AMONAT", "KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART", "MANDANTID"})
-        hidden(new TLargeintField(ds, QString::fromLatin1(name)));
-    hidden(new TDateTimeField(ds, QStringLiteral("GEAENDERT")));
-    new TDateField(ds, QStringLiteral("ANFANGSDATUM"));
-    new TDateField(ds, QStringLiteral("ENDDATUM"));
-    hidden(new TDateField(ds, QStringLiteral("ABRECHMONAT")));
-    for (const char *name : {"ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG", "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG"}) {
-        auto *amount = new TBCDField(ds, QString::fromLatin1(name), 2);
-        amount->SetDisplayFormat(QStringLiteral("0.00"));
-    }
-    auto *faktor = new TBCDField(ds, QStringLiteral("FAKTOR"), 2);
-    faktor->SetDisplayFormat(QStringLiteral("0.00"));
-    hidden(faktor);
-    hidden(new TSmallintField(ds, QStringLiteral("IMPORTIERT")));
-    hidden(new TStringField(ds, QStringLiteral("PERSONALNR"), 10));
-
-    auto *lohnart = new TStringField(ds, QStringLiteral("LOHNARTNUMMER"), 10);
-    lohnart->OnChange = [this](TField *) { ibdsBewegdatenLohnartChange(); };
-    lohnart->OnGetText = [](TField *, QString &text, bool) { text = text.trimmed(); };
-    lohnart->OnSetText = [](TField *field, const QString &text) {
-        const QString stored = TfrmLohnart::StoredNummer(text);
-        if (stored.isEmpty())
-            field->Clear();
-        else
-            field->SetAsString(stored);
-    };
-    new TStringField(ds, QStringLiteral("KSTNUMMER"), 10);
-    new TStringField(ds, QStringLiteral("KTRNUMMER"), 10);
-    hidden(new TStringField(ds, QStringLiteral("BUCHART"), 4));
-    hidden(new TStringField(ds, QStringLiteral("VERARBKZ"), 5));
-    hidden(new TStringField(ds, QStringLiteral("KSTBEZEICHNUNG"), 30));
-    hidden(new TStringField(ds, QStringLiteral("KTRBEZEICHNUNG"), 30));
-    auto *name = new TStringField(ds, QStringLiteral("PERSONALNAME"), 62);
-    name->SetReadOnly(true);
-    hidden(name);
-
-    auto *lohn = new TFloatField(ds, QStringLiteral("LOHN"));
-    lohn->SetFieldKind(fkCalculated);
-    lohn->SetDisplayFormat(QStringLiteral("0.00"));
-}
-
-void TframeBewdat::CreateMemo()
-{
-    ibdsMemo = new TIBDataSet(this);
-    ibdsMemo->setObjectName(QStringLiteral("ibdsMemo"));
-    ibdsMemo->SetDatabase(dmDaten ? dmDaten->dbMandant : nullptr);
-    ibdsMemo->SetTransaction(dmDaten ? dmDaten->ibtrWrite : nullptr);
-    ibdsMemo->SetSelectSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
-                                          "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID"));
-    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("PERSONALID"),
-                                 QStringLiteral("ABRECHNUNGSMONATID"), QStringLiteral("ART"),
-                                 QStringLiteral("NACHRICHT")};
-    const QString table = QStringLiteral("KVR_BENACHRICHTIGUNGEN");
-    ibdsMemo->SetInsertSQL(InsertStatement(table, columns));
-    ibdsMemo->SetModifySQL(UpdateStatement(table, columns, QStringLiteral("OLD_ID")));
-    ibdsMemo->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :OLD_ID"));
-    ibdsMemo->SetRefreshSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :ID"));
-    ibdsMemo->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
-    ibdsMemo->SetAutoCommit(true);
-    ibdsMemo->SetWritesChangedOnly(true);
-    ibdsMemo->SetKeepsRowsWhenLost(true);
-    if (dmDaten)
-        ibdsMemo->SetSaveMark(&dmDaten->SaveMark());
-    new TLargeintField(ibdsMemo, QStringLiteral("ID"));
-    for (const char *name : {"PERSONALID", "ABRECHNUNGSMONATID"})
-        (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);
-    new TStringField(ibdsMemo, QStringLiteral("ART"), 20);
-    new TStringField(ibdsMemo, QStringLiteral("NACHRICHT"), 1024);
-    ibdsMemo->BeforePost = [this](TDataSet *) { ibdsMemoBeforePost(); };
-
-    dsMemo = new TDataSource(this);
-    dsMemo->setObjectName(QStringLiteral("dsMemo"));
-    dsMemo->SetDataSet(ibdsMemo);
-    dsMemo->OnStateChange = [this](TDataSource *) { UpdateActions(); };
-    memoInfo->SetDataSource(dsMemo);
-    memoInfo->SetDataField(QStringLiteral("NACHRICHT"));
-}
-
 // --- actions
 
 QAction *TframeBewdat::NewAction(const char *name, const QString &caption, const QString &hint, int image)
@@ -565,7 +382,7 @@ QString TframeBewdat::PersonalNr() const
 void TframeBewdat::ReloadErfassungsmaske()
 {
     // A restored database may differ in its settings table.
-    FSettings.reset();
+    FNewRow.ResetSettings();
     // Without the client database (a failed restore) there are no options.
     if (!dmDaten || !dmDaten->dbMandant->Connected()) {
         FMain.LoadCurrentSelection();
@@ -812,7 +629,7 @@ QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool last)
         edit->SetDataSource(dsBewegdaten);
         edit->SetDataField(field);
         if (savesOnExit)
-            edit->OnExit = [this](Qt::FocusReason reason) { AutoSpeichern(reason); };
+            edit->OnExit = [this](Qt::FocusReason reason) { FNewRow.AutoSpeichern(reason); };
         return edit;
     };
     if (FieldName == QLatin1String("ANFANGSDATUM") || FieldName == QLatin1String("ENDDATUM")) {
@@ -820,9 +637,9 @@ QWidget *TframeBewdat::NewEingabeEditor(const QString &FieldName, bool last)
         edit->SetDropDownTyp(ddKalender);
         return edit;
     }
-    if (IsLookupField(FieldName)) {
+    if (TCaptureLookups::IsLookupField(FieldName)) {
         auto *edit = made(new TExitEdit<TDBEditEx>(panelEingabe), last);
-        BindLookupEditor(edit, FieldName);
+        FLookups.BindLookupEditor(edit, FieldName);
         return edit;
     }
     // With the save button a plain edit leaves saving to the button.
@@ -837,7 +654,7 @@ void TframeBewdat::CreateEingabeEditor(const QString &FieldName, int i)
     editor->setGeometry(130, RowTop(i), 100, 23);
     editor->show();
 
-    if (IsLookupField(FieldName)) {
+    if (TCaptureLookups::IsLookupField(FieldName)) {
         auto *panel = static_cast<TAnchoredPanel *>(panelEingabe);
         TQORLabel *name = NewLabel(panel, QStringLiteral("lbldb") + FieldName, QString());
         name->setGeometry(253, RowTop(i), qMax(0, panel->width() - 253 - 270), 23);
@@ -895,10 +712,8 @@ void TframeBewdat::EnableEditor(const QString &FieldName, bool enabled)
 
 void TframeBewdat::SetLookupName(const QString &FieldName, const QString &text)
 {
-    if (FSwitchHeld > 0) {
-        FPendingNames.insert(FieldName, text);
+    if (FSwitch.HoldLookupName(FieldName, text))
         return;
-    }
     if (auto *label = panelEingabe->findChild<TQORLabel *>(QStringLiteral("lbldb") + FieldName,
                                                            Qt::FindDirectChildrenOnly))
         label->setText(text);

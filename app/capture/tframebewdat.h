@@ -18,18 +18,30 @@
 // change, import). The options that a new row and a save ask (required and
 // carried-over fields) are read with the input panel and kept, and read
 // again at every reload and after the settings dialog.
+//
+// The frame builds its widgets, datasets and actions and keeps the rules of
+// leaving a row (checks, saving, the questions before a reload and closing).
+// Its other jobs are parts of their own, each in its own file: the employee
+// switch (TEmployeeSwitch: the personnel number, its look-up and the opening
+// of an employee's rows), the new rows (TNewRow: Ctrl+N, the carry-over, the
+// automatic save and next row), the work kept over a lost connection
+// (TKeptWork), the note (TCaptureNote) and the look-ups of cost centre, cost
+// unit and wage type (TCaptureLookups).
 
 #include "app/capture/calclohn.h"
 #include "app/capture/newrowrule.h"
+#include "app/capture/tcapturelookups.h"
+#include "app/capture/tcapturenote.h"
+#include "app/capture/temployeeswitch.h"
+#include "app/capture/tkeptwork.h"
+#include "app/capture/tnewrow.h"
+#include "app/capture/tnewrowread.h"
 #include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
 #include "platform/vcl/dbtypes.h"
-#include "platform/vcl/tkeptrecord.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,8 +49,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 class QAction;
@@ -47,13 +57,11 @@ class QTableView;
 class QToolBar;
 class TDataSetTableModel;
 class TDataSource;
-class TDBEditEx;
 class TDBMemo;
 class TEditEx;
 class TIBDataSet;
 class TIBSQL;
 class TIBTransaction;
-class TIBValueList;
 class TQORBitBtn;
 class TQORGrayImageList;
 class TQORLabel;
@@ -69,10 +77,6 @@ class TframeBewdat : public QWidget, public ICaptureFrame
     Q_OBJECT
 
 public:
-    // What a row or the note holds in edit or insert state.
-    using TTyped = TKeptRecord;
-    using TTypedValue = TKeptRecord::TValue;
-
     // One grid column as built from an option row (and the wage column).
     struct TGridColumn
     {
@@ -96,10 +100,10 @@ public:
     void ReadCaptureOptions() override;
     bool PostBeforeReload() override;
     QString PersonalNr() const override;
-    qint64 RememberedPersonalID() const override { return FPersonalID; }
-    qint64 RememberedLohnartID() const override { return FLohnartID; }
-    qint64 RememberedKostenstelleID() const override { return FKostenstelleID; }
-    qint64 RememberedKostentraegerID() const override { return FKostentraegerID; }
+    qint64 RememberedPersonalID() const override { return FSwitch.RememberedPersonalID(); }
+    qint64 RememberedLohnartID() const override { return FLookups.RememberedLohnartID(); }
+    qint64 RememberedKostenstelleID() const override { return FLookups.RememberedKostenstelleID(); }
+    qint64 RememberedKostentraegerID() const override { return FLookups.RememberedKostentraegerID(); }
 
     // --- capture columns and input panel
     void BuildGridColumns();
@@ -115,9 +119,6 @@ public:
     // The grid's columns in display order (the wage column last).
     const QList<TGridColumn> &GridColumns() const { return FGridColumns; }
 
-    // Kind "KST", "KTR" or "LOHNART"; the number in its stored form.
-    QString LookupBezeichnung(const QString &Number, const QString &Kind);
-    void ShowLookupNames();
     void FocusEditor(const QString &FieldName);
     // The editor when it is enabled, else the note memo.
     void FocusEingabeFeld(const QString &FieldName);
@@ -126,60 +127,25 @@ public:
     // "edt" + FieldName, nullptr when the field has no editor now.
     QWidget *Editor(const QString &FieldName) const;
 
-    // Pick (button) and find (input check) of the lookup editors.
-    void edtKostenstelleClick();
-    void edtKostenstelleFind(bool &Gefunden);
-    void edtKostentraegerClick();
-    void edtKostentraegerFind(bool &Gefunden);
-    void edtLohnartClick();
-    void edtLohnartFind(bool &Gefunden);
-
     // The frame's labels in their own light blue, over what the form's
     // styling gave them (the main window styles every control on its first
     // paint).
     void StyleLabels();
 
     // --- person, rows, checks, saving and notes
-    void edtPersonalNrFind(bool &Gefunden);
-    // The employee of a personnel number in the current client and month,
-    // as "Name, Vorname"; false when there is none. The employee dialog's own
-    // find stays for the dialog: building one costs more than the switch.
-    bool FindPersonalName(const QString &PersonalNr, QString &Name);
-    void edtPersonalNrButtonClick();
-    // Rows, grid and actions open for input by the number the edit holds.
-    void edtPersonalNrChange();
-    // Puts a whole number into the edit and confirms it at once, as a choice
-    // from the pick list does; false when the input check refused it. Such a
-    // number is never one still being typed: panel, grid and actions take
-    // the confirmation's outcome once instead of closing for the number set
-    // and opening again for the number confirmed.
-    bool EnterPersonalNr(const QString &PersonalNr);
-    // Opens the rows and the note of a person. False for an empty number,
-    // and for one that names no employee or (through SQL) several of them
-    // in the client and month: then no employee's rows are open.
-    bool OpenBewegdaten(const QString &PersonalNr);
+    // The number edit's input check and pick list, a number confirmed at
+    // once and an employee's rows opened: the employee switch does them.
+    void edtPersonalNrFind(bool &Gefunden) { FSwitch.edtPersonalNrFind(Gefunden); }
+    void edtPersonalNrButtonClick() { FSwitch.edtPersonalNrButtonClick(); }
+    bool EnterPersonalNr(const QString &PersonalNr) { return FSwitch.EnterPersonalNr(PersonalNr); }
+    bool OpenBewegdaten(const QString &PersonalNr) { return FSwitch.OpenBewegdaten(PersonalNr); }
     bool ValidateBewegdaten();
     bool CheckPflichtfeld(const QString &FieldName, const QString &Text);
-    bool IsUebernahmeFeld(const QString &FieldName);
     // The month's first day in the short date format, empty without the
     // month row.
     QString GetAbrMonatFirstDay();
-    qint64 GetPersonalID(const QString &PersonalNr);
-    // The employees of the number in the current client and month: at most
-    // two, enough to tell one from several.
-    QList<qint64> PersonalIDs(const QString &PersonalNr);
-    // Runs Select (a statement with the parameters PERSONALNR, MANDANTID and
-    // ABRMONAT) for the number in the current client and month; Row gets
-    // each row found.
-    void ReadPersonal(const QString &Select, const QString &PersonalNr, const std::function<void(TIBSQL &)> &Row);
-    // Leaving the last editor: by Tab or Enter the clerk confirms the row,
-    // which is saved even when nobody changed it (every value carried over);
-    // a row nobody changed and left otherwise (a click, Shift+Tab) stays as
-    // it is, and no next row opens.
-    void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason);
-    // Whether the automatic save opens the next row: the setting as it is
-    // stored at this moment.
-    bool AutoDatensatz();
+    // Leaving the last editor saves the row (the new rows' automatic save).
+    void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason) { FNewRow.AutoSpeichern(reason); }
     // False keeps the main window open.
     bool CanCloseFrame();
     // The imported-row rule: editors and the save and cancel actions.
@@ -190,10 +156,10 @@ public:
 
     void actSpeichernExecute();
     void actVerwerfenExecute();
-    void actAnlegenExecute();
+    void actAnlegenExecute() { FNewRow.actAnlegenExecute(); }
     void actBearbeitenExecute();
     void actLoeschenExecute();
-    void actVorlageExecute();
+    void actVorlageExecute() { FNote.actVorlageExecute(); }
 
     // --- frame state
     QString FirstField;
@@ -245,7 +211,6 @@ public:
     const TLohnReporter &LohnReporter() const { return FLohnReporter; }
 
     // Dataset and grid events.
-    void ibdsBewegdatenNewRecord();
     void ibdsBewegdatenBeforePost();
     void ibdsBewegdatenCalcFields();
     // The wage type's booking kind, processing code and factor into the row
@@ -254,10 +219,17 @@ public:
     // them as for a stored row.
     void ibdsBewegdatenLohnartChange();
     void ibdsBewegdatenPostError(const Exception &error, TDataAction &action);
-    void ibdsMemoBeforePost();
     void cxGridBewDatdbTV1FocusedRecordChanged();
 
 private:
+    // The frame's parts work on its widgets and datasets and save through
+    // its rules.
+    friend class TCaptureLookups;
+    friend class TEmployeeSwitch;
+    friend class TKeptWork;
+    friend class TCaptureNote;
+    friend class TNewRow;
+
     // The frame's controls, datasets and actions.
     // Every post and delete of a row or the note is committed (retaining)
     // by the dataset itself, as part of it, wherever it comes from.
@@ -288,52 +260,7 @@ private:
     // After a failed statement; on a lost connection the rollback's own
     // failure is not the news (the server discards the work).
     void RollbackFrameTransaction();
-    // Cost centre, cost unit and wage type have lookup editors.
-    static bool IsLookupField(const QString &FieldName);
-    // The button (pick) and the input check (find) of a lookup editor.
-    void BindLookupEditor(TDBEditEx *edit, const QString &FieldName);
-    // Kind: the index of cost centre, cost unit or wage type in the
-    // frame's table of lookups.
-    void PickLookup(int kind, qint64 &remembered);
-    bool FindLookup(int kind);
-    void StoreLookup(int kind, qint64 id, const QString &nummer);
-    void ShowLookupName(int kind);
     bool ButtonSpeichern() const;
-
-    // What a new row takes from the server, read in one statement: the
-    // month's first day, the employee's last row of the month, and what the
-    // look-ups of that row's numbers find (the names shown beside them, the
-    // wage type's booking kind, processing code and factor).
-    struct TNewRowRead
-    {
-        // Invalid without the month's row.
-        QDate First;
-        bool LastRow = false;
-        // The last row's numbers and amounts by column.
-        QMap<QString, QString> Texts;
-        QMap<QString, double> Values;
-        // By kind of look-up, as LookupBezeichnung finds them.
-        QString Names[3];
-        bool LohnartFound = false;
-        QString Buchart;
-        QString Verarbkz;
-        // Scaled by 100.
-        qint64 Faktor = 0;
-    };
-    TNewRowRead ReadNewRow(const QString &PersonalNr);
-    // The select list and, in Joins, the joins on the row aliased Row that
-    // look its numbers up as LookupBezeichnung and the wage type's change
-    // do (in the client of the parameter MANDANTID); TakeLookups puts what
-    // they found into Read.
-    static QString LookupsOfRow(const QString &Row, QString &Joins);
-    static void TakeLookups(TIBSQL &Sql, TNewRowRead &Read);
-    // The read of the new row being typed, nullptr when none is: its
-    // carried-over numbers' names and wage type come from it, looked up
-    // already.
-    const TNewRowRead *NewRowRead() const;
-    // The names beside the new row's numbers: a number carried over from
-    // the last row has the name Read found for it, any other is looked up.
-    void ShowNewRowNames(const TNewRowRead &Read);
 
     // Rows, checks and notes.
     // The wage amounts' reporter of this frame (set once by the constructor).
@@ -347,15 +274,12 @@ private:
     bool PostPending(NewRowRule::TWay way, const QString &question);
     // A new or changed row (or note) waits to be saved.
     bool RowPending() const;
-    bool NotePending() const;
     // Leaves the row being typed by Way: a changed row is posted, an
     // unchanged edit cancelled (a row the clerk only passed through is never
     // written: an imported one would lose its mark), a new row nobody changed
     // stored, kept or dropped as Way's rule says. False when the checks or
     // the server refused the post: the row stays with what was typed.
     bool LeaveRow(NewRowRule::TWay way);
-    // The same for the note; an empty new note is dropped, not inserted.
-    bool PostNote();
     // Posts DataSet; false when it stays in edit. Errors the post-error
     // event did not report are shown here.
     bool TryPost(TIBDataSet &dataSet);
@@ -373,82 +297,10 @@ private:
     bool HoldRowFirstError(const std::function<void(const Exception &)> &tell);
     void ShowPostError(const Exception &error);
     // Before a save and every action that needs the server: a connection
-    // whose server went away and is back is made anew (the data module),
-    // and the rows and note are opened again with what was typed in the
-    // state it had. False when the server does not answer yet (the clerk
-    // was told); what was typed stays.
-    bool RenewConnection();
-    // Whether a copy of typed work waits to go back into its dataset (a
-    // renewal failed while reopening).
-    bool KeptWaiting() const;
-    // The frame's part in a renewal of the connection: what is typed is
-    // kept before the connection goes, and put back once rows and note are
-    // open on the new connection; a failure there keeps it for the next
-    // renewal. Meanwhile the datasets stay on show as they were (they
-    // outlive the lost connection, also a failure while they are read
-    // anew), and what the clerk types on into them goes back too.
-    void KeepTyped();
-    void ReopenKept();
-    // Opens rows and note of the employee on show again and puts the kept
-    // work back (PutBack), telling the clerk what was stored already.
-    void PutBackKept();
-    // What the clerk is told of a kept record that was stored already.
-    struct TKeptTexts
-    {
-        QString Stored;
-        QString ChangedMeanwhile;
-    };
-    // Puts Typed back into DataSet, just opened again, by what became of the
-    // save by transaction Saved (0: none reached its commit) as the mark
-    // tells it (TSaveMark), telling the clerk into Told: not stored, a new
-    // record goes back as new (with a key of its own when saved: its own
-    // may be another's by now), an edited one as an edit of the values the
-    // clerk changed (what another workstation changed in the other fields
-    // stays); stored, it is told, and shown as stored now (also what another
-    // workstation changed since); deleted since, it is told and its values go
-    // back as a new record. True when values went back after the clerk was
-    // told: they wait for him to save them again.
-    // Compared names the fields the clerk types; Table is the record's.
-    bool PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, const QString &table, const QStringList &compared,
-                 const TKeptTexts &texts, QStringList &told);
-    // Until the clerk's action that renewed the connection has ended: what
-    // was put back after he was told waits for his next save.
-    void HoldSavesUntilSeen();
-    // A first note while another workstation stored one for the employee
-    // and month meanwhile: the typed text goes into that note instead (the
-    // later save wins). The month's row is locked in the write transaction
-    // up to the save's commit, so that two first notes cannot be stored side
-    // by side at the same moment either; a save that finds another one under
-    // way for longer than a moment is refused in German and keeps its text.
-    // False when refused.
-    bool JoinStoredNote();
-    // Takes the lock of the first-note saves of the current month on Sql's
-    // transaction, waiting a moment for one under way; throws otherwise.
-    void LockNoteMonth(TIBSQL &sql);
-    // After a note's save failed: the lock of JoinStoredNote goes. False.
-    bool ReleaseNoteLock();
+    // whose server went away and is back is made anew, kept work put back.
+    bool RenewConnection() { return FKept.RenewConnection(); }
     void DiscardPending();
-    // No employee's rows open: the name, rows and note emptied, the input
-    // panel closed; the grid keeps its columns.
-    void ShowNoPerson();
-    // The rows and the note closed and opened again (for another employee,
-    // or read anew) reach the frame's widgets as one change while it lives:
-    // UpdateActions, the grid's navigator, the look-up names and the
-    // controls bound to the datasets' fields wait for its end, so that a
-    // widget whose state or text ends as it began is not touched.
-    class TSwitchHeld
-    {
-    public:
-        explicit TSwitchHeld(TframeBewdat &frame);
-        ~TSwitchHeld();
-        TSwitchHeld(const TSwitchHeld &) = delete;
-        TSwitchHeld &operator=(const TSwitchHeld &) = delete;
-
-    private:
-        TframeBewdat &FFrame;
-    };
     void CommitWrite();
-    void ClearLookupNames();
     QDate AbrMonatFirstDate();
     // Runs Query in the frame's own read-committed transaction (started
     // when needed; OpenBewegdaten ends it), on a statement kept for the
@@ -456,18 +308,6 @@ private:
     void ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
                       const std::function<void(TIBSQL &)> &Read);
 
-    // The personnel number whose rows and note are open.
-    QString FOpenPersonalNr;
-    // What the row and the note held when the connection was lost, until
-    // it is back in its dataset.
-    TTyped FKeptRow;
-    TTyped FKeptNote;
-    // The transactions of their saves whose commits failed (see
-    // TIBCustomDataSet::UncertainSave).
-    qint64 FKeptRowSave = 0;
-    qint64 FKeptNoteSave = 0;
-    // Saves wait for the clerk's next action (HoldSavesUntilSeen).
-    bool FSavesHeld = false;
     // The data module the frame's datasets are on.
     QPointer<TdmDaten> FModule;
     QList<QString> FLohnTexts;
@@ -476,30 +316,20 @@ private:
     // The options the input panel was built from, which a new row and a
     // save ask.
     TCaptureOptions FOptions;
-    int FSwitchHeld = 0;
-    bool FActionsPending = false;
-    // The look-up names set while the switch is held, by field name.
-    QHash<QString, QString> FPendingNames;
-    // EnterPersonalNr is setting the number it confirms.
-    bool FNumberEntering = false;
     // The save under way has made sure of the connection.
     bool FConnectionChecked = false;
-    // The settings read at every automatic save, on the frame's transaction
-    // (see AutoDatensatz).
-    std::unique_ptr<TIBValueList> FSettings;
     // LeaveRowFirst is under way, has reached the row's commit, and holds
     // what its failure would tell.
     bool FRowFirst = false;
     bool FRowCommitting = false;
     std::function<void()> FRowFirstError;
-    // The read of the last new row (NewRowRead: while it is being typed).
-    std::optional<TNewRowRead> FNewRow;
     // ReadFrameRow's statements by their query.
     std::map<QString, std::unique_ptr<TIBSQL>> FFrameReads;
     QList<TGridColumn> FGridColumns;
-    qint64 FPersonalID = 0;
-    qint64 FLohnartID = 0;
-    qint64 FKostenstelleID = 0;
-    qint64 FKostentraegerID = 0;
     TLohnReporter FLohnReporter;
+    TCaptureLookups FLookups{*this, FMain};
+    TEmployeeSwitch FSwitch{*this, FMain};
+    TKeptWork FKept{*this};
+    TCaptureNote FNote{*this, FMain};
+    TNewRow FNewRow{*this, FMain};
 };

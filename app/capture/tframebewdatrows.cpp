@@ -2,15 +2,15 @@
 
 #include "app/capture/capturerow.h"
 #include "app/capture/tcapturegrid.h"
-#include "app/masterdata/tfrmpersonal.h"
 #include "app/mainwindow/tfrmmain.h"
+#include "app/masterdata/tfrmlohnart.h"
 #include "app/start/kvreinstellung.h"
 #include "app/start/tdmdaten.h"
-#include "framework/db/database/tqoribdb.h"
-#include "framework/db/list/tformquerydialog.h"
-#include "framework/db/list/tqoribquerydialog.h"
-#include "framework/db/settings/tibvaluelist.h"
 #include "framework/core/qormodalresult.h"
+#include "framework/db/database/qoributils.h"
+#include "framework/db/database/tqoribdb.h"
+#include "framework/db/settings/tibvaluelist.h"
+#include "framework/edits/tdbmemo.h"
 #include "framework/edits/teditex.h"
 #include "framework/messages/dbrefusal.h"
 #include "framework/messages/qormsgdlg.h"
@@ -21,8 +21,15 @@
 #include "platform/vcl/exception.h"
 #include "platform/vcl/fieldformat.h"
 #include "platform/vcl/tbcdfield.h"
+#include "platform/vcl/tdatasettablemodel.h"
 #include "platform/vcl/tdatasource.h"
+#include "platform/vcl/tdatefield.h"
+#include "platform/vcl/tdatetimefield.h"
 #include "platform/vcl/tfield.h"
+#include "platform/vcl/tfloatfield.h"
+#include "platform/vcl/tlargeintfield.h"
+#include "platform/vcl/tsmallintfield.h"
+#include "platform/vcl/tstringfield.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -76,290 +83,182 @@ QString PflichtText(const TFeld &feld, TField *field)
     return QString();
 }
 
+const QString BewegdatenView = QStringLiteral("VW_KVR_BEWDAT");
+
+// The columns of the movement-data view, in its order.
+const char *const ViewColumns[] = {
+    "ID", "GEAENDERT", "PERSONALNUMMER", "AMONAT", "ANFANGSDATUM", "ENDDATUM", "KOSTENSTELLE", "KOSTENTRAEGER",
+    "LOHNART", "ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG", "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG", "IMPORTIERT",
+    "PERSONALNR", "PERSONALNAME", "MANDANTID", "LOHNARTNUMMER", "FAKTOR", "BUCHART", "VERARBKZ", "ABRECHMONAT",
+    "KSTNUMMER", "KSTBEZEICHNUNG", "KTRNUMMER", "KTRBEZEICHNUNG",
+};
+
+QString InsertStatement(const QString &table, const QStringList &columns)
+{
+    QStringList params;
+    for (const QString &column : columns)
+        params << QLatin1Char(':') + column;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")),
+                                                                params.join(QStringLiteral(", ")));
+}
+
+QString UpdateStatement(const QString &table, const QStringList &columns, const QString &key)
+{
+    QStringList sets;
+    for (const QString &column : columns) {
+        if (column != QLatin1String("ID"))
+            sets << QStringLiteral("%1 = :%1").arg(column);
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :%3").arg(table, sets.join(QStringLiteral(", ")), key);
+}
+
 } // namespace
 
-// --- person choice
+// --- datasets
 
-TframeBewdat::TSwitchHeld::TSwitchHeld(TframeBewdat &frame)
-    : FFrame(frame)
+void TframeBewdat::CreateDatasets()
 {
-    ++FFrame.FSwitchHeld;
-    FFrame.ibdsBewegdaten->HoldFieldControls();
-    FFrame.ibdsMemo->HoldFieldControls();
-    FFrame.cxGridBewDat->HoldNavigator();
-}
+    TQORIbDb *database = dmDaten ? dmDaten->dbMandant : nullptr;
+    TIBTransaction *write = dmDaten ? dmDaten->ibtrWrite : nullptr;
 
-TframeBewdat::TSwitchHeld::~TSwitchHeld()
-{
-    FFrame.ibdsBewegdaten->ReleaseFieldControls();
-    FFrame.ibdsMemo->ReleaseFieldControls();
-    FFrame.cxGridBewDat->ReleaseNavigator();
-    if (--FFrame.FSwitchHeld != 0)
-        return;
-    const QHash<QString, QString> names = std::exchange(FFrame.FPendingNames, {});
-    for (auto name = names.cbegin(); name != names.cend(); ++name)
-        FFrame.SetLookupName(name.key(), name.value());
-    if (!FFrame.FActionsPending)
-        return;
-    // Left by an error (the server gone while the rows opened): the rule
-    // reads the datasets, which must not happen while the error unwinds; it
-    // runs once the error is handled.
-    if (std::uncaught_exceptions() > 0) {
-        QMetaObject::invokeMethod(
-            &FFrame, [frame = &FFrame] { frame->UpdateActions(); }, Qt::QueuedConnection);
-        return;
-    }
-    FFrame.UpdateActions();
-}
+    ibdsBewegdaten = new TIBDataSet(this);
+    ibdsBewegdaten->setObjectName(QStringLiteral("ibdsBewegdaten"));
+    ibdsBewegdaten->SetDatabase(database);
+    ibdsBewegdaten->SetTransaction(write);
+    ibdsBewegdaten->SetSelectSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
+                                                "AMONAT = :AMONAT AND MANDANTID = :MANDANTID ORDER BY ID"));
+    QStringList columns;
+    for (const char *column : ViewColumns)
+        columns << QString::fromLatin1(column);
+    ibdsBewegdaten->SetInsertSQL(InsertStatement(BewegdatenView, columns));
+    ibdsBewegdaten->SetModifySQL(UpdateStatement(BewegdatenView, columns, QStringLiteral("ID")));
+    // The view's rows are the table's: a delete needs no trigger.
+    ibdsBewegdaten->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BEWDAT WHERE ID = :OLD_ID"));
+    ibdsBewegdaten->SetRefreshSQL(QStringLiteral("SELECT * FROM VW_KVR_BEWDAT WHERE ID = :ID"));
+    ibdsBewegdaten->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    // A saved row or delete is committed at once, and one whose commit fails
+    // stays as typed (or stays in the grid), to be saved again.
+    ibdsBewegdaten->SetAutoCommit(true);
+    // A change writes only what the clerk changed: what another workstation
+    // saved of the row meanwhile stays.
+    ibdsBewegdaten->SetWritesChangedOnly(true);
+    // The rows and the row being typed stay on show, and editable, while the
+    // connection is made anew, also when that fails.
+    ibdsBewegdaten->SetKeepsRowsWhenLost(true);
+    // What became of a save whose answer was lost is read from its mark.
+    if (dmDaten)
+        ibdsBewegdaten->SetSaveMark(&dmDaten->SaveMark());
+    CreateBewegdatenFields();
 
-void TframeBewdat::edtPersonalNrChange()
-{
-    if (FNumberEntering)
-        return;
-    // Rows and input panel are open for input only while the edit names the
-    // employee whose rows are open: a number still being typed is nobody's.
-    const QString nummer = edtPersonalNr->text();
-    const bool person = !nummer.isEmpty() && nummer == FOpenPersonalNr;
-    panelEingabe->setEnabled(person);
-    cxGridBewDat->setEnabled(person);
-    UpdateActions();
-}
-
-void TframeBewdat::edtPersonalNrFind(bool &Gefunden)
-{
-    if (!RenewConnection()) {
-        // Without the server the employee on show stays, with his rows and
-        // what was typed for him.
-        if (!FOpenPersonalNr.isEmpty()) {
-            edtPersonalNr->setText(FOpenPersonalNr);
-            Gefunden = true;
-        }
-        return;
-    }
-    const QString nummer = edtPersonalNr->text();
-    const QString shownName = edtPersonalName->text();
-    const QString shownNr = FOpenPersonalNr;
-    // The server went during the switch: the employee on show stays, and
-    // his rows are read again on the connection made anew. A read that met
-    // it has told the clerk already (EAbort). False for any other failure.
-    const auto keepShown = [&](const Exception &e) {
-        const bool told = dynamic_cast<const EAbort *>(&e) != nullptr;
-        if (!told && DbRefusalOf(e) != TDbRefusal::ConnectionLost)
-            return false;
-        FOpenPersonalNr = shownNr;
-        edtPersonalNr->setText(shownNr);
-        edtPersonalName->setText(shownName);
-        Gefunden = !shownNr.isEmpty();
-        if (!told)
-            ShowDbError(e);
-        return true;
+    ibdsBewegdaten->OnNewRecord = [this](TDataSet *) { FNewRow.ibdsBewegdatenNewRecord(); };
+    ibdsBewegdaten->BeforePost = [this](TDataSet *) { ibdsBewegdatenBeforePost(); };
+    ibdsBewegdaten->OnCalcFields = [this](TDataSet *) { ibdsBewegdatenCalcFields(); };
+    ibdsBewegdaten->OnPostError = [this](TDataSet *, const Exception &error, TDataAction &action) {
+        ibdsBewegdatenPostError(error, action);
     };
-    QString name;
-    bool found = false;
-    try {
-        found = FindPersonalName(nummer, name);
-    } catch (const Exception &e) {
-        if (!keepShown(e))
-            throw;
-        return;
-    }
-    const bool pending = RowPending() || NotePending() || ibdsBewegdaten->Editing();
-    if (!found) {
-        panelEingabe->setEnabled(false);
-        cxGridBewDat->setEnabled(false);
-        InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
-        // A slip of the hand while a row or note is typed is refused where
-        // it was typed: the employee on show and his work stay as they are,
-        // for the number to be put right.
-        if (pending)
-            return;
-        ShowNoPerson();
-        return;
-    }
-    if (nummer == FOpenPersonalNr && (ibdsBewegdaten->Editing() || ibdsMemo->Editing())) {
-        // His rows are on show already: a row or note being typed for him
-        // stays as it is, touched or not.
-        Gefunden = true;
-        ShowLookupNames();
-        return;
-    }
-    if (pending) {
-        // While the typed row is asked for and checked, and when its save
-        // fails, the employee it belongs to stays on show (a check moving
-        // the focus away must find nothing changed here).
-        edtPersonalNr->setText(FOpenPersonalNr);
-        if (!PostPending(NewRowRule::TWay::PersonSwitch,
-                         QStringLiteral("Daten wurden nicht gespeichert. Möchten Sie die Daten speichern?"))) {
-            Gefunden = true;
-            return;
-        }
-        edtPersonalNr->setText(nummer);
-    }
-    edtPersonalName->setText(name);
-    bool opened = false;
-    try {
-        // The look-up names of his first row come in the same change as the
-        // rows: a name that stays is not emptied on the way.
-        const TSwitchHeld held(*this);
-        Gefunden = OpenBewegdaten(nummer);
-        opened = true;
-        ShowLookupNames();
-    } catch (const Exception &e) {
-        if (opened || !keepShown(e))
-            throw;
-    }
+
+    dsBewegdaten = new TDataSource(this);
+    dsBewegdaten->setObjectName(QStringLiteral("dsBewegdaten"));
+    dsBewegdaten->SetDataSet(ibdsBewegdaten);
+    dsBewegdaten->OnStateChange = [this](TDataSource *) { UpdateActions(); };
+    cxGridBewDatModel->SetDataSource(dsBewegdaten);
+    cxGridBewDat->SetModel(cxGridBewDatModel);
+    connect(cxGridBewDatModel, &TDataSetTableModel::CurrentRowChanged, this,
+            [this] { cxGridBewDatdbTV1FocusedRecordChanged(); });
+    cxGridBewDatModel->OnLeaveRow = [this] { return LeaveRow(NewRowRule::TWay::GridMove); };
+
+    CreateMemo();
+
+    ibtrWriteBewdat = new TIBTransaction(this);
+    ibtrWriteBewdat->setObjectName(QStringLiteral("ibtrWriteBewdat"));
+    SetWriteTransactionParams(*ibtrWriteBewdat);
+    ibtrWriteBewdat->SetDefaultDatabase(database);
+    ibSQL = new TIBSQL(this);
+    ibSQL->setObjectName(QStringLiteral("ibSQL"));
+    ibSQL->SetDatabase(database);
+    ibSQL->SetTransaction(ibtrWriteBewdat);
 }
 
-bool TframeBewdat::EnterPersonalNr(const QString &PersonalNr)
+void TframeBewdat::CreateBewegdatenFields()
 {
-    FNumberEntering = true;
-    edtPersonalNr->setText(PersonalNr);
-    FNumberEntering = false;
-    bool confirmed = false;
-    try {
-        confirmed = edtPersonalNr->CheckInput();
-    } catch (...) {
-        edtPersonalNrChange();
-        throw;
+    TIBDataSet *ds = ibdsBewegdaten;
+    const auto hidden = [](TField *field) { field->SetVisible(false); };
+    for (const char *name : {"ID", "PERSONALNUMMER", "AMONAT", "KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART", "MANDANTID"})
+        hidden(new TLargeintField(ds, QString::fromLatin1(name)));
+    hidden(new TDateTimeField(ds, QStringLiteral("GEAENDERT")));
+    new TDateField(ds, QStringLiteral("ANFANGSDATUM"));
+    new TDateField(ds, QStringLiteral("ENDDATUM"));
+    hidden(new TDateField(ds, QStringLiteral("ABRECHMONAT")));
+    for (const char *name : {"ARBEITSTAGE", "ARBEITSSTUNDEN", "VERGUETUNG", "UEBERSTUNDEN", "UEBERSTUNDENZUSCHLAG"}) {
+        auto *amount = new TBCDField(ds, QString::fromLatin1(name), 2);
+        amount->SetDisplayFormat(QStringLiteral("0.00"));
     }
-    // A check that did not come as far as the rule (the number was the
-    // entry text already, a refusal that kept it) leaves the rule to run
-    // here, on the text as it is now.
-    edtPersonalNrChange();
-    return confirmed;
+    auto *faktor = new TBCDField(ds, QStringLiteral("FAKTOR"), 2);
+    faktor->SetDisplayFormat(QStringLiteral("0.00"));
+    hidden(faktor);
+    hidden(new TSmallintField(ds, QStringLiteral("IMPORTIERT")));
+    hidden(new TStringField(ds, QStringLiteral("PERSONALNR"), 10));
+
+    auto *lohnart = new TStringField(ds, QStringLiteral("LOHNARTNUMMER"), 10);
+    lohnart->OnChange = [this](TField *) { ibdsBewegdatenLohnartChange(); };
+    lohnart->OnGetText = [](TField *, QString &text, bool) { text = text.trimmed(); };
+    lohnart->OnSetText = [](TField *field, const QString &text) {
+        const QString stored = TfrmLohnart::StoredNummer(text);
+        if (stored.isEmpty())
+            field->Clear();
+        else
+            field->SetAsString(stored);
+    };
+    new TStringField(ds, QStringLiteral("KSTNUMMER"), 10);
+    new TStringField(ds, QStringLiteral("KTRNUMMER"), 10);
+    hidden(new TStringField(ds, QStringLiteral("BUCHART"), 4));
+    hidden(new TStringField(ds, QStringLiteral("VERARBKZ"), 5));
+    hidden(new TStringField(ds, QStringLiteral("KSTBEZEICHNUNG"), 30));
+    hidden(new TStringField(ds, QStringLiteral("KTRBEZEICHNUNG"), 30));
+    auto *name = new TStringField(ds, QStringLiteral("PERSONALNAME"), 62);
+    name->SetReadOnly(true);
+    hidden(name);
+
+    auto *lohn = new TFloatField(ds, QStringLiteral("LOHN"));
+    lohn->SetFieldKind(fkCalculated);
+    lohn->SetDisplayFormat(QStringLiteral("0.00"));
 }
 
-bool TframeBewdat::FindPersonalName(const QString &PersonalNr, QString &Name)
+void TframeBewdat::CreateMemo()
 {
-    bool found = false;
-    ReadPersonal(QStringLiteral("SELECT NAME, VORNAME FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND "
-                                "MANDANTID = :MANDANTID AND ABRMONAT = :ABRMONAT ROWS 1"),
-                 PersonalNr, [&](TIBSQL &sql) {
-                     found = true;
-                     Name = sql.Field(0).AsString() + QStringLiteral(", ") + sql.Field(1).AsString();
-                 });
-    return found;
-}
+    ibdsMemo = new TIBDataSet(this);
+    ibdsMemo->setObjectName(QStringLiteral("ibdsMemo"));
+    ibdsMemo->SetDatabase(dmDaten ? dmDaten->dbMandant : nullptr);
+    ibdsMemo->SetTransaction(dmDaten ? dmDaten->ibtrWrite : nullptr);
+    ibdsMemo->SetSelectSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
+                                          "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID"));
+    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("PERSONALID"),
+                                 QStringLiteral("ABRECHNUNGSMONATID"), QStringLiteral("ART"),
+                                 QStringLiteral("NACHRICHT")};
+    const QString table = QStringLiteral("KVR_BENACHRICHTIGUNGEN");
+    ibdsMemo->SetInsertSQL(InsertStatement(table, columns));
+    ibdsMemo->SetModifySQL(UpdateStatement(table, columns, QStringLiteral("OLD_ID")));
+    ibdsMemo->SetDeleteSQL(QStringLiteral("DELETE FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :OLD_ID"));
+    ibdsMemo->SetRefreshSQL(QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE ID = :ID"));
+    ibdsMemo->SetGeneratorField({QStringLiteral("ID"), QStringLiteral("NEXTID")});
+    ibdsMemo->SetAutoCommit(true);
+    ibdsMemo->SetWritesChangedOnly(true);
+    ibdsMemo->SetKeepsRowsWhenLost(true);
+    if (dmDaten)
+        ibdsMemo->SetSaveMark(&dmDaten->SaveMark());
+    new TLargeintField(ibdsMemo, QStringLiteral("ID"));
+    for (const char *name : {"PERSONALID", "ABRECHNUNGSMONATID"})
+        (new TLargeintField(ibdsMemo, QString::fromLatin1(name)))->SetRequired(true);
+    new TStringField(ibdsMemo, QStringLiteral("ART"), 20);
+    new TStringField(ibdsMemo, QStringLiteral("NACHRICHT"), 1024);
+    ibdsMemo->BeforePost = [this](TDataSet *) { FNote.ibdsMemoBeforePost(); };
 
-void TframeBewdat::ReadPersonal(const QString &Select, const QString &PersonalNr,
-                                const std::function<void(TIBSQL &)> &Row)
-{
-    // A longer text is no personnel number (the engine would refuse the
-    // parameter instead of finding nothing).
-    if (PersonalNr.size() > ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNR"))->Size())
-        return;
-    dmDaten->Read(Select, [&](TIBSQL &sql) {
-        sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
-        sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-        sql.ParamByName(QStringLiteral("ABRMONAT")).SetAsInt64(FMain.AbrMonatID());
-        for (sql.ExecQuery(); !sql.Eof(); sql.Next())
-            Row(sql);
-    });
-}
-
-void TframeBewdat::edtPersonalNrButtonClick()
-{
-    if (!RenewConnection())
-        return;
-    FMain.FollowCurrentSelection();
-    if (!FMain.IsMandantSelected()) {
-        InfoDlg(QStringLiteral("Bitte wählen Sie zuerst einen Mandanten aus"));
-        return;
-    }
-    FPersonalID = ibdsBewegdaten->Active() && !ibdsBewegdaten->IsEmpty()
-                      ? ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNUMMER"))->AsLargeInt()
-                      : 0;
-    TfrmPersonal personal(FMain);
-    personal.Query()->SetFilter(QStringLiteral("AKTIV = 1"));
-    if (!personal.SelectPersonal())
-        return;
-    panelEingabe->setEnabled(true);
-    edtPersonalNr->setFocus(Qt::OtherFocusReason);
-    edtPersonalName->setText(personal.SelectedName() + QStringLiteral(", ") + personal.SelectedVorname());
-    // The edit's input check opens the employee's rows now, not only when
-    // the focus leaves it: the window may not have the activation back yet
-    // after the pick list, and the rows must never belong to another number
-    // than the edit shows. A refusal keeps the focus in the edit.
-    if (!EnterPersonalNr(personal.SelectedPersonalNr()))
-        return;
-    FocusEingabeFeld(FirstField);
-}
-
-bool TframeBewdat::OpenBewegdaten(const QString &PersonalNr)
-{
-    if (PersonalNr.isEmpty())
-        return false;
-    const QList<qint64> personal = PersonalIDs(PersonalNr);
-    if (personal.size() != 1) {
-        // Rows of a number that names two employees would be shown and
-        // stored for either of them.
-        if (personal.size() > 1)
-            ErrorDlg(QStringLiteral("Die Personalnummer %1 ist in diesem Mandanten und Abrechnungsmonat mehrfach "
-                                    "vergeben.")
-                         .arg(PersonalNr.trimmed()));
-        ShowNoPerson();
-        return false;
-    }
-    const TSwitchHeld held(*this);
-    // The frame's reads run in a read-committed transaction: ending it here
-    // keeps it from living for the whole session.
-    CommitFrameTransaction();
-    ClearLookupNames();
-    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
-    if (!transaction->InTransaction())
-        transaction->StartTransaction();
-    ibdsBewegdaten->Close();
-    // The number is resolved to the employee's key first (the number is
-    // one employee's in a client and month, as the view's insert trigger
-    // takes it), so that the engine finds his rows by the key's index
-    // instead of walking every row of the month; "ID + 0" sorts the few rows
-    // found instead of walking the whole primary key in order.
-    const QString rows = QStringLiteral(
-        "SELECT * FROM VW_KVR_BEWDAT WHERE PERSONALNUMMER = (SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = "
-        ":PERSONALNR AND MANDANTID = :MANDANTID AND ABRMONAT = :AMONAT) AND AMONAT = :AMONAT AND MANDANTID = "
-        ":MANDANTID ORDER BY ID + 0");
-    if (ibdsBewegdaten->SelectSQL() != rows)
-        ibdsBewegdaten->SetSelectSQL(rows);
-    ibdsBewegdaten->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
-    ibdsBewegdaten->ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
-    ibdsBewegdaten->ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-    FOpenPersonalNr = PersonalNr;
-    FLohnTexts.clear();
-    ibdsBewegdaten->Open();
-    transaction->CommitRetaining();
-    cxGridBewDat->SetEmptyText(QStringLiteral("Keine Bewegdaten vorhanden..."));
-
-    TIBTransaction *noteTransaction = ibdsMemo->Transaction();
-    if (!noteTransaction->InTransaction())
-        noteTransaction->StartTransaction();
-    ibdsMemo->Close();
-    const QString note = QStringLiteral("SELECT * FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
-                                        "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID");
-    if (ibdsMemo->SelectSQL() != note)
-        ibdsMemo->SetSelectSQL(note);
-    ibdsMemo->ParamByName(QStringLiteral("PERSONALID")).SetAsInt64(personal.first());
-    ibdsMemo->ParamByName(QStringLiteral("ABRECHNUNGSMONATID")).SetAsInt64(FMain.AbrMonatID());
-    ibdsMemo->Open();
-    edtPersonalNrChange();
-    return true;
-}
-
-void TframeBewdat::ShowNoPerson()
-{
-    const TSwitchHeld held(*this);
-    FOpenPersonalNr.clear();
-    FLohnTexts.clear();
-    edtPersonalName->clear();
-    ClearLookupNames();
-    TIBTransaction *transaction = ibdsBewegdaten->Transaction();
-    if (!transaction->InTransaction())
-        transaction->StartTransaction();
-    ibdsBewegdaten->Close();
-    // Open and empty, so that the grid keeps its columns.
-    ibdsBewegdaten->ParamByName(QStringLiteral("PERSONALNR")).SetAsString(QString());
-    ibdsBewegdaten->Open();
-    ibdsMemo->Close();
-    edtPersonalNrChange();
+    dsMemo = new TDataSource(this);
+    dsMemo->setObjectName(QStringLiteral("dsMemo"));
+    dsMemo->SetDataSet(ibdsMemo);
+    dsMemo->OnStateChange = [this](TDataSource *) { UpdateActions(); };
+    memoInfo->SetDataSource(dsMemo);
+    memoInfo->SetDataField(QStringLiteral("NACHRICHT"));
 }
 
 // --- checks
@@ -394,60 +293,6 @@ bool TframeBewdat::CheckPflichtfeld(const QString &FieldName, const QString &Tex
     return false;
 }
 
-// --- carry-over
-
-bool TframeBewdat::IsUebernahmeFeld(const QString &FieldName)
-{
-    return FOptions.CarriedOver(FieldName);
-}
-
-TframeBewdat::TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
-{
-    // One statement, one round trip to the server for each new row: the
-    // month, the row captured last (whatever order the engine returns them
-    // in) and the look-ups of its numbers, each of them also without the
-    // others.
-    QString joins;
-    const QString lookups = LookupsOfRow(QStringLiteral("B"), joins);
-    const QString query =
-        QStringLiteral("SELECT M.ABRECHMONAT AS NEUER_MONAT, B.*, %1 FROM RDB$DATABASE LEFT JOIN KVR_MONAT M ON M.ID = "
-                       ":AMONAT LEFT JOIN (SELECT FIRST 1 * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
-                       "MANDANTID = :MANDANTID AND AMONAT = :AMONAT ORDER BY ID DESC) B ON 1 = 1%2")
-            .arg(lookups, joins);
-    TNewRowRead read;
-    ReadFrameRow(
-        query,
-        [&](TIBSQL &sql) {
-            sql.ParamByName(QStringLiteral("PERSONALNR")).SetAsString(PersonalNr);
-            sql.ParamByName(QStringLiteral("MANDANTID")).SetAsInt64(FMain.MandantID());
-            sql.ParamByName(QStringLiteral("AMONAT")).SetAsInt64(FMain.AbrMonatID());
-        },
-        [&](TIBSQL &sql) {
-            const QDate month = sql.FieldByName(QStringLiteral("NEUER_MONAT")).AsDate();
-            if (month.isValid())
-                read.First = QDate(month.year(), month.month(), 1);
-            read.LastRow = !sql.FieldByName(QStringLiteral("ID")).IsNull();
-            if (!read.LastRow)
-                return;
-            for (const TFeld &feld : Felder) {
-                const QString column = QLatin1String(feld.DataField);
-                if (feld.Art == TFeldArt::Nummer)
-                    read.Texts[column] = sql.FieldByName(column).AsString();
-                else if (feld.Art == TFeldArt::Betrag)
-                    read.Values[column] = sql.FieldByName(column).AsDouble();
-            }
-            TakeLookups(sql, read);
-        });
-    return read;
-}
-
-const TframeBewdat::TNewRowRead *TframeBewdat::NewRowRead() const
-{
-    // Every new row is read anew, so the read kept belongs to the new row
-    // as long as the rows are inserting.
-    return FNewRow && ibdsBewegdaten->State() == dsInsert ? &*FNewRow : nullptr;
-}
-
 QString TframeBewdat::GetAbrMonatFirstDay()
 {
     const QDate first = AbrMonatFirstDate();
@@ -466,20 +311,6 @@ QDate TframeBewdat::AbrMonatFirstDate()
                 first = QDate(month.year(), month.month(), 1);
         });
     return first;
-}
-
-qint64 TframeBewdat::GetPersonalID(const QString &PersonalNr)
-{
-    return PersonalIDs(PersonalNr).value(0);
-}
-
-QList<qint64> TframeBewdat::PersonalIDs(const QString &PersonalNr)
-{
-    QList<qint64> ids;
-    ReadPersonal(QStringLiteral("SELECT ID FROM KVR_PERSONAL WHERE PERSONALNR = :PERSONALNR AND MANDANTID = "
-                                ":MANDANTID AND ABRMONAT = :ABRMONAT ROWS 2"),
-                 PersonalNr.trimmed(), [&](TIBSQL &sql) { ids.append(sql.Field(0).AsInt64()); });
-    return ids;
 }
 
 void TframeBewdat::ReadFrameRow(const QString &Query, const std::function<void(TIBSQL &)> &Bind,
@@ -511,7 +342,7 @@ bool TframeBewdat::RowPending() const
     // created with (carry-over and defaults) are nobody's input, and the
     // automatic next row would otherwise be asked about and stored as a
     // row of nothing.
-    return (ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten)) || FKeptRow.Modified;
+    return (ibdsBewegdaten->Active() && Changed(*ibdsBewegdaten, *dsBewegdaten)) || FKept.RowModified();
 }
 
 bool TframeBewdat::TryPost(TIBDataSet &dataSet)
@@ -530,8 +361,8 @@ bool TframeBewdat::TryPost(TIBDataSet &dataSet)
 
 bool TframeBewdat::RowGoesFirst() const
 {
-    return ibdsBewegdaten->Editing() && !NotePending() && !KeptWaiting() && dmDaten && dmDaten->dbMandant->Connected()
-           && !ibdsBewegdaten->AttachmentLost();
+    return ibdsBewegdaten->Editing() && !FNote.NotePending() && !FKept.KeptWaiting() && dmDaten
+           && dmDaten->dbMandant->Connected() && !ibdsBewegdaten->AttachmentLost();
 }
 
 bool TframeBewdat::LeaveRowFirst(NewRowRule::TWay way)
@@ -589,11 +420,11 @@ bool TframeBewdat::LeaveRow(NewRowRule::TWay way)
         if (untouched == NewRowRule::TUntouched::Drop) {
             if (ibdsBewegdaten->Active())
                 ibdsBewegdaten->Cancel();
-            FKeptRow = TTyped();
+            FKept.DropRow();
             return true;
         }
     }
-    if (KeptWaiting() && !RenewConnection())
+    if (FKept.KeptWaiting() && !RenewConnection())
         return false;
     if (!ibdsBewegdaten->Active() || !ibdsBewegdaten->Editing())
         return true;
@@ -609,7 +440,7 @@ bool TframeBewdat::LeaveRow(NewRowRule::TWay way)
 
 bool TframeBewdat::PostPending(NewRowRule::TWay way, const QString &question)
 {
-    if (!RowPending() && !NotePending()) {
+    if (!RowPending() && !FNote.NotePending()) {
         const bool left = LeaveRow(way);
         if (left)
             DiscardPending();
@@ -620,7 +451,7 @@ bool TframeBewdat::PostPending(NewRowRule::TWay way, const QString &question)
         CommitWrite();
         return true;
     }
-    if (!LeaveRow(way) || !PostNote())
+    if (!LeaveRow(way) || !FNote.PostNote())
         return false;
     CommitWrite();
     return true;
@@ -628,8 +459,8 @@ bool TframeBewdat::PostPending(NewRowRule::TWay way, const QString &question)
 
 void TframeBewdat::DiscardPending()
 {
-    FKeptRow = TTyped();
-    FKeptNote = TTyped();
+    FKept.DropRow();
+    FKept.DropNote();
     if (ibdsBewegdaten->Active())
         ibdsBewegdaten->Cancel();
     if (ibdsMemo->Active())
@@ -643,12 +474,6 @@ void TframeBewdat::CommitWrite()
         transaction->CommitRetaining();
 }
 
-void TframeBewdat::ClearLookupNames()
-{
-    for (const char *feld : {"KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART"})
-        SetLookupName(QLatin1String(feld), QString());
-}
-
 bool TframeBewdat::PostBeforeReload()
 {
     // The reload closes the note as well: a note being typed is asked for
@@ -657,39 +482,9 @@ bool TframeBewdat::PostBeforeReload()
                        QStringLiteral("Erfassungsmaske wird neu geladen, möchten Sie den Datensatz speichern?"));
 }
 
-void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
-{
-    if (!ibdsBewegdaten->Active())
-        return;
-    // Passing the last editor backwards or by the mouse confirms nothing:
-    // only a change is saved then, and no next row opens.
-    const NewRowRule::TWay way =
-        reason == Qt::TabFocusReason ? NewRowRule::TWay::LastFieldConfirmed : NewRowRule::TWay::LastFieldPassed;
-    if (!RowPending() && NewRowRule::Untouched(way) == NewRowRule::TUntouched::Keep)
-        return;
-    if (!(RowGoesFirst() ? LeaveRowFirst(way) : LeaveRow(way)))
-        return;
-    if (AutoDatensatz())
-        ibdsBewegdaten->Append();
-    if (!PostNote())
-        return;
-    FocusEingabeFeld(FirstField);
-}
-
-bool TframeBewdat::AutoDatensatz()
-{
-    // Read at every automatic save, since it may have been changed since
-    // the frame was built, through a store kept on the frame's own
-    // transaction: its statements are prepared once, not at every row.
-    StartFrameTransaction();
-    if (!FSettings)
-        FSettings = std::make_unique<TIBValueList>(dmDaten->dbMandant, ibtrWriteBewdat);
-    return KvrEinstellung::ReadFlag(*FSettings, KvrEinstellung::BewdatAutodatensatz);
-}
-
 bool TframeBewdat::CanCloseFrame()
 {
-    if (!RowPending() && !NotePending()) {
+    if (!RowPending() && !FNote.NotePending()) {
         const bool left = LeaveRow(NewRowRule::TWay::Close);
         if (left)
             DiscardPending();
@@ -698,7 +493,7 @@ bool TframeBewdat::CanCloseFrame()
     if (ConfirmDlg(QStringLiteral("Datensätze wurden noch nicht gespeichert. Sollen diese jetzt gespeichert werden?"),
                    false)
         == mrYes)
-        return LeaveRow(NewRowRule::TWay::Close) && PostNote();
+        return LeaveRow(NewRowRule::TWay::Close) && FNote.PostNote();
     DiscardPending();
     TIBTransaction *transaction = ibdsBewegdaten->Transaction();
     if (transaction && transaction->InTransaction()) {
@@ -716,11 +511,8 @@ bool TframeBewdat::CanCloseFrame()
 
 void TframeBewdat::UpdateActions()
 {
-    if (FSwitchHeld > 0) {
-        FActionsPending = true;
+    if (FSwitch.HoldActions())
         return;
-    }
-    FActionsPending = false;
     const bool idle = !FMain.IsLongOperationRunning();
     const bool rowsOpen = ibdsBewegdaten->Active();
     const bool rowsEditing = rowsOpen && ibdsBewegdaten->Editing();
@@ -733,11 +525,11 @@ void TframeBewdat::UpdateActions()
         EnableEditor(QLatin1String(feld.FeldName), !imported);
     // Work kept over a failed renewal of the connection is saved or
     // discarded as if it were on show.
-    const bool saveCancel = (imported ? noteEditing : rowsEditing || noteEditing) || KeptWaiting();
+    const bool saveCancel = (imported ? noteEditing : rowsEditing || noteEditing) || FKept.KeptWaiting();
     actSpeichern->setEnabled(idle && saveCancel);
     actVerwerfen->setEnabled(idle && saveCancel);
     // New rows, editing and deleting are for the employee the edit names.
-    const bool named = !FOpenPersonalNr.isEmpty() && edtPersonalNr->text() == FOpenPersonalNr;
+    const bool named = !FSwitch.OpenPersonalNr().isEmpty() && edtPersonalNr->text() == FSwitch.OpenPersonalNr();
     const bool person = (hasRows && !ibdsBewegdaten->FieldByName(QStringLiteral("PERSONALNUMMER"))->IsNull())
                         || !edtPersonalName->text().isEmpty();
     actAnlegen->setEnabled(idle && named && person);
@@ -752,7 +544,7 @@ void TframeBewdat::actSpeichernExecute()
 {
     // One check of the connection for both: without the server the clerk
     // is told once.
-    const bool check = ibdsBewegdaten->Editing() || ibdsMemo->Editing() || KeptWaiting();
+    const bool check = ibdsBewegdaten->Editing() || ibdsMemo->Editing() || FKept.KeptWaiting();
     const bool rowFirst = check && RowGoesFirst();
     if (check && !rowFirst && !RenewConnection())
         return;
@@ -760,7 +552,7 @@ void TframeBewdat::actSpeichernExecute()
     // The note is saved whatever the row's checks say: it does not depend
     // on the row.
     const bool rowSaved = rowFirst ? LeaveRowFirst(NewRowRule::TWay::Save) : LeaveRow(NewRowRule::TWay::Save);
-    const bool noteSaved = PostNote();
+    const bool noteSaved = FNote.PostNote();
     if (!rowSaved || !noteSaved)
         return;
     if (FieldsEnabled == 1)
@@ -770,35 +562,7 @@ void TframeBewdat::actSpeichernExecute()
 void TframeBewdat::actVerwerfenExecute()
 {
     DiscardPending();
-    ShowLookupNames();
-}
-
-void TframeBewdat::actAnlegenExecute()
-{
-    // The new row's first statement is its read from the server, or the
-    // save of the row being left, which find a lost connection as a check
-    // beforehand would: only work kept over a failed renewal, or a row to
-    // leave that is not alone, is checked before.
-    const bool readFirst = dmDaten && dmDaten->dbMandant->Connected() && ibdsBewegdaten->Active()
-                           && !ibdsBewegdaten->Editing() && !KeptWaiting();
-    const bool rowFirst = !readFirst && RowGoesFirst();
-    if ((!readFirst && !rowFirst && !RenewConnection()) || !ibdsBewegdaten->Active()
-        || !(rowFirst ? LeaveRowFirst(NewRowRule::TWay::Append) : LeaveRow(NewRowRule::TWay::Append)))
-        return;
-    try {
-        ibdsBewegdaten->Append();
-    } catch (const Exception &) {
-        // A connection that failed once refuses every later call with an
-        // error of its own: whether it is lost, the check tells. Lost, it is
-        // made anew as the check does it, silently when the server is back;
-        // without the server the clerk is told, and nothing else changed.
-        if ((!readFirst && !rowFirst) || dmDaten->ConnectionWorks())
-            throw;
-        if (!RenewConnection())
-            return;
-        ibdsBewegdaten->Append();
-    }
-    FocusEingabeFeld(FirstField);
+    FLookups.ShowLookupNames();
 }
 
 void TframeBewdat::actBearbeitenExecute()
@@ -821,48 +585,10 @@ void TframeBewdat::actLoeschenExecute()
         return;
     }
     // The names beside the numbers are those of the row now shown.
-    ShowLookupNames();
+    FLookups.ShowLookupNames();
 }
 
 // --- dataset events
-
-void TframeBewdat::ibdsBewegdatenNewRecord()
-{
-    TIBDataSet &rows = *ibdsBewegdaten;
-    const auto field = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name)); };
-    FNewRow = ReadNewRow(FOpenPersonalNr);
-    const TNewRowRead &read = *FNewRow;
-    const QDate first = read.First;
-    field("GEAENDERT")->SetAsDateTime(QDateTime::currentDateTime());
-    // The rows on show belong to the number last confirmed, whatever the
-    // edit holds now.
-    field("PERSONALNR")->SetAsString(FOpenPersonalNr);
-    field("AMONAT")->SetAsLargeInt(FMain.AbrMonatID());
-    for (const TFeld &feld : Felder) {
-        TField *target = field(feld.DataField);
-        const bool uebernahme = IsUebernahmeFeld(QLatin1String(feld.FeldName));
-        switch (feld.Art) {
-        case TFeldArt::Datum:
-            if (uebernahme && first.isValid()) {
-                const QDate date = target->FieldName() == QLatin1String("ENDDATUM")
-                                       ? first.addDays(first.daysInMonth() - 1)
-                                       : first;
-                target->SetAsVariant(date);
-            }
-            break;
-        case TFeldArt::Nummer:
-            if (uebernahme)
-                target->SetAsString(read.Texts.value(target->FieldName()));
-            break;
-        case TFeldArt::Betrag:
-            target->SetAsFloat(uebernahme ? read.Values.value(target->FieldName()) : 0.0);
-            break;
-        }
-    }
-    field("MANDANTID")->SetAsLargeInt(FMain.MandantID());
-    // Carried-over numbers show their names at once, empty ones none.
-    ShowNewRowNames(read);
-}
 
 void TframeBewdat::ibdsBewegdatenBeforePost()
 {
@@ -895,7 +621,7 @@ void TframeBewdat::ibdsBewegdatenLohnartChange()
     TField *verarbkz = rows.FieldByName(QStringLiteral("VERARBKZ"));
     auto *faktor = static_cast<TBCDField *>(rows.FieldByName(QStringLiteral("FAKTOR")));
     bool found = false;
-    const TNewRowRead *newRow = NewRowRead();
+    const TNewRowRead *newRow = FNewRow.NewRowRead();
     if (number.trimmed().isEmpty()) {
         // No wage type: nothing to look up.
     } else if (newRow && newRow->LastRow && newRow->Texts.value(QStringLiteral("LOHNARTNUMMER")) == number) {
@@ -966,4 +692,23 @@ void TframeBewdat::QueueLohnBox(const QString &message, void (*box)(const QStrin
         return;
     FLohnTexts.append(message);
     QMetaObject::invokeMethod(this, [message, box] { box(message); }, Qt::QueuedConnection);
+}
+
+// --- grid events
+
+void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
+{
+    // The names only show the row now current: a read that fails on a lost
+    // connection (which the clerk is told of when it is first found) leaves
+    // them empty and must not stop what moved the row, a discard or the
+    // window closing among them.
+    try {
+        if (const TNewRowRead *newRow = FNewRow.NewRowRead())
+            FLookups.ShowNewRowNames(*newRow);
+        else
+            FLookups.ShowLookupNames();
+    } catch (const Exception &) {
+        FLookups.ClearLookupNames();
+    }
+    UpdateActions();
 }

@@ -1,3 +1,5 @@
+#include "app/capture/tkeptwork.h"
+
 #include "app/capture/tframebewdat.h"
 
 #include "app/capture/capturerow.h"
@@ -10,6 +12,7 @@
 #include "platform/vcl/exception.h"
 #include "platform/vcl/tfield.h"
 
+#include <QMetaObject>
 
 // Work typed while the server went away: kept aside when the connection is
 // renewed, put back on top of the rows as they are stored now.
@@ -22,9 +25,9 @@ const QString DeletedMeanwhile = QStringLiteral("Der Datensatz ist nicht mehr vo
 
 // Sets the typed values of the fields Names into the current record (all of
 // them, also those the clerk did not change).
-void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStringList &names)
+void PutTyped(TDataSet &dataSet, const TKeptWork::TTyped &typed, const QStringList &names)
 {
-    for (const TframeBewdat::TTypedValue &value : typed.Values) {
+    for (const TKeptWork::TTypedValue &value : typed.Values) {
         if (names.contains(value.Name))
             dataSet.SetFieldValue(dataSet.FieldByName(value.Name), value.Value);
     }
@@ -32,14 +35,19 @@ void PutTyped(TDataSet &dataSet, const TframeBewdat::TTyped &typed, const QStrin
 
 } // namespace
 
-bool TframeBewdat::RenewConnection()
+TKeptWork::TKeptWork(TframeBewdat &frame)
+    : FFrame(frame)
+{
+}
+
+bool TKeptWork::RenewConnection()
 {
     // What went back after the clerk was told waits for him.
     if (FSavesHeld)
         return false;
     // Checked once for a whole save: its later steps find a server gone
     // since by their own statements.
-    if (FConnectionChecked && !KeptWaiting())
+    if (FFrame.FConnectionChecked && !KeptWaiting())
         return true;
     if (dmDaten && !dmDaten->EnsureConnection())
         return false;
@@ -55,67 +63,68 @@ bool TframeBewdat::RenewConnection()
     return true;
 }
 
-bool TframeBewdat::KeptWaiting() const
+bool TKeptWork::KeptWaiting() const
 {
     return FKeptRow.State != dsBrowse || FKeptNote.State != dsBrowse;
 }
 
-void TframeBewdat::KeepTyped()
+void TKeptWork::KeepTyped()
 {
     // An open dataset shows what the clerk sees and types into, also one
     // that outlived a lost connection: its record being edited is the work,
     // or nothing once he left it. A copy kept at a renewal that failed
     // stays while its dataset is closed.
-    if (ibdsBewegdaten->Active()) {
-        FKeptRow = TKeptRecord::Take(*ibdsBewegdaten);
-        FKeptRowSave = ibdsBewegdaten->UncertainSave();
+    if (FFrame.ibdsBewegdaten->Active()) {
+        FKeptRow = TKeptRecord::Take(*FFrame.ibdsBewegdaten);
+        FKeptRowSave = FFrame.ibdsBewegdaten->UncertainSave();
     }
-    if (ibdsMemo->Active()) {
-        FKeptNote = TKeptRecord::Take(*ibdsMemo);
-        FKeptNoteSave = ibdsMemo->UncertainSave();
+    if (FFrame.ibdsMemo->Active()) {
+        FKeptNote = TKeptRecord::Take(*FFrame.ibdsMemo);
+        FKeptNoteSave = FFrame.ibdsMemo->UncertainSave();
     }
 }
 
-void TframeBewdat::ReopenKept()
+void TKeptWork::ReopenKept()
 {
     // Typed on while the connection was away: that goes back.
     KeepTyped();
     // What is on show stays aside until the rows and note are open again
     // with what was typed on top: should the server go again meanwhile, the
     // clerk goes on seeing it, and typing into it.
-    TDataSet::TShown rows = ibdsBewegdaten->TakeShown();
-    TDataSet::TShown note = ibdsMemo->TakeShown();
+    TDataSet::TShown rows = FFrame.ibdsBewegdaten->TakeShown();
+    TDataSet::TShown note = FFrame.ibdsMemo->TakeShown();
     try {
         PutBackKept();
     } catch (...) {
-        ibdsBewegdaten->ShowAgain(std::move(rows));
-        ibdsMemo->ShowAgain(std::move(note));
+        FFrame.ibdsBewegdaten->ShowAgain(std::move(rows));
+        FFrame.ibdsMemo->ShowAgain(std::move(note));
         throw;
     }
 }
 
-void TframeBewdat::PutBackKept()
+void TKeptWork::PutBackKept()
 {
     // Rows and note as another workstation may have changed them meanwhile,
     // with what was typed on top. What is kept goes only once it is back:
     // a failure before keeps it for the next renewal.
-    if (FOpenPersonalNr.isEmpty() || !OpenBewegdaten(FOpenPersonalNr)) {
-        if (!FOpenPersonalNr.isEmpty())
+    if (FFrame.FSwitch.OpenPersonalNr().isEmpty() || !FFrame.FSwitch.OpenBewegdaten(FFrame.FSwitch.OpenPersonalNr())) {
+        if (!FFrame.FSwitch.OpenPersonalNr().isEmpty())
             InfoDlg(QStringLiteral("Personalnummer ist nicht vorhanden."));
-        ShowNoPerson();
+        FFrame.FSwitch.ShowNoPerson();
         FKeptRow = TTyped();
         FKeptNote = TTyped();
         FKeptRowSave = FKeptNoteSave = 0;
         return;
     }
     QStringList told;
-    bool held = PutBack(*ibdsBewegdaten, FKeptRow, FKeptRowSave, QStringLiteral("KVR_BEWDAT"), TypedRowFields(),
+    bool held = PutBack(*FFrame.ibdsBewegdaten, FKeptRow, FKeptRowSave, QStringLiteral("KVR_BEWDAT"),
+                        TypedRowFields(),
                         {QStringLiteral("Der Datensatz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
                          QStringLiteral("Ein anderer Arbeitsplatz hat ihn inzwischen geändert.")},
                         told);
     FKeptRow = TTyped();
     FKeptRowSave = 0;
-    held = PutBack(*ibdsMemo, FKeptNote, FKeptNoteSave, QStringLiteral("KVR_BENACHRICHTIGUNGEN"),
+    held = PutBack(*FFrame.ibdsMemo, FKeptNote, FKeptNoteSave, QStringLiteral("KVR_BENACHRICHTIGUNGEN"),
                    {QStringLiteral("NACHRICHT")},
                    {QStringLiteral("Die Notiz wurde vor der Unterbrechung der Verbindung bereits gespeichert."),
                     QStringLiteral("Ein anderer Arbeitsplatz hat sie inzwischen geändert.")},
@@ -123,7 +132,7 @@ void TframeBewdat::PutBackKept()
            || held;
     FKeptNote = TTyped();
     FKeptNoteSave = 0;
-    ShowLookupNames();
+    FFrame.FLookups.ShowLookupNames();
     if (told.contains(DeletedMeanwhile))
         ErrorDlg(told.join(QStringLiteral("\r\n")));
     else if (!told.isEmpty())
@@ -132,7 +141,7 @@ void TframeBewdat::PutBackKept()
         HoldSavesUntilSeen();
 }
 
-bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, const QString &table,
+bool TKeptWork::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, const QString &table,
                            const QStringList &compared, const TKeptTexts &texts, QStringList &told)
 {
     if (typed.State == dsBrowse)
@@ -182,11 +191,11 @@ bool TframeBewdat::PutBack(TIBDataSet &dataSet, TTyped &typed, qint64 saved, con
     return false;
 }
 
-void TframeBewdat::HoldSavesUntilSeen()
+void TKeptWork::HoldSavesUntilSeen()
 {
     // The clerk's action goes on after the box (a Ctrl+S would save the
     // note, a renewal inside a save the row again): it saves nothing more,
     // and his next action starts from what he has seen.
     FSavesHeld = true;
-    QMetaObject::invokeMethod(this, [this] { FSavesHeld = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&FFrame, [this] { FSavesHeld = false; }, Qt::QueuedConnection);
 }

@@ -1,3 +1,5 @@
+#include "app/capture/tcapturelookups.h"
+
 #include "app/capture/tframebewdat.h"
 
 #include "app/mainwindow/tfrmmain.h"
@@ -16,9 +18,6 @@
 #include "platform/vcl/tfield.h"
 
 #include <QLineEdit>
-
-// The lookup editors of cost centre, cost unit and wage type: their picks
-// and finds through the master-data dialogs, and the names beside them.
 
 namespace {
 
@@ -60,13 +59,13 @@ const struct TLookup
     const char *Kind;        // of LookupBezeichnung
     const char *Table;       // where the name is, by number and client
     const char *Column;
-    void (TframeBewdat::*Click)();
-    void (TframeBewdat::*Find)(bool &);
+    void (TCaptureLookups::*Click)();
+    void (TCaptureLookups::*Find)(bool &);
     bool (*PickRow)(TfrmMain &main, qint64 &id, QString &number);
     bool (*FindRow)(TfrmMain &main, const QString &text, qint64 &id, QString &number);
 } Lookups[] = {
-    {"KOSTENSTELLE", "KSTNUMMER", "KST", "KVR_KST", "KOSTENSTELLE", &TframeBewdat::edtKostenstelleClick,
-     &TframeBewdat::edtKostenstelleFind,
+    {"KOSTENSTELLE", "KSTNUMMER", "KST", "KVR_KST", "KOSTENSTELLE", &TCaptureLookups::edtKostenstelleClick,
+     &TCaptureLookups::edtKostenstelleFind,
      [](TfrmMain &main, qint64 &id, QString &number) {
          return PickIn<TfrmKostenstelle>(main, &TfrmKostenstelle::SelectKostenstelle, &TfrmKostenstelle::SelectedNummer,
                                          true, id, number);
@@ -75,8 +74,8 @@ const struct TLookup
          return FindIn<TfrmKostenstelle>(main, &TfrmKostenstelle::FindKostenstelle, &TfrmKostenstelle::SelectedNummer,
                                          text, id, number);
      }},
-    {"KOSTENTRAEGER", "KTRNUMMER", "KTR", "KVR_KTR", "KOSTENTRAEGER", &TframeBewdat::edtKostentraegerClick,
-     &TframeBewdat::edtKostentraegerFind,
+    {"KOSTENTRAEGER", "KTRNUMMER", "KTR", "KVR_KTR", "KOSTENTRAEGER", &TCaptureLookups::edtKostentraegerClick,
+     &TCaptureLookups::edtKostentraegerFind,
      [](TfrmMain &main, qint64 &id, QString &number) {
          return PickIn<TfrmKostentraeger>(main, &TfrmKostentraeger::SelectKostentraeger,
                                           &TfrmKostentraeger::SelectedNummer, true, id, number);
@@ -86,8 +85,8 @@ const struct TLookup
                                           &TfrmKostentraeger::SelectedNummer, text, id, number);
      }},
     // Every wage type may be picked, active or not.
-    {"LOHNART", "LOHNARTNUMMER", "LOHNART", "KVR_LOHNART", "LOHNART", &TframeBewdat::edtLohnartClick,
-     &TframeBewdat::edtLohnartFind,
+    {"LOHNART", "LOHNARTNUMMER", "LOHNART", "KVR_LOHNART", "LOHNART", &TCaptureLookups::edtLohnartClick,
+     &TCaptureLookups::edtLohnartFind,
      [](TfrmMain &main, qint64 &id, QString &number) {
          return PickIn<TfrmLohnart>(main, &TfrmLohnart::SelectLohnart, &TfrmLohnart::SelectedLohnart, false, id,
                                     number);
@@ -110,12 +109,18 @@ int LookupOf(const QString &feldName)
 
 } // namespace
 
-bool TframeBewdat::IsLookupField(const QString &FieldName)
+TCaptureLookups::TCaptureLookups(TframeBewdat &frame, TfrmMain &main)
+    : FFrame(frame)
+    , FMain(main)
+{
+}
+
+bool TCaptureLookups::IsLookupField(const QString &FieldName)
 {
     return LookupOf(FieldName) >= 0;
 }
 
-void TframeBewdat::BindLookupEditor(TDBEditEx *edit, const QString &FieldName)
+void TCaptureLookups::BindLookupEditor(TDBEditEx *edit, const QString &FieldName)
 {
     const TLookup &lookup = Lookups[LookupOf(FieldName)];
     edit->SetDropDownTyp(ddSelf);
@@ -123,7 +128,7 @@ void TframeBewdat::BindLookupEditor(TDBEditEx *edit, const QString &FieldName)
     edit->OnFind = [this, find = lookup.Find](QObject *, bool &Gefunden) { (this->*find)(Gefunden); };
 }
 
-QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Kind)
+QString TCaptureLookups::LookupBezeichnung(const QString &Number, const QString &Kind)
 {
     for (const TLookup &lookup : Lookups) {
         if (Kind != QLatin1String(lookup.Kind))
@@ -144,7 +149,7 @@ QString TframeBewdat::LookupBezeichnung(const QString &Number, const QString &Ki
     return QString();
 }
 
-QString TframeBewdat::LookupsOfRow(const QString &Row, QString &Joins)
+QString TCaptureLookups::LookupsOfRow(const QString &Row, QString &Joins)
 {
     // Plain joins: with two rows of a number in the client, the first one
     // the engine finds, as the look-ups of their own take it.
@@ -163,7 +168,7 @@ QString TframeBewdat::LookupsOfRow(const QString &Row, QString &Joins)
     return columns.join(QStringLiteral(", "));
 }
 
-void TframeBewdat::TakeLookups(TIBSQL &Sql, TNewRowRead &Read)
+void TCaptureLookups::TakeLookups(TIBSQL &Sql, TNewRowRead &Read)
 {
     for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind)
         Read.Names[kind] = Sql.FieldByName(QStringLiteral("NAME%1").arg(kind)).AsString();
@@ -173,45 +178,45 @@ void TframeBewdat::TakeLookups(TIBSQL &Sql, TNewRowRead &Read)
     Read.Faktor = Sql.FieldByName(QStringLiteral("LOHNART_FAKTOR")).AsNumeric(2).Value;
 }
 
-void TframeBewdat::ShowNewRowNames(const TNewRowRead &Read)
+void TCaptureLookups::ShowNewRowNames(const TNewRowRead &Read)
 {
     for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind) {
         const TLookup &lookup = Lookups[kind];
         const QString numberField = QString::fromLatin1(lookup.NumberField);
-        const QString number = ibdsBewegdaten->FieldByName(numberField)->AsString();
+        const QString number = FFrame.ibdsBewegdaten->FieldByName(numberField)->AsString();
         if (!Read.LastRow || Read.Texts.value(numberField) != number) {
             ShowLookupName(kind);
             continue;
         }
-        SetLookupName(QString::fromLatin1(lookup.FeldName), number.isEmpty() ? QString() : Read.Names[kind]);
+        FFrame.SetLookupName(QString::fromLatin1(lookup.FeldName), number.isEmpty() ? QString() : Read.Names[kind]);
     }
 }
 
-void TframeBewdat::ShowLookupName(int kind)
+void TCaptureLookups::ShowLookupName(int kind)
 {
     const TLookup &lookup = Lookups[kind];
     const QString feldName = QString::fromLatin1(lookup.FeldName);
     QString name;
-    if (ibdsBewegdaten->Active() && (!ibdsBewegdaten->IsEmpty() || ibdsBewegdaten->Editing())) {
-        const QString number = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.NumberField))->AsString();
+    if (FFrame.ibdsBewegdaten->Active() && (!FFrame.ibdsBewegdaten->IsEmpty() || FFrame.ibdsBewegdaten->Editing())) {
+        const QString number = FFrame.ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.NumberField))->AsString();
         if (!number.isEmpty())
             name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
     }
-    SetLookupName(feldName, name);
+    FFrame.SetLookupName(feldName, name);
 }
 
-void TframeBewdat::ShowLookupNames()
+void TCaptureLookups::ShowLookupNames()
 {
     for (int kind = lkKostenstelle; kind <= lkLohnart; ++kind)
         ShowLookupName(kind);
 }
 
-void TframeBewdat::StoreLookup(int kind, qint64 id, const QString &nummer)
+void TCaptureLookups::StoreLookup(int kind, qint64 id, const QString &nummer)
 {
-    if (!ibdsBewegdaten->Editing())
-        ibdsBewegdaten->Edit();
-    TField *key = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].FeldName));
-    TField *number = ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].NumberField));
+    if (!FFrame.ibdsBewegdaten->Editing())
+        FFrame.ibdsBewegdaten->Edit();
+    TField *key = FFrame.ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].FeldName));
+    TField *number = FFrame.ibdsBewegdaten->FieldByName(QString::fromLatin1(Lookups[kind].NumberField));
     if (nummer.isEmpty()) {
         number->Clear();
         key->Clear();
@@ -221,49 +226,49 @@ void TframeBewdat::StoreLookup(int kind, qint64 id, const QString &nummer)
     number->SetAsString(nummer);
 }
 
-void TframeBewdat::PickLookup(int kind, qint64 &remembered)
+void TCaptureLookups::PickLookup(int kind, qint64 &remembered)
 {
-    if (!RenewConnection() || !ibdsBewegdaten->Active())
+    if (!FFrame.RenewConnection() || !FFrame.ibdsBewegdaten->Active())
         return;
     const TLookup &lookup = Lookups[kind];
-    remembered = ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.FeldName))->AsLargeInt();
+    remembered = FFrame.ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.FeldName))->AsLargeInt();
     qint64 id = 0;
     QString number;
     const bool taken = lookup.PickRow(FMain, id, number);
-    if (!ibdsBewegdaten->Editing())
-        ibdsBewegdaten->Edit();
+    if (!FFrame.ibdsBewegdaten->Editing())
+        FFrame.ibdsBewegdaten->Edit();
     if (!taken || number.isEmpty())
         return;
     const QString name = LookupBezeichnung(number, QString::fromLatin1(lookup.Kind));
     if (name.isEmpty())
         return;
     StoreLookup(kind, id, number);
-    SetLookupName(QString::fromLatin1(lookup.FeldName), name);
+    FFrame.SetLookupName(QString::fromLatin1(lookup.FeldName), name);
 }
 
-bool TframeBewdat::FindLookup(int kind)
+bool TCaptureLookups::FindLookup(int kind)
 {
     const QString feldName = QString::fromLatin1(Lookups[kind].FeldName);
-    auto *editor = qobject_cast<QLineEdit *>(Editor(feldName));
-    if (!editor || !ibdsBewegdaten->Active())
+    auto *editor = qobject_cast<QLineEdit *>(FFrame.Editor(feldName));
+    if (!editor || !FFrame.ibdsBewegdaten->Active())
         return false;
     const QString text = editor->text();
     if (text.trimmed().isEmpty()) {
         StoreLookup(kind, 0, QString());
-        SetLookupName(feldName, QString());
+        FFrame.SetLookupName(feldName, QString());
         return true;
     }
     // As for the pick: a connection whose server went away and is back is
     // made anew first; without the server the clerk is told and the typed
     // number stays.
-    if (!RenewConnection())
+    if (!FFrame.RenewConnection())
         return false;
     qint64 id = 0;
     QString number;
     if (!Lookups[kind].FindRow(FMain, text, id, number)) {
         // The name of the number before would stand beside one that names
         // nothing.
-        SetLookupName(feldName, QString());
+        FFrame.SetLookupName(feldName, QString());
         return false;
     }
     StoreLookup(kind, id, number);
@@ -271,49 +276,38 @@ bool TframeBewdat::FindLookup(int kind)
     return true;
 }
 
-void TframeBewdat::edtKostenstelleClick()
+void TCaptureLookups::edtKostenstelleClick()
 {
     PickLookup(lkKostenstelle, FKostenstelleID);
 }
 
-void TframeBewdat::edtKostenstelleFind(bool &Gefunden)
+void TCaptureLookups::edtKostenstelleFind(bool &Gefunden)
 {
     Gefunden = FindLookup(lkKostenstelle);
 }
 
-void TframeBewdat::edtKostentraegerClick()
+void TCaptureLookups::edtKostentraegerClick()
 {
     PickLookup(lkKostentraeger, FKostentraegerID);
 }
 
-void TframeBewdat::edtKostentraegerFind(bool &Gefunden)
+void TCaptureLookups::edtKostentraegerFind(bool &Gefunden)
 {
     Gefunden = FindLookup(lkKostentraeger);
 }
 
-void TframeBewdat::edtLohnartClick()
+void TCaptureLookups::edtLohnartClick()
 {
     PickLookup(lkLohnart, FLohnartID);
 }
 
-void TframeBewdat::edtLohnartFind(bool &Gefunden)
+void TCaptureLookups::edtLohnartFind(bool &Gefunden)
 {
     Gefunden = FindLookup(lkLohnart);
 }
 
-void TframeBewdat::cxGridBewDatdbTV1FocusedRecordChanged()
+void TCaptureLookups::ClearLookupNames()
 {
-    // The names only show the row now current: a read that fails on a lost
-    // connection (which the clerk is told of when it is first found) leaves
-    // them empty and must not stop what moved the row, a discard or the
-    // window closing among them.
-    try {
-        if (const TNewRowRead *newRow = NewRowRead())
-            ShowNewRowNames(*newRow);
-        else
-            ShowLookupNames();
-    } catch (const Exception &) {
-        ClearLookupNames();
-    }
-    UpdateActions();
+    for (const char *feld : {"KOSTENSTELLE", "KOSTENTRAEGER", "LOHNART"})
+        FFrame.SetLookupName(QLatin1String(feld), QString());
 }

@@ -1,3 +1,5 @@
+#include "app/capture/tcapturenote.h"
+
 #include "app/capture/tframebewdat.h"
 
 #include "app/capture/capturerow.h"
@@ -15,9 +17,6 @@
 
 #include <QTextCursor>
 
-// The employee's note of the month: one per employee and month, however
-// many workstations save a first one at once.
-
 using namespace CaptureRow;
 
 namespace {
@@ -30,37 +29,43 @@ constexpr int NoteLockPause = 50;
 
 } // namespace
 
-bool TframeBewdat::NotePending() const
+TCaptureNote::TCaptureNote(TframeBewdat &frame, TfrmMain &main)
+    : FFrame(frame)
+    , FMain(main)
 {
-    return Changed(*ibdsMemo, *dsMemo) || FKeptNote.Modified;
 }
 
-bool TframeBewdat::PostNote()
+bool TCaptureNote::NotePending() const
 {
-    if (KeptWaiting() && !RenewConnection())
+    return Changed(*FFrame.ibdsMemo, *FFrame.dsMemo) || FFrame.FKept.NoteModified();
+}
+
+bool TCaptureNote::PostNote()
+{
+    if (FFrame.FKept.KeptWaiting() && !FFrame.RenewConnection())
         return false;
-    if (!ibdsMemo->Active() || !ibdsMemo->Editing())
+    if (!FFrame.ibdsMemo->Active() || !FFrame.ibdsMemo->Editing())
         return true;
-    if (!WriteControls(*ibdsMemo))
+    if (!WriteControls(*FFrame.ibdsMemo))
         return false;
     // Notes are exported and keep employee and month from being deleted:
     // an empty one is never inserted.
-    const bool emptyNew = ibdsMemo->State() == dsInsert
-                          && ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().trimmed().isEmpty();
-    if (!ibdsMemo->Modified() || emptyNew) {
-        ibdsMemo->Cancel();
+    const bool emptyNew = FFrame.ibdsMemo->State() == dsInsert
+                          && FFrame.ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"))->AsString().trimmed().isEmpty();
+    if (!FFrame.ibdsMemo->Modified() || emptyNew) {
+        FFrame.ibdsMemo->Cancel();
         return true;
     }
-    if (!RenewConnection())
+    if (!FFrame.RenewConnection())
         return false;
-    if (!ibdsMemo->Editing())
+    if (!FFrame.ibdsMemo->Editing())
         return true;
     if (!JoinStoredNote())
         return false;
     // A refused save lets go of the month's lock before the clerk reads
     // why: no other workstation's first note waits for his answer.
     try {
-        ibdsMemo->Post();
+        FFrame.ibdsMemo->Post();
         return true;
     } catch (const EAbort &) {
         ReleaseNoteLock();
@@ -71,16 +76,16 @@ bool TframeBewdat::PostNote()
     return false;
 }
 
-bool TframeBewdat::JoinStoredNote()
+bool TCaptureNote::JoinStoredNote()
 {
-    if (ibdsMemo->State() != dsInsert)
+    if (FFrame.ibdsMemo->State() != dsInsert)
         return true;
-    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    const qint64 personalID = FFrame.FSwitch.GetPersonalID(FFrame.FSwitch.OpenPersonalNr());
     qint64 stored = 0;
     try {
         TIBSQL sql;
-        sql.SetDatabase(ibdsMemo->Database());
-        sql.SetTransaction(ibdsMemo->Transaction());
+        sql.SetDatabase(FFrame.ibdsMemo->Database());
+        sql.SetTransaction(FFrame.ibdsMemo->Transaction());
         LockNoteMonth(sql);
         sql.SetSQL(QStringLiteral("SELECT ID FROM KVR_BENACHRICHTIGUNGEN WHERE PERSONALID = :PERSONALID AND "
                                   "ABRECHNUNGSMONATID = :ABRECHNUNGSMONATID ORDER BY ID ROWS 1"));
@@ -98,20 +103,20 @@ bool TframeBewdat::JoinStoredNote()
     }
     if (stored == 0)
         return true;
-    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
+    TField *nachricht = FFrame.ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
     const QString typed = nachricht->AsString();
-    ibdsMemo->Cancel();
-    ibdsMemo->Close();
-    ibdsMemo->Open();
-    if (ibdsMemo->Locate(QStringLiteral("ID"), stored))
-        ibdsMemo->Edit();
+    FFrame.ibdsMemo->Cancel();
+    FFrame.ibdsMemo->Close();
+    FFrame.ibdsMemo->Open();
+    if (FFrame.ibdsMemo->Locate(QStringLiteral("ID"), stored))
+        FFrame.ibdsMemo->Edit();
     else
-        ibdsMemo->Append();
+        FFrame.ibdsMemo->Append();
     nachricht->SetAsString(typed);
     return true;
 }
 
-void TframeBewdat::LockNoteMonth(TIBSQL &sql)
+void TCaptureNote::LockNoteMonth(TIBSQL &sql)
 {
     // The month's row is taken by the first-note saves alone (the month
     // dialog changes it in a moment and nothing holds it longer), so a save
@@ -133,9 +138,9 @@ void TframeBewdat::LockNoteMonth(TIBSQL &sql)
         NoteLockAttempts, NoteLockPause);
 }
 
-bool TframeBewdat::ReleaseNoteLock()
+bool TCaptureNote::ReleaseNoteLock()
 {
-    TIBTransaction *transaction = ibdsMemo->Transaction();
+    TIBTransaction *transaction = FFrame.ibdsMemo->Transaction();
     if (transaction->InTransaction()) {
         try {
             transaction->RollbackRetaining();
@@ -146,14 +151,14 @@ bool TframeBewdat::ReleaseNoteLock()
     return false;
 }
 
-void TframeBewdat::actVorlageExecute()
+void TCaptureNote::actVorlageExecute()
 {
-    if (!RenewConnection() || !ibdsMemo->Active())
+    if (!FFrame.RenewConnection() || !FFrame.ibdsMemo->Active())
         return;
     // The template goes after what the memo shows, typed text included.
-    if (ibdsMemo->Editing() && !WriteControls(*ibdsMemo))
+    if (FFrame.ibdsMemo->Editing() && !WriteControls(*FFrame.ibdsMemo))
         return;
-    TField *nachricht = ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
+    TField *nachricht = FFrame.ibdsMemo->FieldByName(QStringLiteral("NACHRICHT"));
     const QString note = nachricht->AsString();
     TfrmVorlagen vorlagen(FMain);
     if (!vorlagen.SelectVorlage())
@@ -166,19 +171,19 @@ void TframeBewdat::actVorlageExecute()
     QString neu = name + crlf + crlf + text;
     if (!note.isEmpty())
         neu = note + crlf + QString(39, QLatin1Char('-')) + crlf + neu;
-    if (!ibdsMemo->Editing())
-        ibdsMemo->Edit();
+    if (!FFrame.ibdsMemo->Editing())
+        FFrame.ibdsMemo->Edit();
     nachricht->SetAsString(neu.left(1024));
-    QTextCursor cursor = memoInfo->textCursor();
+    QTextCursor cursor = FFrame.memoInfo->textCursor();
     cursor.movePosition(QTextCursor::End);
-    memoInfo->setTextCursor(cursor);
-    if (memoInfo->isVisible())
-        memoInfo->setFocus(Qt::OtherFocusReason);
+    FFrame.memoInfo->setTextCursor(cursor);
+    if (FFrame.memoInfo->isVisible())
+        FFrame.memoInfo->setFocus(Qt::OtherFocusReason);
 }
 
-void TframeBewdat::ibdsMemoBeforePost()
+void TCaptureNote::ibdsMemoBeforePost()
 {
-    const qint64 personalID = GetPersonalID(FOpenPersonalNr);
+    const qint64 personalID = FFrame.FSwitch.GetPersonalID(FFrame.FSwitch.OpenPersonalNr());
     // Another workstation deleted the employee meanwhile: the note stays
     // typed, as a row of his does.
     if (personalID == 0) {
@@ -187,7 +192,7 @@ void TframeBewdat::ibdsMemoBeforePost()
         ErrorDlg(QStringLiteral("Personalnummer ist nicht vorhanden"));
         Abort();
     }
-    ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(personalID);
-    ibdsMemo->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(FMain.AbrMonatID());
-    ibdsMemo->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
+    FFrame.ibdsMemo->FieldByName(QStringLiteral("PERSONALID"))->SetAsLargeInt(personalID);
+    FFrame.ibdsMemo->FieldByName(QStringLiteral("ABRECHNUNGSMONATID"))->SetAsLargeInt(FMain.AbrMonatID());
+    FFrame.ibdsMemo->FieldByName(QStringLiteral("ART"))->SetAsString(QStringLiteral("Aufgabe"));
 }
