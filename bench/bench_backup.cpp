@@ -8,7 +8,8 @@
 // services restore of its file into a scratch database, and the services
 // restore into a new file (also followed by the validation of that file,
 // which the program's proof includes); gbak -b and gbak -c of the same
-// database are set against the services backup and restore alone. Every
+// database are set against the services backup and restore alone, and the
+// packing of the tool file alone with its processor time. Every
 // figure is five rounds, the program's run and the baseline in turn, as
 // single runs vary by half on a shared machine; prints the machine's load,
 // for each figure the minimum, median and maximum of both sides, the ratio
@@ -33,6 +34,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -171,6 +173,28 @@ int main(int argc, char **argv)
                       },
                       bareBackup, ok),
                   ToolGoal);
+
+        // Where the tested backup's time goes: the packing of the tool file
+        // alone, beside the services backup that makes the file, and the
+        // processor time the packing takes on all its threads.
+        BenchFigures::PrintHeading("packing alone / services backup (s)");
+        for (const int level : {2, 3}) {
+            std::vector<double> processor;
+            const TRounds rounds = Alternate(
+                [&] {
+                    QFile::remove(container);
+                    const std::clock_t start = std::clock();
+                    const bool done =
+                        db.PackBackup(toolFile, container, 0, nullptr, level, &log, QString(), TQORIbDb::bmAutomatic);
+                    processor.push_back(double(std::clock() - start) / CLOCKS_PER_SEC);
+                    return done;
+                },
+                bareBackup, ok);
+            const QByteArray figure =
+                QStringLiteral("Packing alone, level %1, %2 thread(s)").arg(level).arg(cores).toUtf8();
+            BenchFigures::Print(figure.constData(), rounds.Program, rounds.Baseline);
+            std::printf("  processor time of the packing, median %.2f s\n", BenchFigures::SpreadOf(processor).Median);
+        }
 
         db.Close();
         const QString gbakFile = dir.filePath(QStringLiteral("gbak.fbk"));

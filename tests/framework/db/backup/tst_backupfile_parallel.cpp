@@ -3,6 +3,7 @@
 // of threads, and a backup file written before the stream was cut into
 // blocks still reads.
 
+#include "framework/db/backup/qoribbackupfile.h"
 #include "framework/db/backup/tbackupinfoheader.h"
 #include "framework/db/backup/tbackupreader.h"
 #include "framework/db/backup/tbackupwriter.h"
@@ -194,4 +195,80 @@ TEST(BackupFileParallel, AStreamGoesIntoOneVolumeOnlyWhenItFits)
         dir + QStringLiteral("/Sicherung.bak"), TBackupInfoHeader(), 3, QString(), 1000, oneVolume));
     EXPECT_FALSE(oneVolume);
     EXPECT_TRUE(FilesIn(dir).isEmpty());
+}
+
+namespace {
+
+// The stream of volumes Volume 1, 2, ... of FileName joined, after checking
+// that each names its number and carries the size of the whole.
+QByteArray JoinedVolumes(const QString &fileName, int &volumes)
+{
+    QByteArray stream;
+    qint64 total = -1;
+    for (volumes = 0; QFile::exists(VolumeFileName(fileName, volumes + 1)); ++volumes) {
+        const QByteArray volume = TestEnv::ReadFile(VolumeFileName(fileName, volumes + 1));
+        EXPECT_EQ(LittleAt<qint32>(volume, 27), volumes + 1);
+        if (total < 0)
+            total = LittleAt<qint64>(volume, 19);
+        EXPECT_EQ(LittleAt<qint64>(volume, 19), total);
+        stream += volume.mid(31);
+    }
+    EXPECT_EQ(stream.size(), total);
+    return stream;
+}
+
+} // namespace
+
+// Every level, tool files of sizes at and around the block size, and
+// volumes cut at and around the stream's end: the volumes join to the same
+// stream as one volume holds, plain zlib inflates it to the information
+// header and the tool file, and the program's reader gives the tool file
+// back.
+TEST(BackupFileParallel, EveryLevelAndSizeAroundTheBordersReadsBack)
+{
+    const qint64 sizes[] = {0, 1, Block - 1, Block, Block + 1, 2 * Block + 7};
+    // Volume room relative to the stream's size S: -1 one volume of
+    // unknown room, else room for S + Extra bytes behind each header.
+    const struct
+    {
+        const char *name;
+        qint64 extra;
+        int volumes;
+    } media[] = {{"room for one byte more", 1, 1}, {"exactly the stream", 0, 1}, {"one byte short", -1, 2}};
+    for (const int level : {0, 1, 2, 3}) {
+        for (const qint64 size : sizes) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", " << size << " bytes");
+            const QByteArray tool = ToolBytes(size, quint32(size) + 5);
+            const QString dir = TestEnv::NewDir();
+            TestEnv::WriteFile(dir + QStringLiteral("/tool"), tool);
+            QStringList log;
+            TTestDb db;
+            db.SetCompressionThreads(4);
+            db.Capacity = [](int, const QString &, int) { return qint64(-1); };
+            const QString single = dir + QStringLiteral("/Eins.bak");
+            ASSERT_TRUE(db.PackBackup(dir + QStringLiteral("/tool"), single, 0, nullptr, level, &log, QString(), 0))
+                << log.join(QLatin1Char('\n')).toStdString();
+            int volumes = 0;
+            const QByteArray stream = JoinedVolumes(single, volumes);
+            EXPECT_EQ(volumes, 1);
+            const QByteArray plain = Inflate(stream);
+            ASSERT_EQ(plain.size(), TBackupInfoHeader::Size + tool.size());
+            EXPECT_EQ(LittleAt<qint64>(plain, 6), size);
+            EXPECT_TRUE(plain.mid(TBackupInfoHeader::Size) == tool);
+
+            for (const auto &medium : media) {
+                SCOPED_TRACE(medium.name);
+                const QString file = dir + QStringLiteral("/Teile%1.bak").arg(medium.extra + 1);
+                db.Capacity = [&](int, const QString &, int) { return 31 + stream.size() + medium.extra; };
+                ASSERT_TRUE(db.PackBackup(dir + QStringLiteral("/tool"), file, 0, nullptr, level, &log, QString(), 0))
+                    << log.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(JoinedVolumes(file, volumes) == stream) << "the stream depends on the volumes";
+                EXPECT_EQ(volumes, medium.volumes);
+                const QString unpacked = dir + QStringLiteral("/IBBackup.tmp");
+                ASSERT_TRUE(db.UnpackBackup(file, unpacked, 0, nullptr, true, &log, QString()))
+                    << log.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(TestEnv::ReadFile(unpacked) == tool);
+            }
+        }
+    }
 }
