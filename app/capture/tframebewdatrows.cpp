@@ -117,11 +117,12 @@ void TframeBewdat::edtPersonalNrChange()
     if (FNumberEntering)
         return;
     // Rows and input panel are open for input only while an employee's rows
-    // are open and the edit names him. A number typed over his stays
-    // unconfirmed until the edit is left, and new rows, edits and deletions
-    // wait for the edit to name him (UpdateActions); so the panel and the
-    // grid keep their state meanwhile instead of greying out at the first
-    // digit and repainting every child at the Enter.
+    // are open and the edit names him. A number typed over his is checked
+    // by Enter or by leaving the edit before anything else takes a key, and
+    // new rows, edits and deletions wait for the edit to name him
+    // (UpdateActions); so the panel and the grid keep their state meanwhile
+    // instead of greying out at the first digit and repainting every child
+    // at the Enter.
     const QString nummer = edtPersonalNr->text();
     if (nummer.isEmpty() || FOpenPersonalNr.isEmpty() || nummer == FOpenPersonalNr) {
         const bool person = !nummer.isEmpty() && nummer == FOpenPersonalNr;
