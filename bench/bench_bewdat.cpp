@@ -1,25 +1,28 @@
-// Employee-switch figures of the capture frame: 1,000 switches in the real
-// main window, shown and exposed on the offscreen platform so that every
-// repaint paints, on a demo client of (by default) 1,000 employees in 12
-// months with 17 movement rows per employee and month; the first argument
+// Employee-switch figures of the capture frame: 1,000 switches each way in
+// the real main window, shown and exposed on the offscreen platform so that
+// every repaint paints, on a demo client of (by default) 1,000 employees in
+// 12 months with 17 movement rows per employee and month; the first argument
 // gives another number of employees (300 and 3,000 show whether a switch
-// stays flat), the second another number of switches. One switch runs from the confirmed personnel number (the
-// whole number entered and its input check at once, as a choice from the
-// pick list enters it) until the window is idle:
-// every posted event delivered and every paint done, as the clerk sees the
-// rows. Its older, shorter measure is printed too: until the rows were open
-// and the grid painted once.
-// Beside it, in turn and for the same employee: the fair baseline of the
+// stays flat), the second another number of switches. The two ways a clerk
+// switches: typed, the number's digits and then Enter as keys to the main
+// window's focus window, the number edit holding the focus with its text
+// selected; and picked, the number the pick list hands over entered whole
+// with its input check, as the frame takes it from the list. Each switch
+// runs until the window is idle: every posted event delivered and every
+// paint done, as the clerk sees the rows. For the pick its older, shorter
+// measure is printed too: until the rows were open and the grid painted once.
+// Beside each, in turn and for the same employee: the fair baseline of the
 // same work, the prepared select of the employee's rows of the view in a
 // read transaction that stays open as the program's does, their shown
 // columns in the frame's order and widths with the texts the frame shows
 // (dates and amounts formatted as its fields do, the wage computed) on the
 // frame's cell colours, in a plain QTableView whose cells the grid's own
 // cell style draws (its backgrounds, its texts laid out once and kept),
-// timed alike; the bare indexed select of the KVR_BEWDAT rows in a
-// short transaction of its own; and the frame's own select of the rows run
-// alone the same way. Prints for each figure the minimum, median and
-// maximum of both sides and the ratio of the medians, the paints of a
+// under a plain line edit that takes the typed number and its Enter; timed
+// alike; the bare indexed select of the KVR_BEWDAT rows in a short
+// transaction of its own; and the frame's own select of the rows run alone
+// the same way. Prints for each figure the minimum, median and maximum of
+// both sides and the ratio of the medians, the widgets and grid paints of a
 // switch and the engine's plans; run by hand.
 
 #include "app/capture/calclohn.h"
@@ -46,10 +49,13 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QList>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWindow>
 
@@ -164,37 +170,6 @@ void UntilIdle(const TEventCounter &counter)
     } while (counter.Events != before);
 }
 
-// The parts of one switch, in milliseconds from its start: the rows open,
-// the older measure's end (painted once) and the window idle; and the
-// widgets painted on the way.
-struct TSwitch
-{
-    double Open = 0;
-    double Timed = 0;
-    double Idle = 0;
-    qint64 Paints = 0;
-    int Rows = -1;
-};
-
-// Times Work (the rows opened, Paint the older measure's painting), then
-// the event loop until idle.
-template <typename TOpen, typename TPaint>
-TSwitch TimeSwitch(const TEventCounter &counter, TOpen &&open, TPaint &&paint)
-{
-    TSwitch result;
-    const qint64 paints = counter.Paints;
-    QElapsedTimer clock;
-    clock.start();
-    result.Rows = open();
-    result.Open = Ms(clock);
-    paint();
-    result.Timed = Ms(clock);
-    UntilIdle(counter);
-    result.Idle = Ms(clock);
-    result.Paints = counter.Paints - paints;
-    return result;
-}
-
 // Counts the paints of one widget.
 class TPaintCounter : public QObject
 {
@@ -209,25 +184,109 @@ public:
     }
 };
 
-// One switch in the frame: the number confirmed, the rows opened and, as
-// the older measure did, the updates the switch asked for sent and the grid
-// painted at least once.
-TSwitch FrameSwitch(TframeBewdat &frame, const QString &number, const TEventCounter &counter,
-                    const TPaintCounter &gridPaints)
+// The parts of one switch, in milliseconds from its start: the rows open,
+// the older measure's end (painted once) and the window idle; the widgets
+// painted on the way and the paints of the grid (or the baseline's table).
+struct TSwitch
+{
+    double Open = 0;
+    double Timed = 0;
+    double Idle = 0;
+    qint64 Paints = 0;
+    int GridPaints = 0;
+    int Rows = -1;
+};
+
+// Times Open (the rows opened, Paint the older measure's painting), then
+// the event loop until idle; Grid counts the paints of the rows' view.
+template <typename TOpen, typename TPaint>
+TSwitch TimeSwitch(const TEventCounter &counter, const TPaintCounter &grid, TOpen &&open, TPaint &&paint)
+{
+    TSwitch result;
+    const qint64 paints = counter.Paints;
+    const int gridPaints = grid.Paints;
+    QElapsedTimer clock;
+    clock.start();
+    result.Rows = open();
+    result.Open = Ms(clock);
+    paint();
+    result.Timed = Ms(clock);
+    UntilIdle(counter);
+    result.Idle = Ms(clock);
+    result.Paints = counter.Paints - paints;
+    result.GridPaints = grid.Paints - gridPaints;
+    return result;
+}
+
+int ShownRows(const TframeBewdat &frame)
+{
+    return frame.cxGridBewDatDBTV1->model() ? frame.cxGridBewDatDBTV1->model()->rowCount() : -1;
+}
+
+// One switch in the frame as the pick list makes it: the number confirmed,
+// the rows opened and, as the older measure did, the updates the switch
+// asked for sent and the grid painted at least once.
+TSwitch PickedSwitch(TframeBewdat &frame, const QString &number, const TEventCounter &counter,
+                     const TPaintCounter &gridPaints)
 {
     int before = 0;
     return TimeSwitch(
-        counter,
+        counter, gridPaints,
         [&] {
             frame.EnterPersonalNr(number);
             before = gridPaints.Paints;
-            return frame.cxGridBewDatDBTV1->model() ? frame.cxGridBewDatDBTV1->model()->rowCount() : -1;
+            return ShownRows(frame);
         },
         [&] {
             QCoreApplication::sendPostedEvents();
             if (gridPaints.Paints == before)
                 frame.cxGridBewDatDBTV1->viewport()->repaint();
         });
+}
+
+// Gives Window the activation, as the clerk's click on it would, and waits
+// until the platform has handed it over: keys go to the active window.
+bool Activate(QWidget &window)
+{
+    window.activateWindow();
+    QElapsedTimer clock;
+    clock.start();
+    while (QGuiApplication::focusWindow() != window.windowHandle() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return QGuiApplication::focusWindow() == window.windowHandle();
+}
+
+// Number's digits and then Enter, as keys to Window's focus window.
+void TypeNumber(const QWidget &window, const QString &number)
+{
+    QWindow *handle = window.windowHandle();
+    for (const QChar digit : number)
+        QTest::keyClick(handle, char(digit.unicode()));
+    QTest::keyClick(handle, Qt::Key_Return);
+}
+
+// The clerk back in Edit, its whole text selected, so that the digits
+// replace it; not timed.
+void EnterEdit(QLineEdit &edit, const TEventCounter &counter)
+{
+    edit.setFocus(Qt::TabFocusReason);
+    edit.selectAll();
+    UntilIdle(counter);
+}
+
+// One switch in the frame by the clerk's keys: the digits typed into the
+// number edit and Enter, until idle.
+TSwitch TypedSwitch(const QWidget &main, TframeBewdat &frame, const QString &number, const TEventCounter &counter,
+                    const TPaintCounter &gridPaints)
+{
+    EnterEdit(*frame.edtPersonalNr, counter);
+    return TimeSwitch(
+        counter, gridPaints,
+        [&] {
+            TypeNumber(main, number);
+            return ShownRows(frame);
+        },
+        [] {});
 }
 
 // Shows Window and lets the platform expose it: a window that is not
@@ -292,11 +351,16 @@ QList<TBaselineColumn> BaselineColumns(TframeBewdat &frame)
 // prepared once in a read transaction that stays open, the frame's shown
 // columns with the frame's texts into a plain table model, and a plain
 // QTableView of the grid's size over it whose cells are drawn as the
-// grid's are: by the grid's cell style, one per cell colour.
+// grid's are: by the grid's cell style, one per cell colour. Above the
+// table a plain line edit: its Enter shows the rows of the number typed.
 class TBaseline
 {
 public:
-    TBaseline(TIBDatabase &db, const QList<TBaselineColumn> &columns, const QSize &size) : FColumns(columns)
+    TBaseline(TIBDatabase &db, const QList<TBaselineColumn> &columns, const QSize &size,
+              const QHash<QString, qint64> &people, const KvrDemoData::TCounts &counts)
+        : FColumns(columns)
+        , FPeople(people)
+        , FCounts(counts)
     {
         FTransaction.SetDefaultDatabase(&db);
         SetReadTransactionParams(FTransaction);
@@ -327,8 +391,16 @@ public:
                 style = new TCaptureCellStyle(background, &FView);
             FView.setItemDelegateForColumn(column, style);
         }
-        FView.resize(size);
-        FExposed = ShowExposed(FView);
+        auto *layout = new QVBoxLayout(&FWindow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(&FNumber);
+        layout->addWidget(&FView, 1);
+        QObject::connect(&FNumber, &QLineEdit::returnPressed, [this] {
+            FTypedRows = Open(FPeople.value(FNumber.text()), FCounts.CurrentMonthID, FCounts.ClientID);
+        });
+        FWindow.resize(size.width(), size.height() + FNumber.sizeHint().height());
+        FExposed = ShowExposed(FWindow);
         FView.viewport()->installEventFilter(&FPaints);
     }
 
@@ -336,6 +408,12 @@ public:
 
     bool Exposed() const { return FExposed; }
     int Paints() const { return FPaints.Paints; }
+    const TPaintCounter &TablePaints() const { return FPaints; }
+    QWidget &Window() { return FWindow; }
+    QLineEdit &NumberEdit() { return FNumber; }
+
+    // The rows shown by the last Enter in the line edit.
+    int TypedRows() const { return FTypedRows; }
 
     // The employee's rows into the model; the number of rows shown.
     int Open(qint64 personId, qint64 monthId, qint64 clientId)
@@ -388,17 +466,23 @@ private:
     }
 
     QList<TBaselineColumn> FColumns;
+    QHash<QString, qint64> FPeople;
+    KvrDemoData::TCounts FCounts;
     TIBTransaction FTransaction;
     TIBSQL FSql;
     QStandardItemModel FModel;
+    // The table and the line edit go before their window.
+    QWidget FWindow;
+    QLineEdit FNumber;
     QTableView FView;
+    int FTypedRows = -1;
     TPaintCounter FPaints;
     bool FExposed = false;
 };
 
 struct TParts
 {
-    std::vector<double> Open, Painted, Timed, Idle, Paints;
+    std::vector<double> Open, Painted, Timed, Idle, Paints, GridPaints;
 
     void Add(const TSwitch &part)
     {
@@ -407,6 +491,7 @@ struct TParts
         Timed.push_back(part.Timed);
         Idle.push_back(part.Idle);
         Paints.push_back(double(part.Paints));
+        GridPaints.push_back(double(part.GridPaints));
     }
 };
 
@@ -441,60 +526,105 @@ int main(int argc, char **argv)
         TPaintCounter gridPaints;
         frame->ReloadErfassungsmaske();
         frame->cxGridBewDatDBTV1->viewport()->installEventFilter(&gridPaints);
-        TBaseline baseline(db, BaselineColumns(*frame), frame->cxGridBewDatDBTV1->size());
+        TBaseline baseline(db, BaselineColumns(*frame), frame->cxGridBewDatDBTV1->size(), people, counts);
         if (!baseline.Exposed())
             std::printf("the baseline's table was not exposed: its repaints paint nothing\n");
         TEventCounter events;
         qApp->installEventFilter(&events);
 
-        const auto baselineSwitch = [&](const QString &number) {
+        const auto pickedBaseline = [&](const QString &number) {
             return TimeSwitch(
-                events,
+                events, baseline.TablePaints(),
                 [&] { return baseline.Open(people.value(number), counts.CurrentMonthID, counts.ClientID); },
                 [&] { baseline.Paint(); });
+        };
+        const auto typedBaseline = [&](const QString &number) {
+            EnterEdit(baseline.NumberEdit(), events);
+            return TimeSwitch(
+                events, baseline.TablePaints(),
+                [&] {
+                    TypeNumber(baseline.Window(), number);
+                    return baseline.TypedRows();
+                },
+                [] {});
+        };
+        // Keys go to the active window: each side is given the activation
+        // before its typed switch, outside the time.
+        bool active = true;
+        const auto typedRound = [&](const QString &number, TParts *frameParts, TParts *baselineParts) {
+            active = Activate(main) && active;
+            const TSwitch shown = TypedSwitch(main, *frame, number, events, gridPaints);
+            active = Activate(baseline.Window()) && active;
+            const TSwitch plain = typedBaseline(number);
+            if (frameParts) {
+                frameParts->Add(shown);
+                baselineParts->Add(plain);
+            }
+            return std::pair(shown.Rows, plain.Rows);
+        };
+        const auto pickedRound = [&](const QString &number, TParts *frameParts, TParts *baselineParts) {
+            const TSwitch shown = PickedSwitch(*frame, number, events, gridPaints);
+            const TSwitch plain = pickedBaseline(number);
+            if (frameParts) {
+                frameParts->Add(shown);
+                baselineParts->Add(plain);
+            }
+            return std::pair(shown.Rows, plain.Rows);
         };
         QString barePlan;
         BareSelect(db, people.value(Number(0)), counts.CurrentMonthID, &barePlan);
         for (int round = 0; round < WarmUp; ++round) {
-            FrameSwitch(*frame, Number(round), events, gridPaints);
-            baselineSwitch(Number(round));
+            typedRound(Number(2 * round), nullptr, nullptr);
+            pickedRound(Number(2 * round + 1), nullptr, nullptr);
             BareSelect(db, people.value(Number(round)), counts.CurrentMonthID);
         }
         const int gridPaintsBefore = gridPaints.Paints;
         const int baselinePaintsBefore = baseline.Paints();
 
         const QString frameSql = frame->ibdsBewegdaten->SelectSQL();
-        TParts frameParts;
-        TParts baselineParts;
+        TParts typedFrame;
+        TParts typedPlain;
+        TParts pickedFrame;
+        TParts pickedPlain;
         std::vector<double> frameSqlMs;
         std::vector<double> bareMs;
         int mismatches = 0;
         for (int round = WarmUp; round < WarmUp + Switches; ++round) {
-            const QString number = Number(round);
-            const TSwitch shown = FrameSwitch(*frame, number, events, gridPaints);
-            frameParts.Add(shown);
-            const TSwitch plain = baselineSwitch(number);
-            baselineParts.Add(plain);
-            QElapsedTimer clock;
-            clock.start();
-            FrameStatement(db, frameSql, number, counts);
-            frameSqlMs.push_back(Ms(clock));
-            clock.start();
-            const int rows = BareSelect(db, people.value(number), counts.CurrentMonthID);
-            bareMs.push_back(Ms(clock));
-            if (shown.Rows != rows || plain.Rows != rows)
-                ++mismatches;
+            // Each way switches to another employee than the one on show.
+            for (const bool typed : {true, false}) {
+                const QString number = Number(2 * round + (typed ? 0 : 1));
+                const auto [shown, plain] = typed ? typedRound(number, &typedFrame, &typedPlain)
+                                                  : pickedRound(number, &pickedFrame, &pickedPlain);
+                QElapsedTimer clock;
+                clock.start();
+                FrameStatement(db, frameSql, number, counts);
+                frameSqlMs.push_back(Ms(clock));
+                clock.start();
+                const int rows = BareSelect(db, people.value(number), counts.CurrentMonthID);
+                bareMs.push_back(Ms(clock));
+                if (shown != rows || plain != rows)
+                    ++mismatches;
+            }
         }
 
-        std::printf("%d employee switches (after %d not counted), the frame first in each round\n", Switches, WarmUp);
+        std::printf("%d employee switches each way (after %d not counted), the frame first in each round\n",
+                    Switches, WarmUp);
+        if (!active)
+            std::printf("a window did not get the activation: its typed keys went elsewhere\n");
         std::printf("in them the grid was painted %d times, the baseline's table %d times\n",
                     gridPaints.Paints - gridPaintsBefore, baseline.Paints() - baselinePaintsBefore);
-        BenchFigures::PrintHeading("frame / fair baseline (ms)");
-        BenchFigures::Print("switch until idle", frameParts.Idle, baselineParts.Idle);
-        BenchFigures::Print("  older measure: open, painted once", frameParts.Timed, baselineParts.Timed);
-        BenchFigures::Print("  number confirmed, rows open", frameParts.Open, baselineParts.Open);
-        BenchFigures::Print("  painted once", frameParts.Painted, baselineParts.Painted);
-        BenchFigures::Print("  widgets painted until idle (count)", frameParts.Paints, baselineParts.Paints);
+        BenchFigures::PrintHeading("typed: frame / fair baseline (ms)");
+        BenchFigures::Print("switch until idle", typedFrame.Idle, typedPlain.Idle);
+        BenchFigures::Print("  digits and Enter handled, rows open", typedFrame.Open, typedPlain.Open);
+        BenchFigures::Print("  widgets painted until idle (count)", typedFrame.Paints, typedPlain.Paints);
+        BenchFigures::Print("  grid paints until idle (count)", typedFrame.GridPaints, typedPlain.GridPaints);
+        BenchFigures::PrintHeading("picked: frame / fair baseline (ms)");
+        BenchFigures::Print("switch until idle", pickedFrame.Idle, pickedPlain.Idle);
+        BenchFigures::Print("  older measure: open, painted once", pickedFrame.Timed, pickedPlain.Timed);
+        BenchFigures::Print("  number confirmed, rows open", pickedFrame.Open, pickedPlain.Open);
+        BenchFigures::Print("  painted once", pickedFrame.Painted, pickedPlain.Painted);
+        BenchFigures::Print("  widgets painted until idle (count)", pickedFrame.Paints, pickedPlain.Paints);
+        BenchFigures::Print("  grid paints until idle (count)", pickedFrame.GridPaints, pickedPlain.GridPaints);
         BenchFigures::PrintHeading("frame's select / bare select (ms)");
         BenchFigures::Print("select alone, own transaction", frameSqlMs, bareMs);
         QString framePlan;

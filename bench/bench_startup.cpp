@@ -1,12 +1,16 @@
 // Start-up figures: the time from process start to the first paint of the
-// main window, for the program on an existing client database against a
-// plain Qt program (bare_startup) that attaches the same database and shows
-// an empty main window. Both run alternately in one run, each as a child
+// main window, and the processor time of the whole run (start, first paint,
+// close), for the program on an existing client database against a plain
+// Qt program (bare_startup) that attaches the same database and shows an
+// empty main window. Both run alternately in one run, each as a child
 // process; the first start, which creates the database, is printed apart.
-// Prints its figures, the ratio and the goal; run by hand.
+// Prints the machine's load, for each figure the minimum, median and
+// maximum of both sides and the ratio of the medians, and the goal; run by
+// hand.
 
 #include "app/start/programstart.h"
 #include "app/start/tdmdaten.h"
+#include "bench/benchfigures.h"
 #include "bench/firstpaint.h"
 #include "framework/core/qorfolders.h"
 #include "framework/core/tprogramconfig.h"
@@ -22,9 +26,10 @@
 #include <QThread>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,11 +47,29 @@ void WatchFirstPaint()
 }
 Q_COREAPP_STARTUP_FUNCTION(WatchFirstPaint)
 
-// Milliseconds from the start of Program until it says "painted", or -1.
-double RunChild(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+// The processor time (user and system) of every child ended so far, in
+// milliseconds.
+double ChildrenCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct TRun
+{
+    double Ms = -1;
+    double CpuMs = -1;
+};
+
+// Milliseconds from the start of Program until it says "painted", and its
+// processor time until it ended; -1 when it did not paint.
+TRun RunChild(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess child;
     child.setProcessEnvironment(env);
+    const double cpuBefore = ChildrenCpuMs();
     QElapsedTimer clock;
     clock.start();
     child.start(program, args);
@@ -56,22 +79,18 @@ double RunChild(const QString &program, const QStringList &args, const QProcessE
     child.waitForFinished(60000);
     if (answer != "painted") {
         std::fprintf(stderr, "%s did not paint: %s\n", qPrintable(program), child.readAllStandardError().constData());
-        return -1;
+        return {};
     }
-    return ms;
+    return {ms, ChildrenCpuMs() - cpuBefore};
 }
 
-double Median(std::vector<double> figures)
+// The machine's load as uptime tells it.
+void PrintLoad()
 {
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
-
-void Print(const char *side, const std::vector<double> &figures)
-{
-    const auto [low, high] = std::minmax_element(figures.begin(), figures.end());
-    std::printf("%-34s median %6.1f ms (min %.1f, max %.1f, %zu runs)\n", side, Median(figures), *low, *high,
-                figures.size());
+    QProcess uptime;
+    uptime.start(QStringLiteral("uptime"), {});
+    if (uptime.waitForFinished(5000))
+        std::printf("uptime: %s\n", uptime.readAllStandardOutput().trimmed().constData());
 }
 
 } // namespace
@@ -102,27 +121,40 @@ int main(int argc, char **argv)
     const QString program = QCoreApplication::applicationFilePath();
     const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bare_startup");
 
-    const double create = RunChild(program, {QStringLiteral("--child")}, env);
-    if (create < 0)
+    PrintLoad();
+    const TRun create = RunChild(program, {QStringLiteral("--child")}, env);
+    if (create.Ms < 0)
         return 1;
     const QStringList bareArgs = {TdmDaten::DefaultDatabaseName(), QStringLiteral("SYSDBA"),
                                   TProgramConfig::Instance().DefaultDatabasePassword()};
     // One of each first, not counted: the engine's and the system's caches.
-    if (RunChild(program, {QStringLiteral("--child")}, env) < 0 || RunChild(bare, bareArgs, env) < 0)
+    if (RunChild(program, {QStringLiteral("--child")}, env).Ms < 0 || RunChild(bare, bareArgs, env).Ms < 0)
         return 1;
-    std::vector<double> full;
-    std::vector<double> plain;
+    std::vector<double> fullMs;
+    std::vector<double> fullCpu;
+    std::vector<double> plainMs;
+    std::vector<double> plainCpu;
     for (int i = 0; i < Rounds; ++i) {
-        full.push_back(RunChild(program, {QStringLiteral("--child")}, env));
-        plain.push_back(RunChild(bare, bareArgs, env));
-        if (full.back() < 0 || plain.back() < 0)
+        const TRun full = RunChild(program, {QStringLiteral("--child")}, env);
+        const TRun plain = RunChild(bare, bareArgs, env);
+        if (full.Ms < 0 || plain.Ms < 0)
             return 1;
+        fullMs.push_back(full.Ms);
+        fullCpu.push_back(full.CpuMs);
+        plainMs.push_back(plain.Ms);
+        plainCpu.push_back(plain.CpuMs);
     }
     std::printf("cores: %d\n", QThread::idealThreadCount());
-    std::printf("first start, database created:     %.1f ms\n", create);
-    Print("program on an existing database:", full);
-    Print("bare Qt program, same database:", plain);
-    const double ratio = Median(full) / Median(plain);
-    std::printf("ratio %.2fx, goal <= %.1fx: %s\n", ratio, Goal, ratio <= Goal ? "met" : "missed");
+    std::printf("first start, database created: %.1f ms to the first paint, %.1f ms processor time\n", create.Ms,
+                create.CpuMs);
+    std::printf("%d rounds, the program first in each\n", Rounds);
+    BenchFigures::PrintHeading("program / bare Qt program, same database");
+    BenchFigures::Print("until the first paint (ms)", fullMs, plainMs);
+    BenchFigures::Print("processor time of the run (ms)", fullCpu, plainCpu);
+    const double ratio = BenchFigures::SpreadOf(fullMs).Median / BenchFigures::SpreadOf(plainMs).Median;
+    const double cpuRatio = BenchFigures::SpreadOf(fullCpu).Median / BenchFigures::SpreadOf(plainCpu).Median;
+    std::printf("ratio %.2fx until the first paint, %.2fx processor time; goal <= %.1fx: %s\n", ratio, cpuRatio,
+                Goal, ratio <= Goal && cpuRatio <= Goal ? "met" : "missed");
+    PrintLoad();
     return 0;
 }

@@ -65,12 +65,19 @@ void TEmployeeSwitch::edtPersonalNrChange()
 {
     if (FNumberEntering)
         return;
-    // Rows and input panel are open for input only while the edit names the
-    // employee whose rows are open: a number still being typed is nobody's.
+    // Rows and input panel are open for input only while an employee's rows
+    // are open and the edit names him. A number typed over his is checked
+    // by Enter or by leaving the edit before anything else takes a key, and
+    // new rows, edits and deletions wait for the edit to name him
+    // (UpdateActions); so the panel and the grid keep their state meanwhile
+    // instead of greying out at the first digit and repainting every child
+    // at the Enter.
     const QString nummer = FFrame.edtPersonalNr->text();
-    const bool person = !nummer.isEmpty() && nummer == FOpenPersonalNr;
-    FFrame.panelEingabe->setEnabled(person);
-    FFrame.cxGridBewDat->setEnabled(person);
+    if (nummer.isEmpty() || FOpenPersonalNr.isEmpty() || nummer == FOpenPersonalNr) {
+        const bool person = !nummer.isEmpty() && nummer == FOpenPersonalNr;
+        FFrame.panelEingabe->setEnabled(person);
+        FFrame.cxGridBewDat->setEnabled(person);
+    }
     FFrame.UpdateActions();
 }
 

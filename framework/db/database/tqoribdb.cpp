@@ -244,31 +244,35 @@ bool TQORIbDb::UpdateDatabase(bool repeatLast)
 {
     QList<TPendingUpdate> pending;
     bool progTooOld = false;
+    // The version found, before a repeat of the last update lowers it.
     const auto addPendingUpdate = [&](TQORDBUpdate *update) {
-        qint64 current = update->GetCurrentVersion(*this);
+        const qint64 found = update->GetCurrentVersion(*this);
+        qint64 current = found;
         if (update->DatabaseVersion() < current)
             progTooOld = true;
         if (repeatLast && current == update->DatabaseVersion())
             --current;
         if (current >= update->DatabaseVersion())
-            return;
+            return found;
         const TPendingUpdate entry{update, current, 0, 0};
         // A holder runs before the first pending one that depends on it.
         for (int i = 0; i < pending.size(); ++i) {
             if (pending[i].Update->DependentGenerators().contains(update->GeneratorVersionName(), Qt::CaseInsensitive)) {
                 pending.insert(i, entry);
-                return;
+                return found;
             }
         }
         pending.append(entry);
+        return found;
     };
 
     for (TQORDBUpdate *update : std::as_const(FUpdates)) {
         if (update)
             addPendingUpdate(update);
     }
-    const bool newDatabase = FUpdate->GetCurrentVersion(*this) == 0;
-    addPendingUpdate(FUpdate.get());
+    // The own version is read once: every read is a statement the fresh
+    // attachment prepares.
+    const bool newDatabase = addPendingUpdate(FUpdate.get()) == 0;
 
     if (progTooOld) {
         if (OnUpdateProgTooOldError)

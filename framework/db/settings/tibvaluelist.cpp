@@ -97,9 +97,7 @@ void TIBValueList::ReadColumnLengths()
         FDataLen = (*found)[2];
         return;
     }
-    FSectionLen = ColumnLength(QStringLiteral("SECTION"));
-    FIdentLen = ColumnLength(QStringLiteral("IDENT"));
-    FDataLen = ColumnLength(QStringLiteral("DATA"));
+    ReadColumnLengthsFromCatalogue();
     if (connection != 0 && Enabled())
         known.insert(connection, {FSectionLen, FIdentLen, FDataLen});
 }
@@ -159,22 +157,29 @@ TIBSQL &TIBValueList::Other(const QString &sql)
     return *FOther;
 }
 
-int TIBValueList::ColumnLength(const QString &column)
+void TIBValueList::ReadColumnLengthsFromCatalogue()
 {
-    TIBSQL &sql = Other(Lines({"select RDB$FIELD_SOURCE from RDB$RELATION_FIELDS"})
-                        + QStringLiteral("\r\nwhere (RDB$RELATION_NAME = ") + QuotedSQLStr(QStringLiteral("VALUELIST"))
-                        + QStringLiteral(")\r\nand (RDB$FIELD_NAME = ") + QuotedSQLStr(column) + QStringLiteral(")"));
-    sql.ExecQuery();
-    const QString domain = sql.Eof() ? QString() : sql.Field(0).AsString().trimmed();
+    // The three columns in one catalogue query: a fresh attachment pays for
+    // every statement it prepares. A column that is missing has length 0.
+    TIBSQL &sql = Other(QStringLiteral("select R.RDB$FIELD_NAME, F.RDB$FIELD_LENGTH from RDB$RELATION_FIELDS R\r\n"
+                                       "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE\r\n"
+                                       "where (R.RDB$RELATION_NAME = ")
+                        + QuotedSQLStr(QStringLiteral("VALUELIST"))
+                        + QStringLiteral(")\r\nand (R.RDB$FIELD_NAME in ('SECTION', 'IDENT', 'DATA'))"));
+    FSectionLen = 0;
+    FIdentLen = 0;
+    FDataLen = 0;
+    for (sql.ExecQuery(); !sql.Eof(); sql.Next()) {
+        const QString column = sql.Field(0).AsString().trimmed();
+        const int length = sql.Field(1).AsInteger();
+        if (column == QLatin1String("SECTION"))
+            FSectionLen = length;
+        else if (column == QLatin1String("IDENT"))
+            FIdentLen = length;
+        else if (column == QLatin1String("DATA"))
+            FDataLen = length;
+    }
     sql.Close();
-    if (domain.isEmpty())
-        return 0;
-    TIBSQL &length = Other(QStringLiteral("select RDB$FIELD_LENGTH from RDB$FIELDS\r\nwhere RDB$FIELD_NAME = ")
-                           + QuotedSQLStr(domain));
-    length.ExecQuery();
-    const int result = length.Eof() ? 0 : length.Field(0).AsInteger();
-    length.Close();
-    return result;
 }
 
 QString TIBValueList::MapSection(const QString &section) const

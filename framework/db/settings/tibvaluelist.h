@@ -84,8 +84,8 @@ private:
     TIBSQL &Prepare(TStatement statement);
     // A statement of the list and erase operations, with the given text.
     TIBSQL &Other(const QString &sql);
-    int ColumnLength(const QString &column);
     void ReadColumnLengths();
+    void ReadColumnLengthsFromCatalogue();
 
     QString ReadRaw(const QString &section, const QString &ident, const QString &defaultValue);
     int ReadCount(const QString &section, const QString &ident, int defaultValue);

@@ -51,7 +51,17 @@ TEST_F(PersonTest, ANumberBeingTypedIsNobodysUntilItIsConfirmed)
     StoreRow(900, 51);
     ChoosePerson(QStringLiteral("1001"));
     TypeOver(QStringLiteral("1002"));
-    ExpectNobodyOpen();
+    // The panel and the rows of 1001 stay on show as they were, but
+    // nothing is begun, edited or deleted for him while another number
+    // stands in the edit.
+    EXPECT_TRUE(frame()->panelEingabe->isEnabled());
+    EXPECT_TRUE(frame()->cxGridBewDat->isEnabled());
+    EXPECT_FALSE(frame()->actAnlegen->isEnabled());
+    EXPECT_FALSE(frame()->actBearbeiten->isEnabled());
+    EXPECT_FALSE(frame()->actLoeschen->isEnabled());
+    Press(Qt::Key_F2);
+    EXPECT_EQ(Rows()->State(), dsBrowse);
+    EXPECT_EQ(Focused(), QStringLiteral("edtPersonalNr"));
     Press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_NE(Rows()->State(), dsInsert);
     Press(Qt::Key_Return);
