@@ -756,6 +756,8 @@ int TframeBewdat::CountEingabeFelder()
 
 void TframeBewdat::ReadCaptureOptions()
 {
+    // The automatic save's setting is read again with the options.
+    FAutoDatensatz.reset();
     if (!dmDaten || !dmDaten->dbMandant->Connected()) {
         FOptions.Clear();
         return;

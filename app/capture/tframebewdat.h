@@ -20,6 +20,7 @@
 // again at every reload and after the settings dialog.
 
 #include "app/capture/calclohn.h"
+#include "app/capture/tcapturelookup.h"
 #include "app/capture/newrowrule.h"
 #include "app/capture/tcaptureoptions.h"
 #include "app/mainwindow/icaptureframe.h"
@@ -92,7 +93,7 @@ public:
     // --- ICaptureFrame
     void ReloadErfassungsmaske() override;
     // Of the main window's current client; none without the client
-    // database.
+    // database. The automatic save's setting is read anew after it.
     void ReadCaptureOptions() override;
     bool PostBeforeReload() override;
     QString PersonalNr() const override;
@@ -177,8 +178,8 @@ public:
     // a row nobody changed and left otherwise (a click, Shift+Tab) stays as
     // it is, and no next row opens.
     void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason);
-    // Whether the automatic save opens the next row: the setting as it is
-    // stored at this moment.
+    // Whether the automatic save opens the next row: the setting as it was
+    // stored when first asked after the options were last read.
     bool AutoDatensatz();
     // False keeps the main window open.
     bool CanCloseFrame();
@@ -484,14 +485,17 @@ private:
     bool FNumberEntering = false;
     // The save under way has made sure of the connection.
     bool FConnectionChecked = false;
-    // The settings read at every automatic save, on the frame's transaction
-    // (see AutoDatensatz).
+    // The settings store of AutoDatensatz, on the frame's transaction, and
+    // the value it read.
     std::unique_ptr<TIBValueList> FSettings;
+    std::optional<bool> FAutoDatensatz;
     // LeaveRowFirst is under way, has reached the row's commit, and holds
     // what its failure would tell.
     bool FRowFirst = false;
     bool FRowCommitting = false;
     std::function<void()> FRowFirstError;
+    // The row a typed number's look-up found, while it is being stored.
+    const TCaptureLookup::TRow *FFoundLookup = nullptr;
     // The read of the last new row (NewRowRead: while it is being typed).
     std::optional<TNewRowRead> FNewRow;
     // ReadFrameRow's statements by their query.

@@ -31,7 +31,9 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 using namespace CaptureRow;
 
@@ -403,6 +405,12 @@ bool TframeBewdat::IsUebernahmeFeld(const QString &FieldName)
 
 TframeBewdat::TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
 {
+    // Only a carried-over column asks for the month or the last row: without
+    // one the new row takes nothing from the server.
+    TNewRowRead read;
+    if (std::none_of(std::begin(Felder), std::end(Felder),
+                     [this](const TFeld &feld) { return IsUebernahmeFeld(QLatin1String(feld.FeldName)); }))
+        return read;
     // One statement, one round trip to the server for each new row: the
     // month, the row captured last (whatever order the engine returns them
     // in) and the look-ups of its numbers, each of them also without the
@@ -414,7 +422,6 @@ TframeBewdat::TNewRowRead TframeBewdat::ReadNewRow(const QString &PersonalNr)
                        ":AMONAT LEFT JOIN (SELECT FIRST 1 * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
                        "MANDANTID = :MANDANTID AND AMONAT = :AMONAT ORDER BY ID DESC) B ON 1 = 1%2")
             .arg(lookups, joins);
-    TNewRowRead read;
     ReadFrameRow(
         query,
         [&](TIBSQL &sql) {
@@ -678,13 +685,16 @@ void TframeBewdat::AutoSpeichern(Qt::FocusReason reason)
 
 bool TframeBewdat::AutoDatensatz()
 {
-    // Read at every automatic save, since it may have been changed since
-    // the frame was built, through a store kept on the frame's own
-    // transaction: its statements are prepared once, not at every row.
+    // Read at the first automatic save after the options were read, not at
+    // every row: the setting changes in the settings dialog, after which
+    // the main window has the options read again.
+    if (FAutoDatensatz)
+        return *FAutoDatensatz;
     StartFrameTransaction();
     if (!FSettings)
         FSettings = std::make_unique<TIBValueList>(dmDaten->dbMandant, ibtrWriteBewdat);
-    return KvrEinstellung::ReadFlag(*FSettings, KvrEinstellung::BewdatAutodatensatz);
+    FAutoDatensatz = KvrEinstellung::ReadFlag(*FSettings, KvrEinstellung::BewdatAutodatensatz);
+    return *FAutoDatensatz;
 }
 
 bool TframeBewdat::CanCloseFrame()
@@ -907,6 +917,12 @@ void TframeBewdat::ibdsBewegdatenLohnartChange()
             verarbkz->SetAsString(newRow->Verarbkz);
             faktor->SetAsScaled(newRow->Faktor);
         }
+    } else if (FFoundLookup && FFoundLookup->Nummer == number) {
+        // A typed wage type being stored: its look-up read these already.
+        found = true;
+        buchart->SetAsString(FFoundLookup->Buchart);
+        verarbkz->SetAsString(FFoundLookup->Verarbkz);
+        faktor->SetAsScaled(FFoundLookup->Faktor);
     } else {
         dmDaten->Read(QStringLiteral("SELECT BUCHART, VERARBKZ, FAKTOR FROM KVR_LOHNART WHERE LOHNART = :LOHNART AND "
                                      "MANDANTID = :MANDANTID"),
