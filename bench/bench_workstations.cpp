@@ -1,12 +1,15 @@
 // Capturing over TCP on a Firebird server: rows per second of one
-// workstation saving movement rows through the capture frame's datasets
-// (its main window offscreen; a row appended with its carried-over values,
-// filled and saved as Ctrl+N and Ctrl+S do, each committed at once), of five
-// workstations doing the same at once (five processes of this program, each
-// with its own data module and connection), beside the bare prepared insert
-// through the movement-data view over TCP with a commit per row as the frame
-// commits, and in one transaction. Each workstation captures its rows for
-// its employees in turn, 100 for each.
+// workstation saving movement rows through the capture frame as the clerk
+// does it by keys (its main window offscreen; keys to the focus window): a
+// row opened with its carried-over values, the wage type, hours and pay typed
+// field by field and saved either by Ctrl+S (the next row opened by Ctrl+N)
+// or by Tab out of the last field (which saves and opens the next row
+// itself); each committed at once. Of five workstations saving by Ctrl+S at
+// once (five processes of this program, each with its own data module and
+// connection), beside the bare prepared insert through the movement-data view
+// over TCP with a commit per row as the frame commits, and in one
+// transaction. Each workstation captures its rows for its employees in turn,
+// 100 for each, the personnel number typed and confirmed by Enter.
 //
 // Every side runs twice a round: straight to the server, and through a relay
 // on the loopback (a thread of this program) that delays each direction by
@@ -14,17 +17,18 @@
 // relay counts the round trips: per saved row of each side. The rounds
 // alternate the sides, so that other work on the machine hits them alike;
 // each figure is printed as min / median / max over the rounds, with the
-// goals beside it (printed, not enforced).
+// goals beside it (printed, not enforced), and the machine's load.
 //
 // A private server is started for the run with the test machines' script
 // (../shared/tools/firebird-test-server; Debian package firebird3.0-server)
 // on a free port of the loopback address, and the demo client database is
-// copied into its folder while nobody is connected. Forced writes stay on.
-// Run by hand:
-//     build/bin/bench_workstations [ROWS [RELAYED_ROWS [ROUNDS]]]
+// copied into its folder while nobody is connected. Forced writes stay on
+// unless "async" is given. Run by hand:
+//     build/bin/bench_workstations [ROWS [RELAYED_ROWS [ROUNDS [sync|async]]]]
 // (rows per connection straight to the server, 1,000 unless given; through
 // the relay, 200 unless given; 3 rounds unless given).
 
+#include "app/capture/capturerow.h"
 #include "app/capture/tframebewdat.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "app/start/tdmdaten.h"
@@ -44,6 +48,7 @@
 #include "platform/vcl/tfield.h"
 #include "platform/vcl/tinifile.h"
 #include "platform/win/utf8locale.h"
+#include "tests/support/clerkinput.h"
 #include "tests/support/freeport.h"
 #include "tests/support/loopbackrelay.h"
 
@@ -53,6 +58,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -117,23 +123,82 @@ struct TRun
 // The round trips the relay carried so far; 0 without one.
 using TCounter = std::function<std::int64_t()>;
 
-// One row through the frame: appended with what its columns carry over,
-// filled and saved; false when it was not saved.
-bool CaptureRow(TframeBewdat &frame, int row)
+// How a workstation saves its rows.
+enum class TWay { CtrlS, Tab };
+
+// What the clerk types into a field of the row, empty for a field he leaves
+// as the new row has it (the dates and what is carried over).
+QString Wanted(const QString &feldName, int row)
+{
+    if (feldName == QLatin1String("KOSTENSTELLE"))
+        return QStringLiteral("100");
+    if (feldName == QLatin1String("LOHNART"))
+        return QStringLiteral("1");
+    if (feldName == QLatin1String("ARBEITSSTUNDEN"))
+        return QString::number(1 + row % 10);
+    if (feldName == QLatin1String("VERGUETUNG"))
+        return QStringLiteral("12,5");
+    return QString();
+}
+
+// The capture field whose editor has the focus, empty for none.
+QString FocusedFeld(TframeBewdat &frame)
+{
+    QWidget *focused = QApplication::focusWidget();
+    for (const CaptureRow::TFeld &feld : CaptureRow::Felder) {
+        const QString name = QLatin1String(feld.FeldName);
+        if (focused && frame.Editor(name) == focused)
+            return name;
+    }
+    return QString();
+}
+
+// The personnel number typed into its edit and confirmed by Enter; false
+// when the frame did not open the employee's rows.
+bool SwitchTo(TframeBewdat &frame, int personalNr)
+{
+    frame.edtPersonalNr->setFocus(Qt::MouseFocusReason);
+    frame.edtPersonalNr->selectAll();
+    clerk::Type(QString::number(personalNr));
+    clerk::Key(Qt::Key_Return);
+    return frame.edtPersonalName->text().size() > 0 && frame.ibdsBewegdaten->Active();
+}
+
+// One row through the frame by keys, the focus in its first editor of a new
+// row: each field the row wants typed over what it holds, Tab to the next;
+// saved by Ctrl+S, or by Tab out of the last field (which opens the next row
+// and comes back to the first editor). False when it was not saved.
+bool CaptureByKeys(TframeBewdat &frame, int row, TWay way)
 {
     TIBDataSet &rows = *frame.ibdsBewegdaten;
-    frame.actAnlegenExecute();
     if (rows.State() != dsInsert)
         return false;
-    const auto field = [&rows](const char *name) { return rows.FieldByName(QLatin1String(name)); };
-    field("ANFANGSDATUM")->SetAsVariant(QDate(2014, 2, 1));
-    field("ENDDATUM")->SetAsVariant(QDate(2014, 2, 28));
-    field("KSTNUMMER")->SetAsString(QStringLiteral("100"));
-    field("LOHNARTNUMMER")->SetAsString(PadLeft(QStringLiteral("1"), 10));
-    field("ARBEITSSTUNDEN")->SetAsFloat(1 + row % 10);
-    field("VERGUETUNG")->SetAsFloat(12.5);
-    frame.actSpeichernExecute();
-    return rows.State() == dsBrowse;
+    const QString first = FocusedFeld(frame);
+    // Ten fields at most: past them the row did not save.
+    for (int step = 0; step < 2 * int(std::size(CaptureRow::Felder)); ++step) {
+        const QString feld = FocusedFeld(frame);
+        if (feld.isEmpty())
+            return false;
+        if (step > 0 && feld == first) {
+            // Back in the first editor: the Tab out of the last saved the
+            // row and opened the next (a refused save keeps the focus where
+            // the check failed).
+            return way == TWay::Tab && rows.State() == dsInsert;
+        }
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        const QString wanted = Wanted(feld, row);
+        if (edit && !wanted.isEmpty() && edit->text().trimmed() != wanted) {
+            edit->selectAll();
+            clerk::Type(wanted);
+        }
+        if (way == TWay::CtrlS && feld == QLatin1String("VERGUETUNG")) {
+            // Everything the row wants is typed: the clerk saves it.
+            clerk::Key(Qt::Key_S, Qt::ControlModifier);
+            return rows.State() == dsBrowse && !rows.FieldByName(QStringLiteral("ID"))->IsNull();
+        }
+        clerk::Key(Qt::Key_Tab);
+    }
+    return false;
 }
 
 // A line from the parent on the standard input.
@@ -160,10 +225,10 @@ TRun BareInserts(const QString &databaseName, const QString &password, qint64 cl
                  int rows, bool eachRow, const TCounter &roundTrips, const TPrepared &prepared = [] { return true; });
 
 // A workstation of its own (this program started with "--clerk KIND
-// DATABASE PASSWORD FIRST ROWS CLIENT MONTH"): KIND "frame" builds its own
-// data folder with the settings file naming the server's database, the
-// data module and the main window over it; "bare" runs the bare prepared
-// insert with a commit per row instead. Prints "ready" once built,
+// DATABASE PASSWORD FIRST ROWS CLIENT MONTH"): KIND "ctrl-s" or "tab" builds
+// its own data folder with the settings file naming the server's database,
+// the data module and the main window over it, and saves its rows that way;
+// "bare" runs the bare prepared insert with a commit per row instead. Prints "ready" once built,
 // captures ROWS rows for the employees from FIRST on at "go", prints
 // "captured" with the seconds the rows took and the processor seconds the
 // process used meanwhile, and ends at "quit", so that what the start and
@@ -205,9 +270,15 @@ int Clerk(int argc, char **argv)
         delete dmDaten;
         return 1;
     }
-    // The main window frees the data module when it goes.
+    // The main window frees the data module when it goes; shown and active,
+    // so that the keys go to it as a display would send them.
     TfrmMain main;
     TframeBewdat &frame = *main.frameBewdat;
+    const TWay way = args[2] == QLatin1String("tab") ? TWay::Tab : TWay::CtrlS;
+    main.show();
+    main.activateWindow();
+    for (int i = 0; i < 100 && QGuiApplication::focusWindow() != main.windowHandle(); ++i)
+        QCoreApplication::processEvents();
     std::printf("ready\n");
     std::fflush(stdout);
     if (!AwaitLine("go"))
@@ -216,14 +287,16 @@ int Clerk(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     for (int row = 0; row < count; ++row) {
-        if (row % RowsPerEmployee == 0) {
-            bool found = false;
-            frame.edtPersonalNr->setText(QString::number(first + row / RowsPerEmployee));
-            frame.edtPersonalNrFind(found);
-            if (!found)
-                return 1;
+        const bool switching = row % RowsPerEmployee == 0;
+        if (switching && !SwitchTo(frame, first + row / RowsPerEmployee)) {
+            std::fprintf(stderr, "employee %d was not opened\n", first + row / RowsPerEmployee);
+            return 1;
         }
-        if (!CaptureRow(frame, row)) {
+        // Ctrl+N opens each row saved by Ctrl+S; by Tab only the first of
+        // an employee, the save opens the others.
+        if (switching || way == TWay::CtrlS)
+            clerk::Key(Qt::Key_N, Qt::ControlModifier);
+        if (!CaptureByKeys(frame, row, way)) {
             std::fprintf(stderr, "row %d was not saved\n", row);
             return 1;
         }
@@ -246,7 +319,7 @@ QByteArray ReadLine(QProcess &clerk)
 // What the side's workstations are and where they capture.
 struct TClerks
 {
-    const char *Kind; // "frame" or "bare"
+    const char *Kind; // "ctrl-s", "tab" or "bare"
     QString DatabaseName;
     QString Password;
     KvrDemoData::TCounts Counts;
@@ -406,11 +479,19 @@ private:
 // The figures of one way to the server over the rounds.
 struct TFigures
 {
-    std::vector<double> Bare, BareOnce, BareFive, One, Five;
-    std::vector<double> BareTrips, OneTrips, FiveTrips;
+    std::vector<double> Bare, BareOnce, BareFive, Five;
+    std::vector<double> BareTrips, FiveTrips;
     // Processor milliseconds per saved row: of a workstation, of the server.
-    std::vector<double> OneCpu, FiveCpu, OneServerCpu, FiveServerCpu, BareFiveServerCpu;
+    std::vector<double> FiveCpu, FiveServerCpu, BareFiveServerCpu;
+    // One workstation saving by Ctrl+S, and by Tab out of the last field.
+    struct TOne
+    {
+        std::vector<double> Seconds, Trips, Cpu, ServerCpu;
+    } Ways[2];
 };
+
+const char *const WayNames[] = {"Ctrl+S", "Tab out of the last field"};
+const char *const WayKinds[] = {"ctrl-s", "tab"};
 
 // Rows per second of Rows rows in each run's seconds.
 std::vector<double> Rates(const std::vector<double> &seconds, int rows)
@@ -446,39 +527,71 @@ void PrintGoal(const char *goal, double value, bool met)
 void PrintFigures(const char *way, const TFigures &f, int rows, bool relayed)
 {
     std::printf("%s, %d rows per connection (min / median / max over the rounds)\n", way, rows);
+    char figure[128];
+    const auto print = [&figure](const char *format, const char *name, const std::vector<double> &runs) {
+        std::snprintf(figure, sizeof figure, format, name);
+        PrintSpread(figure, runs);
+    };
     PrintSpread("bare prepared insert, commit per row (rows/s)", Rates(f.Bare, rows));
     PrintSpread("bare prepared insert, one commit (rows/s)", Rates(f.BareOnce, rows));
-    PrintSpread("capture frame, one workstation (rows/s)", Rates(f.One, rows));
+    for (int w = 0; w < 2; ++w)
+        print("capture frame, one workstation, %s (rows/s)", WayNames[w], Rates(f.Ways[w].Seconds, rows));
     PrintSpread("bare prepared insert, commit per row, five at once (rows/s)", Rates(f.BareFive, Workstations * rows));
-    PrintSpread("capture frame, five workstations at once, together (rows/s)", Rates(f.Five, Workstations * rows));
+    PrintSpread("capture frame, five at once by Ctrl+S, together (rows/s)", Rates(f.Five, Workstations * rows));
     PrintSpread("bare prepared insert, commit per row (ms per row)", MsPerRow(f.Bare, rows));
-    PrintSpread("capture frame, one workstation (ms per row)", MsPerRow(f.One, rows));
-    PrintSpread("workstation's processor per row, one (ms)", f.OneCpu);
+    for (int w = 0; w < 2; ++w)
+        print("capture frame, one, %s (ms per row)", WayNames[w], MsPerRow(f.Ways[w].Seconds, rows));
+    for (int w = 0; w < 2; ++w)
+        print("workstation's processor per row, one, %s (ms)", WayNames[w], f.Ways[w].Cpu);
     PrintSpread("workstation's processor per row, five at once (ms)", f.FiveCpu);
-    PrintSpread("server's processor per row, one workstation (ms)", f.OneServerCpu);
+    for (int w = 0; w < 2; ++w)
+        print("server's processor per row, one, %s (ms)", WayNames[w], f.Ways[w].ServerCpu);
     PrintSpread("server's processor per row, five workstations (ms)", f.FiveServerCpu);
     PrintSpread("server's processor per row, five bare inserts (ms)", f.BareFiveServerCpu);
     if (relayed) {
         PrintSpread("round trips per saved row: bare insert, commit per row", f.BareTrips);
-        PrintSpread("round trips per saved row: capture frame, one workstation", f.OneTrips);
+        for (int w = 0; w < 2; ++w)
+            print("round trips per saved row: one, %s", WayNames[w], f.Ways[w].Trips);
         PrintSpread("round trips per saved row: capture frame, five at once", f.FiveTrips);
     }
     const double bare = BenchFigures::SpreadOf(f.Bare).Median;
-    const double one = BenchFigures::SpreadOf(f.One).Median;
+    const double one = BenchFigures::SpreadOf(f.Ways[0].Seconds).Median;
     const double five = BenchFigures::SpreadOf(f.Five).Median;
     const double fiveOverOne = Workstations * one / five;
     const double bareFiveOverOne = Workstations * bare / BenchFigures::SpreadOf(f.BareFive).Median;
-    if (relayed) {
-        PrintGoal("one workstation at most 1.5x the time of the bare insert", one / bare, one / bare <= 1.5);
-        const double trips = BenchFigures::SpreadOf(f.OneTrips).Median / BenchFigures::SpreadOf(f.BareTrips).Median;
-        PrintGoal("one workstation at most 2x the round trips of the bare insert", trips, trips <= 2);
-        PrintGoal("five workstations at least 4x the rows per second of one", fiveOverOne, fiveOverOne >= 4);
-        std::printf("  five bare inserts at once / one: %.2fx the rows per second together\n", bareFiveOverOne);
-    } else {
-        std::printf("  one workstation / bare insert with commit per row: %.2fx the time per row\n", one / bare);
-        std::printf("  five at once / one workstation: %.2fx the rows per second together\n", fiveOverOne);
-        std::printf("  five bare inserts at once / one: %.2fx the rows per second together\n", bareFiveOverOne);
+    for (int w = 0; w < 2; ++w) {
+        const double ratio = BenchFigures::SpreadOf(f.Ways[w].Seconds).Median / bare;
+        if (relayed) {
+            std::snprintf(figure, sizeof figure, "one workstation, %s, at most 1.7x the time of the bare insert",
+                          WayNames[w]);
+            PrintGoal(figure, ratio, ratio <= 1.7);
+            const double trips =
+                BenchFigures::SpreadOf(f.Ways[w].Trips).Median / BenchFigures::SpreadOf(f.BareTrips).Median;
+            std::snprintf(figure, sizeof figure, "one, %s, at most 2x the round trips of the bare insert",
+                          WayNames[w]);
+            PrintGoal(figure, trips, trips <= 2);
+        } else {
+            std::printf("  one workstation, %s / bare insert with commit per row: %.2fx the time per row\n",
+                        WayNames[w], ratio);
+            const double cpu = BenchFigures::SpreadOf(f.Ways[w].Cpu).Median;
+            std::printf("  goal: processor per row, %s, at most 0.8 ms (forced writes off): %.3f ms  %s\n",
+                        WayNames[w], cpu, cpu <= 0.8 ? "met" : "NOT met");
+        }
     }
+    if (relayed)
+        PrintGoal("five workstations at least 4x the rows per second of one", fiveOverOne, fiveOverOne >= 4);
+    else
+        std::printf("  five at once / one workstation: %.2fx the rows per second together\n", fiveOverOne);
+    std::printf("  five bare inserts at once / one: %.2fx the rows per second together\n", bareFiveOverOne);
+}
+
+// The machine's load as `uptime` tells it.
+void PrintUptime(const char *when)
+{
+    QProcess uptime;
+    uptime.start(QStringLiteral("uptime"), QStringList());
+    uptime.waitForFinished(5000);
+    std::printf("uptime %s: %s\n", when, uptime.readAllStandardOutput().trimmed().constData());
 }
 
 } // namespace
@@ -486,6 +599,10 @@ void PrintFigures(const char *way, const TFigures &f, int rows, bool relayed)
 int main(int argc, char **argv)
 {
     UseUtf8Locale();
+    // The workstations' windows need no display; their keys go to the
+    // offscreen windows as to real ones.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "--clerk") == 0)
         return Clerk(argc, argv);
     const auto argument = [argc, argv](int i, int fallback) {
@@ -508,9 +625,9 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     return BenchClientDb::Run(argc, argv, [rows, relayedRows, rounds, async](TQORIbDb &db, const QTemporaryDir &dir) {
         // Employees of their own for every side of every round: the two
-        // bare runs, the one workstation and the five.
+        // bare runs, the one workstation by either way and the five.
         const auto employeesOf = [](int n) { return (n + RowsPerEmployee - 1) / RowsPerEmployee; };
-        const int perRound = (employeesOf(rows) + employeesOf(relayedRows)) * (3 + 2 * Workstations);
+        const int perRound = (employeesOf(rows) + employeesOf(relayedRows)) * (4 + 2 * Workstations);
         const KvrDemoData::TCounts counts = KvrDemoData::Fill(db, {perRound * rounds, 1, 0});
         const QString local = db.DatabaseName();
         db.Close();
@@ -547,6 +664,7 @@ int main(int argc, char **argv)
                     "%d rounds, %d per employee\n",
                     QThread::idealThreadCount(), qPrintable(server.Address()), async ? "off" : "on", relay.Port(),
                     static_cast<long long>(RelayDelay.count()), rounds, RowsPerEmployee);
+        PrintUptime("before");
         TFigures straight;
         TFigures delayed;
         int first = 1001;
@@ -557,38 +675,39 @@ int main(int argc, char **argv)
                 const QString &name = viaRelay ? relayed : direct;
                 const TCounter &trips = viaRelay ? counted : none;
                 TFigures &f = viaRelay ? delayed : straight;
-                const TClerks frames{"frame", name, password, counts};
                 const TClerks bares{"bare", name, password, counts};
                 const TServerCpu serverCpu = [&server] { return server.CpuSeconds(); };
                 const auto perRow = [](double seconds, int count) { return seconds * 1000 / double(count); };
-                // The sides in another order every round.
                 const auto bare = [&] {
                     const TRun run = BareInserts(name, password, counts.ClientID, counts.CurrentMonthID, first, n,
                                                  true, trips);
                     f.Bare.push_back(run.Seconds);
                     f.BareTrips.push_back(double(run.RoundTrips) / n);
                     first += employees;
+                    return run.Seconds >= 0;
                 };
-                const auto frame = [&] {
-                    const TRun run = RunClerks(1, frames, first, n, trips, serverCpu);
-                    f.One.push_back(run.Seconds);
-                    f.OneTrips.push_back(double(run.RoundTrips) / n);
-                    f.OneCpu.push_back(perRow(run.ClerkCpu, n));
-                    f.OneServerCpu.push_back(perRow(run.ServerCpu, n));
+                const auto frame = [&](int w) {
+                    const TRun run = RunClerks(1, {WayKinds[w], name, password, counts}, first, n, trips, serverCpu);
+                    TFigures::TOne &one = f.Ways[w];
+                    one.Seconds.push_back(run.Seconds);
+                    one.Trips.push_back(double(run.RoundTrips) / n);
+                    one.Cpu.push_back(perRow(run.ClerkCpu, n));
+                    one.ServerCpu.push_back(perRow(run.ServerCpu, n));
                     first += employees;
                     return run.Seconds >= 0;
                 };
-                if (round % 2 == 0)
-                    bare();
-                if (!frame())
-                    return 1;
-                if (round % 2 == 1)
-                    bare();
+                // The three sides in another order every round.
+                const std::function<bool()> sides[] = {bare, [&] { return frame(0); }, [&] { return frame(1); }};
+                for (int side = 0; side < 3; ++side) {
+                    if (!sides[(side + round) % 3]())
+                        return 1;
+                }
                 f.BareOnce.push_back(
                     BareInserts(name, password, counts.ClientID, counts.CurrentMonthID, first, n, false, trips).Seconds);
                 first += employees;
                 const auto fiveFrames = [&] {
-                    const TRun five = RunClerks(Workstations, frames, first, n, trips, serverCpu);
+                    const TRun five =
+                        RunClerks(Workstations, {WayKinds[0], name, password, counts}, first, n, trips, serverCpu);
                     f.Five.push_back(five.Seconds);
                     f.FiveTrips.push_back(double(five.RoundTrips) / (Workstations * n));
                     f.FiveCpu.push_back(perRow(five.ClerkCpu, Workstations * n));
@@ -611,6 +730,7 @@ int main(int argc, char **argv)
                     return 1;
             }
         }
+        PrintUptime("after");
         PrintFigures("straight to the server", straight, rows, false);
         PrintFigures("through the relay, 1 ms each way", delayed, relayedRows, true);
         std::printf("(a workstation's figures include its switch to the next employee every %d rows; the five's "

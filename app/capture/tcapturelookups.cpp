@@ -2,6 +2,7 @@
 
 #include "app/capture/tframebewdat.h"
 
+#include "app/capture/tcapturelookup.h"
 #include "app/mainwindow/tfrmmain.h"
 #include "app/masterdata/tfrmkostenstelle.h"
 #include "app/masterdata/tfrmkostentraeger.h"
@@ -18,6 +19,7 @@
 #include "platform/vcl/tfield.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -37,20 +39,6 @@ bool PickIn(TfrmMain &main, bool (TDialog::*select)(), QString (TDialog::*nummer
     return true;
 }
 
-// The look-up of a typed number in the current client: true with the key
-// and stored number of the row found.
-template <class TDialog>
-bool FindIn(TfrmMain &main, bool (TDialog::*find)(const QString &), QString (TDialog::*nummer)() const,
-            const QString &text, qint64 &id, QString &number)
-{
-    TDialog dialog(main);
-    if (!(dialog.*find)(text))
-        return false;
-    id = dialog.SelectedID();
-    number = (dialog.*nummer)();
-    return true;
-}
-
 // What sets the three lookup editors apart.
 const struct TLookup
 {
@@ -62,7 +50,8 @@ const struct TLookup
     void (TCaptureLookups::*Click)();
     void (TCaptureLookups::*Find)(bool &);
     bool (*PickRow)(TfrmMain &main, qint64 &id, QString &number);
-    bool (*FindRow)(TfrmMain &main, const QString &text, qint64 &id, QString &number);
+    // A typed number's stored form.
+    QString (*Stored)(const QString &text);
 } Lookups[] = {
     {"KOSTENSTELLE", "KSTNUMMER", "KST", "KVR_KST", "KOSTENSTELLE", &TCaptureLookups::edtKostenstelleClick,
      &TCaptureLookups::edtKostenstelleFind,
@@ -70,20 +59,14 @@ const struct TLookup
          return PickIn<TfrmKostenstelle>(main, &TfrmKostenstelle::SelectKostenstelle, &TfrmKostenstelle::SelectedNummer,
                                          true, id, number);
      },
-     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
-         return FindIn<TfrmKostenstelle>(main, &TfrmKostenstelle::FindKostenstelle, &TfrmKostenstelle::SelectedNummer,
-                                         text, id, number);
-     }},
+     [](const QString &text) { return text; }},
     {"KOSTENTRAEGER", "KTRNUMMER", "KTR", "KVR_KTR", "KOSTENTRAEGER", &TCaptureLookups::edtKostentraegerClick,
      &TCaptureLookups::edtKostentraegerFind,
      [](TfrmMain &main, qint64 &id, QString &number) {
          return PickIn<TfrmKostentraeger>(main, &TfrmKostentraeger::SelectKostentraeger,
                                           &TfrmKostentraeger::SelectedNummer, true, id, number);
      },
-     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
-         return FindIn<TfrmKostentraeger>(main, &TfrmKostentraeger::FindKostentraeger,
-                                          &TfrmKostentraeger::SelectedNummer, text, id, number);
-     }},
+     [](const QString &text) { return text; }},
     // Every wage type may be picked, active or not.
     {"LOHNART", "LOHNARTNUMMER", "LOHNART", "KVR_LOHNART", "LOHNART", &TCaptureLookups::edtLohnartClick,
      &TCaptureLookups::edtLohnartFind,
@@ -91,9 +74,7 @@ const struct TLookup
          return PickIn<TfrmLohnart>(main, &TfrmLohnart::SelectLohnart, &TfrmLohnart::SelectedLohnart, false, id,
                                     number);
      },
-     [](TfrmMain &main, const QString &text, qint64 &id, QString &number) {
-         return FindIn<TfrmLohnart>(main, &TfrmLohnart::FindLohnart, &TfrmLohnart::SelectedLohnart, text, id, number);
-     }},
+     &TfrmLohnart::StoredNummer},
 };
 enum : int { lkKostenstelle, lkKostentraeger, lkLohnart };
 
@@ -263,16 +244,22 @@ bool TCaptureLookups::FindLookup(int kind)
     // number stays.
     if (!FFrame.RenewConnection())
         return false;
-    qint64 id = 0;
-    QString number;
-    if (!Lookups[kind].FindRow(FMain, text, id, number)) {
+    const TLookup &lookup = Lookups[kind];
+    const TCaptureLookup::TTable table{lookup.Table, lookup.Column, kind == lkLohnart};
+    const int maxLength = FFrame.ibdsBewegdaten->FieldByName(QString::fromLatin1(lookup.NumberField))->Size();
+    TCaptureLookup::TRow row;
+    if (!TCaptureLookup::Find(table, lookup.Stored(text), maxLength, FMain.MandantID(), row)) {
         // The name of the number before would stand beside one that names
         // nothing.
         FFrame.SetLookupName(feldName, QString());
         return false;
     }
-    StoreLookup(kind, id, number);
-    ShowLookupName(kind);
+    {
+        // The wage type's change takes what this read found.
+        const QScopedValueRollback<const TCaptureLookup::TRow *> found(FFoundLookup, table.WageType ? &row : nullptr);
+        StoreLookup(kind, row.ID, row.Nummer);
+    }
+    FFrame.SetLookupName(feldName, row.Bezeichnung);
     return true;
 }
 

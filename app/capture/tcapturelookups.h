@@ -2,13 +2,15 @@
 // The lookup editors of cost centre, cost unit and wage type in the capture
 // frame's input panel: the pick (the editor's button opens the master-data
 // dialog's pick list), the find (a typed number is checked when the editor
-// is left, and refused in place when it names nothing), and the names shown
+// is left through one kept statement, no dialog, and refused in place when
+// it names nothing), and the names shown
 // beside the three numbers of the row on show or being typed.
 //
 // Lives in the frame, which must outlive it; works on the frame's rows
 // dataset and editors. A pick or find first makes a connection whose server
 // went away and is back anew, as every action of the frame does.
 
+#include "app/capture/tcapturelookup.h"
 #include "app/capture/tnewrowread.h"
 
 #include <QString>
@@ -59,6 +61,9 @@ public:
     qint64 RememberedLohnartID() const { return FLohnartID; }
     qint64 RememberedKostenstelleID() const { return FKostenstelleID; }
     qint64 RememberedKostentraegerID() const { return FKostentraegerID; }
+    // The row a typed wage type's look-up found, while it is being stored
+    // (the wage type's change takes its figures from it); nullptr otherwise.
+    const TCaptureLookup::TRow *FoundLookup() const { return FFoundLookup; }
 
 private:
     // Kind: the index of cost centre, cost unit or wage type in the table
@@ -73,4 +78,5 @@ private:
     qint64 FLohnartID = 0;
     qint64 FKostenstelleID = 0;
     qint64 FKostentraegerID = 0;
+    const TCaptureLookup::TRow *FFoundLookup = nullptr;
 };

@@ -573,6 +573,8 @@ int TframeBewdat::CountEingabeFelder()
 
 void TframeBewdat::ReadCaptureOptions()
 {
+    // The automatic save's setting is read again with the options.
+    FNewRow.ForgetAutoDatensatz();
     if (!dmDaten || !dmDaten->dbMandant->Connected()) {
         FOptions.Clear();
         return;

@@ -96,7 +96,7 @@ public:
     // --- ICaptureFrame
     void ReloadErfassungsmaske() override;
     // Of the main window's current client; none without the client
-    // database.
+    // database. The automatic save's setting is read anew after it.
     void ReadCaptureOptions() override;
     bool PostBeforeReload() override;
     QString PersonalNr() const override;

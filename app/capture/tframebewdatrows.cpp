@@ -633,6 +633,12 @@ void TframeBewdat::ibdsBewegdatenLohnartChange()
             verarbkz->SetAsString(newRow->Verarbkz);
             faktor->SetAsScaled(newRow->Faktor);
         }
+    } else if (const TCaptureLookup::TRow *typed = FLookups.FoundLookup(); typed && typed->Nummer == number) {
+        // A typed wage type being stored: its look-up read these already.
+        found = true;
+        buchart->SetAsString(typed->Buchart);
+        verarbkz->SetAsString(typed->Verarbkz);
+        faktor->SetAsScaled(typed->Faktor);
     } else {
         dmDaten->Read(QStringLiteral("SELECT BUCHART, VERARBKZ, FAKTOR FROM KVR_LOHNART WHERE LOHNART = :LOHNART AND "
                                      "MANDANTID = :MANDANTID"),

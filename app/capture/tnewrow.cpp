@@ -15,6 +15,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace CaptureRow;
 
 TNewRow::TNewRow(TframeBewdat &frame, TfrmMain &main)
@@ -32,6 +35,12 @@ bool TNewRow::IsUebernahmeFeld(const QString &FieldName)
 
 TNewRowRead TNewRow::ReadNewRow(const QString &PersonalNr)
 {
+    // Only a carried-over column asks for the month or the last row: without
+    // one the new row takes nothing from the server.
+    TNewRowRead read;
+    if (std::none_of(std::begin(Felder), std::end(Felder),
+                     [this](const TFeld &feld) { return IsUebernahmeFeld(QLatin1String(feld.FeldName)); }))
+        return read;
     // One statement, one round trip to the server for each new row: the
     // month, the row captured last (whatever order the engine returns them
     // in) and the look-ups of its numbers, each of them also without the
@@ -164,16 +173,25 @@ void TNewRow::AutoSpeichern(Qt::FocusReason reason)
 
 bool TNewRow::AutoDatensatz()
 {
-    // Read at every automatic save, since it may have been changed since
-    // the frame was built, through a store kept on the frame's own
-    // transaction: its statements are prepared once, not at every row.
+    // Read at the first automatic save after the options were read, not at
+    // every row: the setting changes in the settings dialog, after which
+    // the main window has the options read again.
+    if (FAutoDatensatz)
+        return *FAutoDatensatz;
     FFrame.StartFrameTransaction();
     if (!FSettings)
         FSettings = std::make_unique<TIBValueList>(dmDaten->dbMandant, FFrame.ibtrWriteBewdat);
-    return KvrEinstellung::ReadFlag(*FSettings, KvrEinstellung::BewdatAutodatensatz);
+    FAutoDatensatz = KvrEinstellung::ReadFlag(*FSettings, KvrEinstellung::BewdatAutodatensatz);
+    return *FAutoDatensatz;
+}
+
+void TNewRow::ForgetAutoDatensatz()
+{
+    FAutoDatensatz.reset();
 }
 
 void TNewRow::ResetSettings()
 {
     FSettings.reset();
+    FAutoDatensatz.reset();
 }

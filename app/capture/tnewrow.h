@@ -46,9 +46,12 @@ public:
     // a row nobody changed and left otherwise (a click, Shift+Tab) stays as
     // it is, and no next row opens.
     void AutoSpeichern(Qt::FocusReason reason = Qt::TabFocusReason);
-    // Whether the automatic save opens the next row: the setting as it is
-    // stored at this moment.
+    // Whether the automatic save opens the next row: the setting as it was
+    // stored when first asked after the options were last read.
     bool AutoDatensatz();
+    // The options were read anew (a reload, the settings dialog): the
+    // setting is read again when next asked.
+    void ForgetAutoDatensatz();
     // A restored database may differ in its settings table: the store is
     // made anew at the next read.
     void ResetSettings();
@@ -56,9 +59,10 @@ public:
 private:
     TframeBewdat &FFrame;
     TfrmMain &FMain;
-    // The settings read at every automatic save, on the frame's transaction
-    // (see AutoDatensatz).
+    // The settings store of AutoDatensatz, on the frame's transaction, and
+    // the value it read.
     std::unique_ptr<TIBValueList> FSettings;
+    std::optional<bool> FAutoDatensatz;
     // The read of the last new row (NewRowRead: while it is being typed).
     std::optional<TNewRowRead> FRead;
 };

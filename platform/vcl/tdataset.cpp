@@ -12,6 +12,8 @@
 #include "platform/vcl/tstringfield.h"
 #include "platform/vcl/ttimefield.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -101,6 +103,7 @@ TDataSet::~TDataSet()
         source->DataSetDestroyed(this);
     while (!FFields.isEmpty()) {
         TField *field = FFields.takeLast();
+        FieldsChanged();
         field->FDataSet = nullptr;
         delete field;
     }
@@ -265,21 +268,49 @@ void TDataSet::AddField(TField *field)
 {
     if (!FFields.contains(field))
         FFields.append(field);
+    FieldsChanged();
 }
 
 void TDataSet::RemoveField(TField *field)
 {
     FFields.removeAll(field);
+    FieldsChanged();
     DataEvent(deLayoutChange);
 }
 
 TField *TDataSet::FindField(const QString &name) const
 {
+    // Calculated fields and checks ask for the same few names at every row,
+    // nearly always spelt as the field is: those are found by their exact
+    // name, any other spelling by the search that names are found by. The
+    // index holds each field that such a search would find first.
+    if (FFieldIndex.isEmpty() && !FFields.isEmpty()) {
+        QSet<QString> folded;
+        for (int i = 0; i < FFields.size(); ++i) {
+            const QString &fieldName = FFields.at(i)->FFieldName;
+            const QString key = fieldName.toCaseFolded();
+            if (!folded.contains(key)) {
+                folded.insert(key);
+                FFieldIndex.insert(fieldName, i);
+            }
+        }
+    }
+    const auto known = FFieldIndex.constFind(name);
+    if (known != FFieldIndex.constEnd()) {
+        TField *field = FFields.value(*known);
+        if (field && field->FFieldName == name)
+            return field;
+    }
     for (TField *field : FFields) {
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field;
     }
     return nullptr;
+}
+
+void TDataSet::FieldsChanged()
+{
+    FFieldIndex.clear();
 }
 
 TField *TDataSet::FieldByName(const QString &name) const
@@ -333,6 +364,7 @@ void TDataSet::InitFields(const QList<TFieldDef> &defs)
             field->FDataSet = this;
             FFields.append(field.release());
         }
+        FieldsChanged();
     }
     FDataFields.clear();
     FCalcFields.clear();
@@ -373,6 +405,7 @@ void TDataSet::DestroyDefaultFields()
         TField *field = FFields.at(i);
         if (field->FDefaultField) {
             FFields.removeAt(i);
+            FieldsChanged();
             field->FDataSet = nullptr;
             delete field;
         } else {

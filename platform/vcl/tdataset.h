@@ -32,6 +32,7 @@
 #include "platform/vcl/trecord.h"
 #include "platform/vcl/trecordwriter.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariant>
@@ -291,6 +292,7 @@ protected:
 private:
     class TStateScope;
     friend class TRecordScope;
+    friend class TField;
 
     int VisibleToStorage(int visible) const { return FFilterActive ? FView[size_t(visible)] : visible; }
     const TRecord &RowAt(int visible) const { return FRows[size_t(VisibleToStorage(visible))]; }
@@ -305,6 +307,8 @@ private:
     void ComputeCalc(std::vector<TFieldValue> &target, const TContext &context);
     void RecalcEditBuffer();
     void DestroyDefaultFields();
+    // After a field came, went or was renamed.
+    void FieldsChanged();
     void ClearBuffers();
     void BeginInsert(bool append);
     void RunWithErrorEvent(const std::function<void()> &operation, const TDataSetErrorEvent &handler);
@@ -314,6 +318,8 @@ private:
 
     TDataSetState FState = dsInactive;
     QList<TField *> FFields;
+    // FindField's index of FFields by exact name, built when first asked.
+    mutable QHash<QString, int> FFieldIndex;
     QList<TFieldDef> FFieldDefs;
     std::vector<TField *> FDataFields;
     std::vector<TField *> FCalcFields;

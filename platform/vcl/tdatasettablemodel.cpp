@@ -169,7 +169,12 @@ void TDataSetTableModel::ShowCursorRow()
     struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FFollowing};
     // The view lays out rows that came meanwhile only later: its scroll range
     // must hold them now, so that it can scroll the cursor's row into view.
-    FView->doItemsLayout();
+    // Without rows come or gone since, its layout holds every row already;
+    // laying it out again would only cost the time of every row.
+    if (FLayoutPending) {
+        FLayoutPending = false;
+        FView->doItemsLayout();
+    }
     const int column = qMax(0, FView->currentIndex().column());
     const QModelIndex current = index(row, qMin(column, qMax(0, int(FColumns.size()) - 1)));
     if (single)
@@ -348,6 +353,10 @@ void TDataSetTableModel::BindView(QAbstractItemView *view)
 {
     FView = view;
     view->setModel(this);
+    FLayoutPending = true;
+    for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, changed, view, [this] { FLayoutPending = true; });
+    connect(this, &QAbstractItemModel::modelReset, view, [this] { FLayoutPending = true; });
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) { ViewCurrentChanged(current); });
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {

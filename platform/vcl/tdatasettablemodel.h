@@ -131,5 +131,7 @@ private:
     // Rows of a closed dataset that the model still announces.
     bool FClosedRows = false;
     bool FFetchingFirst = false;
+    // Rows came or went since ShowCursorRow last laid the view out.
+    bool FLayoutPending = false;
     QPointer<QAbstractItemView> FView;
 };

@@ -15,6 +15,13 @@ TField::~TField()
         FDataSet->RemoveField(this);
 }
 
+void TField::SetFieldName(const QString &name)
+{
+    FFieldName = name;
+    if (FDataSet)
+        FDataSet->FieldsChanged();
+}
+
 void TField::SetDataSet(TDataSet *dataSet)
 {
     if (dataSet == FDataSet)

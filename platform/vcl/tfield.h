@@ -45,7 +45,7 @@ public:
     void SetDataSet(TDataSet *dataSet);
 
     QString FieldName() const { return FFieldName; }
-    void SetFieldName(const QString &name) { FFieldName = name; }
+    void SetFieldName(const QString &name);
     TFieldType DataType() const { return FDataType; }
     TFieldKind FieldKind() const { return FFieldKind; }
     void SetFieldKind(TFieldKind kind);

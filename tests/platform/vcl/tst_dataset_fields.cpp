@@ -54,6 +54,29 @@ TEST(DatasetFields, DefaultFieldClassesFollowTheDefinitions)
     EXPECT_EQ(r.ds.FindField(QStringLiteral("FEHLT")), nullptr);
 }
 
+// Names asked before fields come, go or are renamed find the fields as they
+// are now; of two fields of one name in other spellings the first one.
+TEST(DatasetFields, FieldsAreFoundByTheirNamesAsTheyAreNow)
+{
+    TMemoryDataSet ds;
+    auto *nummer = new TStringField(&ds, QStringLiteral("NUMMER"), 10);
+    auto *name = new TStringField(&ds, QStringLiteral("NAME"), 10);
+    EXPECT_EQ(ds.FindField(QStringLiteral("NAME")), name);
+    EXPECT_EQ(ds.FindField(QStringLiteral("nummer")), nummer);
+
+    name->SetFieldName(QStringLiteral("BEZEICHNUNG"));
+    EXPECT_EQ(ds.FindField(QStringLiteral("NAME")), nullptr);
+    EXPECT_EQ(ds.FindField(QStringLiteral("BEZEICHNUNG")), name);
+
+    auto *second = new TStringField(&ds, QStringLiteral("Nummer"), 10);
+    EXPECT_EQ(ds.FindField(QStringLiteral("Nummer")), nummer);
+    EXPECT_EQ(ds.FindField(QStringLiteral("NUMMER")), nummer);
+    delete nummer;
+    EXPECT_EQ(ds.FindField(QStringLiteral("NUMMER")), second);
+    EXPECT_EQ(ds.FindField(QStringLiteral("Nummer")), second);
+    EXPECT_EQ(ds.FieldCount(), 2);
+}
+
 TEST(DatasetFields, ExactDecimalsStayExact)
 {
     Row r;
