@@ -196,7 +196,7 @@ void TCaptureGrid::QueueFitColumns()
         Qt::QueuedConnection);
 }
 
-int TCaptureGrid::FittedWidth(int column) const
+int TCaptureGrid::CellsWidth(int column) const
 {
     // The room the cells give their text, as the cell style and the grid
     // line take it.
@@ -205,19 +205,38 @@ int TCaptureGrid::FittedWidth(int column) const
     const int gridLine = FView->showGrid() ? 1 : 0;
     const int date = FView->fontMetrics().horizontalAdvance(WidestDate) + 2 * margin + gridLine;
     // The widest cell of the rows read, as the view measures it for a fit.
-    const int cells = static_cast<const QAbstractItemView *>(FView)->sizeHintForColumn(column);
-    return qMax(qMax(cells, FView->horizontalHeader()->sectionSizeHint(column)), date);
+    return qMax(static_cast<const QAbstractItemView *>(FView)->sizeHintForColumn(column), date);
 }
 
 void TCaptureGrid::FitColumns()
 {
     if (!FModel || FOwnWidths || FApplying)
         return;
-    FApplying = true;
     QHeaderView *header = FView->horizontalHeader();
+    // Every cell whole first; the captions get what room the grid has left
+    // besides, in proportion to what each lacks, and end in "…" when it is
+    // not enough, rather than the rows scrolling sideways.
+    QList<int> columns;
+    QList<int> cells;
+    QList<int> lacking;
+    int cellsTotal = 0;
+    int lackingTotal = 0;
     for (int column = 0; column < FModel->columnCount(); ++column) {
-        if (!header->isSectionHidden(column))
-            header->resizeSection(column, FittedWidth(column));
+        if (header->isSectionHidden(column))
+            continue;
+        const int cell = CellsWidth(column);
+        const int lack = qMax(0, header->sectionSizeHint(column) - cell);
+        columns << column;
+        cells << cell;
+        lacking << lack;
+        cellsTotal += cell;
+        lackingTotal += lack;
+    }
+    const int room = qMax(0, FView->viewport()->width() - cellsTotal);
+    FApplying = true;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int extra = lackingTotal <= room ? lacking.at(i) : int(qint64(lacking.at(i)) * room / lackingTotal);
+        header->resizeSection(columns.at(i), cells.at(i) + extra);
     }
     FApplying = false;
 }
@@ -329,8 +348,11 @@ void TCaptureGrid::UpdateEmptyText()
 
 bool TCaptureGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FView->viewport() && event->type() == QEvent::Resize)
+    if (watched == FView->viewport() && event->type() == QEvent::Resize) {
         FEmpty->setGeometry(0, 8, FView->viewport()->width(), FEmpty->sizeHint().height());
+        // Another width gives the captions another room.
+        QueueFitColumns();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -12,9 +12,9 @@
 // widths the user gave the shown ones meanwhile.
 //
 // Widths: until the clerk sets widths of his own, the shown columns fit
-// what they show (the caption and the widest cell of the rows read, at
-// least a full date), again whenever the rows change; the stored widths
-// are not his yet. Once he resizes a column, every shown column keeps the
+// what they show (the widest cell of the rows read, at least a full date,
+// and the caption as far as the grid's width allows), again whenever the
+// rows or the grid's width change; the stored widths are not his yet. Once he resizes a column, every shown column keeps the
 // width he sees and later reads use the stored widths; that he has widths
 // of his own is kept in his registry, so it holds after a restart.
 //
@@ -82,7 +82,9 @@ private:
     // of row changes measures once.
     void FitColumns();
     void QueueFitColumns();
-    int FittedWidth(int column) const;
+    // What the column's cells need: the widest of the rows read, at least
+    // a full date.
+    int CellsWidth(int column) const;
     static QString WidthsKey();
     static bool ReadOwnWidths();
     void TakeOwnWidths();

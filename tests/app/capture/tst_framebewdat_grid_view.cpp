@@ -208,14 +208,24 @@ TEST_F(GridViewTest, TheColumnsFitTheirDatesUntilTheClerkSetsHisWidths)
             EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, TextRoom(index)), text);
         }
     }
+    // The rows do not scroll sideways; what room the cells leave goes to
+    // the captions, whole where it is enough.
     QHeaderView *header = View()->horizontalHeader();
+    int total = 0;
+    int shown = 0;
+    bool whole = true;
     for (const auto &column : frame()->GridColumns()) {
         if (!column.Visible)
             continue;
-        SCOPED_TRACE(column.Caption.toStdString());
         const int section = Model()->FieldColumn(Rows()->FieldByName(column.FieldName));
-        EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section));
+        total += header->sectionSize(section);
+        whole = whole && header->sectionSize(section) >= header->sectionSizeHint(section);
+        ++shown;
     }
+    EXPECT_LE(total, View()->viewport()->width());
+    EXPECT_EQ(View()->horizontalScrollBar()->maximum(), 0);
+    if (!whole)
+        EXPECT_GE(total, View()->viewport()->width() - shown);
 
     // Widths nobody chose are not stored when the window closes.
     main->close();
