@@ -2,10 +2,13 @@
 
 #include "app/capture/tcapturecellstyle.h"
 #include "app/capture/tcapturegridheader.h"
+#include "app/capture/tcapturegridview.h"
+#include "framework/forms/basisfrm.h"
 #include "platform/vcl/tdataset.h"
 #include "platform/vcl/tdatasettablemodel.h"
 #include "platform/vcl/tdatasource.h"
 #include "platform/vcl/tfield.h"
+#include "platform/vcl/tregistry.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,11 +27,17 @@ enum TNavigation { navFirst, navPriorPage, navPrior, navNext, navNextPage, navLa
 // have on the desktop the program came from).
 const QColor InfoBackground(0xFF, 0xFF, 0xE1);
 
+// The value in the grid's registry key that says the clerk set his widths.
+const QString OwnWidthsValue = QStringLiteral("EigeneSpaltenbreiten");
+
+// The narrowest text a fitted column has room for: a full date.
+const QString WidestDate = QStringLiteral("01.02.2014");
+
 } // namespace
 
 TCaptureGrid::TCaptureGrid(QWidget *parent)
     : QWidget(parent)
-    , FView(new QTableView(this))
+    , FView(new TCaptureGridView(this))
     , FEmpty(new QLabel(FView->viewport()))
     , FRequiredStyle(new TCaptureCellStyle(InfoBackground, this))
     , FWageStyle(new TCaptureCellStyle(palette().color(QPalette::Button), this))
@@ -111,8 +120,15 @@ void TCaptureGrid::SetModel(TDataSetTableModel *model)
         ApplyColumns();
         rowsChanged();
     });
-    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this, rowsChanged] {
+        rowsChanged();
+        QueueFitColumns();
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this, rowsChanged] {
+        rowsChanged();
+        QueueFitColumns();
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { QueueFitColumns(); });
     connect(model, &TDataSetTableModel::CurrentRowChanged, this, [this] { UpdateNavigator(); });
     connect(FView->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { ColumnResized(column, width); });
@@ -126,10 +142,103 @@ void TCaptureGrid::ColumnResized(int column, int width)
     TField *field = FModel->ColumnField(column);
     if (FApplying || !field || width <= 0)
         return;
+    if (!FOwnWidths)
+        TakeOwnWidths();
     for (auto &option : FColumns) {
         if (option.FieldName == field->FieldName() && option.Visible)
             option.Width = width;
     }
+}
+
+QString TCaptureGrid::WidthsKey()
+{
+    return GetFormRegistryKey(staticMetaObject);
+}
+
+bool TCaptureGrid::ReadOwnWidths()
+{
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(WidthsKey()))
+        return false;
+    const bool own = registry.ValueExists(OwnWidthsValue) && registry.ReadBool(OwnWidthsValue);
+    registry.CloseKey();
+    return own;
+}
+
+void TCaptureGrid::TakeOwnWidths()
+{
+    // The first width he sets makes all he sees his: the other columns keep
+    // the widths they were fitted to instead of falling back to the stored
+    // ones.
+    FOwnWidths = true;
+    for (auto &option : FColumns) {
+        if (const int shown = ColumnWidth(option.FieldName); shown > 0)
+            option.Width = shown;
+    }
+    TRegistry registry;
+    if (registry.OpenKey(WidthsKey(), true)) {
+        registry.WriteBool(OwnWidthsValue, true);
+        registry.CloseKey();
+    }
+}
+
+void TCaptureGrid::QueueFitColumns()
+{
+    if (FOwnWidths || FFitQueued)
+        return;
+    FFitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FFitQueued = false;
+            FitColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+int TCaptureGrid::CellsWidth(int column) const
+{
+    // The room the cells give their text, as the cell style and the grid
+    // line take it.
+    QStyle *style = FView->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FView) + 1;
+    const int gridLine = FView->showGrid() ? 1 : 0;
+    const int date = FView->fontMetrics().horizontalAdvance(WidestDate) + 2 * margin + gridLine;
+    // The widest cell of the rows read, as the view measures it for a fit.
+    return qMax(static_cast<const QAbstractItemView *>(FView)->sizeHintForColumn(column), date);
+}
+
+void TCaptureGrid::FitColumns()
+{
+    if (!FModel || FOwnWidths || FApplying)
+        return;
+    QHeaderView *header = FView->horizontalHeader();
+    // Every cell whole first; the captions get what room the grid has left
+    // besides, in proportion to what each lacks, and end in "…" when it is
+    // not enough, rather than the rows scrolling sideways.
+    QList<int> columns;
+    QList<int> cells;
+    QList<int> lacking;
+    int cellsTotal = 0;
+    int lackingTotal = 0;
+    for (int column = 0; column < FModel->columnCount(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int cell = CellsWidth(column);
+        const int lack = qMax(0, header->sectionSizeHint(column) - cell);
+        columns << column;
+        cells << cell;
+        lacking << lack;
+        cellsTotal += cell;
+        lackingTotal += lack;
+    }
+    const int room = qMax(0, FView->viewport()->width() - cellsTotal);
+    FApplying = true;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int extra = lackingTotal <= room ? lacking.at(i) : int(qint64(lacking.at(i)) * room / lackingTotal);
+        header->resizeSection(columns.at(i), cells.at(i) + extra);
+    }
+    FApplying = false;
 }
 
 TDataSet *TCaptureGrid::DataSet() const
@@ -152,6 +261,7 @@ int TCaptureGrid::ModelColumn(const QString &fieldName) const
 void TCaptureGrid::SetColumns(const QList<TframeBewdat::TGridColumn> &columns)
 {
     FColumns = columns;
+    FOwnWidths = ReadOwnWidths();
     // The captions live in the fields, where the model's header reads them.
     if (TDataSet *dataSet = DataSet()) {
         for (const auto &column : columns) {
@@ -186,6 +296,7 @@ void TCaptureGrid::ApplyColumns()
             FView->setItemDelegateForColumn(column, FWageStyle);
     }
     FApplying = false;
+    FitColumns();
 }
 
 int TCaptureGrid::ColumnWidth(const QString &fieldName) const
@@ -237,8 +348,11 @@ void TCaptureGrid::UpdateEmptyText()
 
 bool TCaptureGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FView->viewport() && event->type() == QEvent::Resize)
+    if (watched == FView->viewport() && event->type() == QEvent::Resize) {
         FEmpty->setGeometry(0, 8, FView->viewport()->width(), FEmpty->sizeHint().height());
+        // Another width gives the captions another room.
+        QueueFitColumns();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

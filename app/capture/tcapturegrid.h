@@ -11,6 +11,13 @@
 // opened, closed or its fields changed), so they survive a reopen, with the
 // widths the user gave the shown ones meanwhile.
 //
+// Widths: until the clerk sets widths of his own, the shown columns fit
+// what they show (the widest cell of the rows read, at least a full date,
+// and the caption as far as the grid's width allows), again whenever the
+// rows or the grid's width change; the stored widths are not his yet. Once he resizes a column, every shown column keeps the
+// width he sees and later reads use the stored widths; that he has widths
+// of his own is kept in his registry, so it holds after a restart.
+//
 // The grid does not own the model; the model must outlive the grid or be
 // taken away first.
 
@@ -47,6 +54,8 @@ public:
     // The cell background of the column bound to FieldName; invalid when the
     // column has none of its own.
     QColor ColumnBackground(const QString &fieldName) const;
+    // Whether the clerk set the widths himself (see above).
+    bool OwnWidths() const { return FOwnWidths; }
 
     QString EmptyText() const;
     void SetEmptyText(const QString &text);
@@ -68,6 +77,17 @@ private:
     void CreateNavigator(QWidget *bar);
     void ApplyColumns();
     void ColumnResized(int column, int width);
+    // The shown columns to what they show, unless the widths are the
+    // clerk's; Queued: once after the event of the moment, so that a burst
+    // of row changes measures once.
+    void FitColumns();
+    void QueueFitColumns();
+    // What the column's cells need: the widest of the rows read, at least
+    // a full date.
+    int CellsWidth(int column) const;
+    static QString WidthsKey();
+    static bool ReadOwnWidths();
+    void TakeOwnWidths();
     void UpdateEmptyText();
     void UpdateNavigator();
     void Navigate(int kind);
@@ -84,6 +104,8 @@ private:
     TDataSetTableModel *FModel = nullptr;
     QList<TframeBewdat::TGridColumn> FColumns;
     bool FApplying = false;
+    bool FOwnWidths = false;
+    bool FFitQueued = false;
     int FNavigatorHeld = 0;
     bool FNavigatorPending = false;
 };

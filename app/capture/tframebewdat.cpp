@@ -500,6 +500,10 @@ void TframeBewdat::BuildGridColumns()
 
 void TframeBewdat::SaveColumnWidths()
 {
+    // Widths fitted to the rows are no one's choice: the stored ones stay
+    // for the workstations whose clerks chose theirs.
+    if (!cxGridBewDat->OwnWidths())
+        return;
     // Closing needs no server: without one the stored widths stay, and a
     // server that is back gets them on a connection made anew.
     if (!dmDaten || !dmDaten->dbMandant->Connected() || !dmDaten->RenewIfLost())

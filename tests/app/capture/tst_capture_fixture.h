@@ -9,7 +9,10 @@
 // "Gehalt" (G, ID 82). Client 6 has the same numbers of its own (cost
 // centre 100 ID 151, wage type 1 ID 181) and no options. No movement rows.
 
+#include "app/capture/tcapturegrid.h"
 #include "app/capture/tframebewdat.h"
+#include "framework/forms/basisfrm.h"
+#include "platform/vcl/tregistry.h"
 #include "tests/app/masterdata/tst_masterdata_fixture.h"
 
 #include <QStringList>
@@ -66,7 +69,22 @@ protected:
         Exec(rows);
         WriteEinstellung(QStringLiteral("MANDANT"), QStringLiteral("5"));
         WriteEinstellung(QStringLiteral("ABRECHNUNGSMONAT"), QStringLiteral("72"));
+        SetOwnWidths(false);
         main->ReloadErfassungsmaske();
+    }
+
+    // Whether the clerk set column widths of his own, as his registry keeps
+    // it; without, the grid fits its columns, whatever a test before in this
+    // process dragged. The columns take it at their next rebuild.
+    static void SetOwnWidths(bool own)
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(GetFormRegistryKey(TCaptureGrid::staticMetaObject), true));
+        if (own)
+            registry.WriteBool(QStringLiteral("EigeneSpaltenbreiten"), true);
+        else
+            registry.DeleteValue(QStringLiteral("EigeneSpaltenbreiten"));
+        registry.CloseKey();
     }
 
     // An employee of February 2014 in Client.

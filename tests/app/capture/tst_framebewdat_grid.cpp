@@ -159,6 +159,9 @@ public:
 
 TEST_F(GridTest, ACaptionTooWideForItsColumnEndsInAnEllipsis)
 {
+    // The clerk's own widths: the stored ones.
+    SetOwnWidths(true);
+    frame()->ReloadErfassungsmaske();
     QHeaderView *header = View()->horizontalHeader();
     TextRecorder recorder;
     header->setStyle(&recorder);

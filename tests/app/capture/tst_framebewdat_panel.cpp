@@ -60,6 +60,9 @@ TEST_F(PanelTest, AHiddenOptionHasAHiddenColumnAndNoEditorAndTheLaterEditorsMove
     ASSERT_NE(column, nullptr);
     EXPECT_FALSE(column->Visible);
     EXPECT_EQ(column->Name, QStringLiteral("cxGridBewDatDBTV1ENDDATUM"));
+    // The stored widths are those of a clerk who set his own.
+    SetOwnWidths(true);
+    frame()->ReloadErfassungsmaske();
     EXPECT_EQ(frame()->cxGridBewDat->ColumnWidth(QStringLiteral("ENDDATUM")), -1);
     EXPECT_EQ(frame()->cxGridBewDat->ColumnWidth(QStringLiteral("ANFANGSDATUM")), 60);
 }
@@ -98,6 +101,8 @@ TEST_F(PanelTest, TheGridShowsTheOptionsInTheirOrderWithTheWageLast)
     const TframeBewdat::TGridColumn *lohn = Column("LOHN");
     EXPECT_EQ(lohn->Caption, QStringLiteral("Lohn"));
     EXPECT_EQ(lohn->Width, 100);
+    SetOwnWidths(true);
+    frame()->ReloadErfassungsmaske();
     EXPECT_EQ(frame()->cxGridBewDat->ColumnWidth(QStringLiteral("LOHN")), 100);
 
     // Required columns on the info colour, the wage on the button face.
@@ -200,6 +205,7 @@ TEST_F(PanelTest, AnotherClientsOptionsRebuildTheColumns)
 
 TEST_F(PanelTest, ColumnWidthsGoBackIntoTheOptionsAndHiddenOnesKeepTheirs)
 {
+    SetOwnWidths(true);
     SetOption("ENDDATUM", "EINTRAG", QStringLiteral("0"));
     SetOption("ENDDATUM", "BREITE", QStringLiteral("77"));
     QHeaderView *header = frame()->cxGridBewDatDBTV1->horizontalHeader();
