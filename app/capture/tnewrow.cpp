@@ -52,7 +52,6 @@ TNewRowRead TNewRow::ReadNewRow(const QString &PersonalNr)
                        ":AMONAT LEFT JOIN (SELECT FIRST 1 * FROM VW_KVR_BEWDAT WHERE PERSONALNR = :PERSONALNR AND "
                        "MANDANTID = :MANDANTID AND AMONAT = :AMONAT ORDER BY ID DESC) B ON 1 = 1%2")
             .arg(lookups, joins);
-    TNewRowRead read;
     FFrame.ReadFrameRow(
         query,
         [&](TIBSQL &sql) {
