@@ -188,14 +188,14 @@ int main(int argc, char **argv)
             return 1;
         }
         // A typed number into its editor, checked as leaving it checks it.
-        const auto typed = [&frame](const char *feldName, void (TframeBewdat::*find)(bool &)) {
+        const auto typed = [&frame](const char *feldName, void (TCaptureLookups::*find)(bool &)) {
             return [&frame, feldName, find](const QString &n) {
                 auto *editor = qobject_cast<QLineEdit *>(frame.Editor(QLatin1String(feldName)));
                 if (!editor)
                     return false;
                 editor->setText(n);
                 bool found = false;
-                (frame.*find)(found);
+                (frame.Lookups().*find)(found);
                 return found;
             };
         };
@@ -206,22 +206,22 @@ int main(int argc, char **argv)
              People, [](const QString &n) { return n; },
              [&frame](const QString &n) {
                  QString name;
-                 return frame.FindPersonalName(n, name);
+                 return frame.EmployeeSwitch().FindPersonalName(n, name);
              }},
             {"wage type",
              QStringLiteral("SELECT ID, LOHNART, BEZEICHNUNG, BUCHART, VERARBKZ, FAKTOR FROM KVR_LOHNART WHERE "
                             "LOHNART = :NUMMER AND MANDANTID = :MANDANTID"),
-             WageTypes, [](const QString &n) { return PadLeft(n, 10); }, typed("LOHNART", &TframeBewdat::edtLohnartFind)},
+             WageTypes, [](const QString &n) { return PadLeft(n, 10); }, typed("LOHNART", &TCaptureLookups::edtLohnartFind)},
             {"cost centre",
              QStringLiteral("SELECT ID, KOSTENSTELLE, BEZEICHNUNG FROM KVR_KST WHERE KOSTENSTELLE = :NUMMER AND "
                             "MANDANTID = :MANDANTID"),
              CostCentres, [](const QString &n) { return n; },
-             typed("KOSTENSTELLE", &TframeBewdat::edtKostenstelleFind)},
+             typed("KOSTENSTELLE", &TCaptureLookups::edtKostenstelleFind)},
             {"cost unit",
              QStringLiteral("SELECT ID, KOSTENTRAEGER, BEZEICHNUNG FROM KVR_KTR WHERE KOSTENTRAEGER = :NUMMER AND "
                             "MANDANTID = :MANDANTID"),
              CostUnits, [](const QString &n) { return n; },
-             typed("KOSTENTRAEGER", &TframeBewdat::edtKostentraegerFind)},
+             typed("KOSTENTRAEGER", &TCaptureLookups::edtKostentraegerFind)},
         };
 
         TIBTransaction read;

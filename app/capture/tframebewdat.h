@@ -139,6 +139,9 @@ public:
     void edtPersonalNrButtonClick() { FSwitch.edtPersonalNrButtonClick(); }
     bool EnterPersonalNr(const QString &PersonalNr) { return FSwitch.EnterPersonalNr(PersonalNr); }
     bool OpenBewegdaten(const QString &PersonalNr) { return FSwitch.OpenBewegdaten(PersonalNr); }
+    // The parts that look numbers up, for what calls them as the frame does.
+    TEmployeeSwitch &EmployeeSwitch() { return FSwitch; }
+    TCaptureLookups &Lookups() { return FLookups; }
     bool ValidateBewegdaten();
     bool CheckPflichtfeld(const QString &FieldName, const QString &Text);
     // The month's first day in the short date format, empty without the

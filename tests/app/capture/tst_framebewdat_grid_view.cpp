@@ -224,8 +224,9 @@ TEST_F(GridViewTest, TheColumnsFitTheirDatesUntilTheClerkSetsHisWidths)
     }
     EXPECT_LE(total, View()->viewport()->width());
     EXPECT_EQ(View()->horizontalScrollBar()->maximum(), 0);
-    if (!whole)
+    if (!whole) {
         EXPECT_GE(total, View()->viewport()->width() - shown);
+    }
 
     // Widths nobody chose are not stored when the window closes.
     main->close();

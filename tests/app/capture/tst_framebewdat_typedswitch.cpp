@@ -157,8 +157,9 @@ TEST_F(TypedSwitchTest, DigitsTypedOverTheEmployeeOnShowKeepThePanelAndTheGridAn
         EXPECT_EQ(frame()->edtPersonalName->text(), QLatin1String(c.name));
         EXPECT_EQ(Rows()->RecordCount(), c.rows);
         EXPECT_TRUE(frame()->actAnlegen->isEnabled());
-        if (c.countPaints)
+        if (c.countPaints) {
             EXPECT_EQ(watch.Paints.value(viewport), 1);
+        }
         for (auto it = watch.Enablings.cbegin(); it != watch.Enablings.cend(); ++it)
             ADD_FAILURE() << it.key()->objectName().toStdString() << " got " << it.value()
                           << " enabled-state changes";
