@@ -36,6 +36,15 @@ void ScriptedMsgDlg::Answer(int result, const QString &inputText)
     FScript.push_back({result, inputText});
 }
 
+QStringList ScriptedMsgDlg::TakeTexts(bool withDetails)
+{
+    QStringList texts;
+    for (const Message &message : FMessages)
+        texts << (withDetails ? message.Text() + QStringLiteral(" | ") + message.Details() : message.Text());
+    FMessages.clear();
+    return texts;
+}
+
 const ScriptedMsgDlg::Message &ScriptedMsgDlg::Last() const
 {
     if (FMessages.empty())

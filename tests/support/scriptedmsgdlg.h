@@ -16,6 +16,7 @@
 #include "framework/messages/qormsgdlgtlb.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -58,6 +59,10 @@ public:
     // The latest message; throws std::out_of_range when none was shown.
     const Message &Last() const;
     void Clear() { FMessages.clear(); }
+    // The texts of the messages shown since construction or the last take,
+    // each followed by " | " and its details when WithDetails; then forgets
+    // them.
+    QStringList TakeTexts(bool withDetails = false);
 
     // Runs while each message is shown, before it is answered: what another
     // workstation does while the clerk reads a box.

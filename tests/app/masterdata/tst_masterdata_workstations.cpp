@@ -34,16 +34,6 @@ const QString Deleted = QStringLiteral("Der Datensatz ist nicht mehr vorhanden, 
 class MasterDataWorkstationTest : public MultiUser::ServerTest
 {
 protected:
-    // The texts shown since the last look.
-    QStringList TakeMessages()
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text();
-        messages.Clear();
-        return texts;
-    }
-
     // What the server holds of a record: the number of the transaction
     // that wrote it last, 0 when it is gone.
     qint64 Version(const QString &table, qint64 id) const
@@ -162,7 +152,7 @@ TEST_F(MasterDataWorkstationTest, ASaveThatChangedNoValueSendsNothing)
             });
             EXPECT_TRUE(closed);
             EXPECT_EQ(exchanges, 0);
-            EXPECT_EQ(TakeMessages(), QStringList());
+            EXPECT_EQ(messages.TakeTexts(), QStringList());
             EXPECT_EQ(Version(table, dialog.id), version);
             if (dialog.changeTime) {
                 EXPECT_EQ(Value(QStringLiteral("select count(*) from %1 where ID = %2 and GEAENDERT = "
@@ -251,7 +241,7 @@ TEST_F(MasterDataWorkstationTest, TheMonthDialogWritesOnlyAMonthItsClerkChanged)
                 listed = list->FieldByName(QStringLiteral("ABRECHMONAT"))->AsDateTime().date();
             clerk::Key(Qt::Key_Escape, Qt::NoModifier, grid);
         });
-        EXPECT_EQ(TakeMessages(), c.told);
+        EXPECT_EQ(messages.TakeTexts(), c.told);
         EXPECT_EQ(listed, c.listed) << "what the list shows";
         if (c.holds.isValid()) {
             EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_MONAT where ID = 73 and ABRECHMONAT = '%1'")
@@ -359,7 +349,7 @@ TEST_F(MasterDataWorkstationTest, ASaveWhoseAnswerWasLostIsToldByWhatBecameOfIt)
                 QObject::disconnect(atCommit);
                 EXPECT_TRUE(armed);
                 EXPECT_TRUE(relay.Failed());
-                lost = TakeMessages();
+                lost = messages.TakeTexts();
                 EXPECT_TRUE(form->isVisible());
                 EXPECT_EQ(edit->text(), QStringLiteral("Vertrieb"));
                 EXPECT_EQ(Value(asTyped), c.committed ? 1 : 0);
@@ -367,7 +357,7 @@ TEST_F(MasterDataWorkstationTest, ASaveWhoseAnswerWasLostIsToldByWhatBecameOfIt)
                     Exec({c.meanwhile});
 
                 clerk::Key(Qt::Key_F10);
-                told = TakeMessages();
+                told = messages.TakeTexts();
                 EXPECT_EQ(form->isVisible(), c.stays);
                 EXPECT_EQ(Value(c.holds), 1);
                 if (!form->isVisible())
@@ -378,7 +368,7 @@ TEST_F(MasterDataWorkstationTest, ASaveWhoseAnswerWasLostIsToldByWhatBecameOfIt)
                              : QStringLiteral("written unconfirmed");
                 // Saved again, after being told.
                 clerk::Key(Qt::Key_F10);
-                EXPECT_EQ(TakeMessages(), QStringList());
+                EXPECT_EQ(messages.TakeTexts(), QStringList());
                 EXPECT_FALSE(form->isVisible());
             });
             clerk::Key(Qt::Key_F2, Qt::NoModifier, window->dsList->DBGrid);

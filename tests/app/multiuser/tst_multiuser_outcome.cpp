@@ -154,15 +154,6 @@ protected:
         return IsNote(kind) ? workstation.Frame().memoInfo->toPlainText()
                             : QString::number(workstation.F("ARBEITSSTUNDEN")->AsFloat());
     }
-
-    static QStringList TakeMessages(ScriptedMsgDlg &messages)
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text();
-        messages.Clear();
-        return texts;
-    }
 };
 
 TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
@@ -207,7 +198,7 @@ TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
         ASSERT_TRUE(failing.Done);
     }
     ASSERT_TRUE(relay.Failed());
-    const QStringList lost = TakeMessages(messages);
+    const QStringList lost = messages.TakeTexts();
     ASSERT_FALSE(lost.isEmpty());
     EXPECT_EQ(lost.front(), DbRefusalText(TDbRefusal::ConnectionLost));
     EXPECT_EQ(record.State(), typedState);
@@ -221,7 +212,7 @@ TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
         Exec({meanwhile});
 
     ctrlS();
-    const QStringList told = TakeMessages(messages);
+    const QStringList told = messages.TakeTexts();
     switch (c.became) {
     case Unchanged:
         EXPECT_EQ(told, QStringList{stored});
@@ -247,7 +238,7 @@ TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
         EXPECT_EQ(Shown(*workstation, c.kind), typed);
         EXPECT_EQ(Count(c.kind), 0);
         ctrlS();
-        EXPECT_EQ(TakeMessages(messages), QStringList());
+        EXPECT_EQ(messages.TakeTexts(), QStringList());
         EXPECT_EQ(record.State(), dsBrowse);
         EXPECT_EQ(StoredWith(c.kind, false), 1);
         EXPECT_EQ(Count(c.kind), 1);
@@ -266,7 +257,7 @@ TEST_P(OfficeSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasLost)
     // The next row goes as any other.
     const qint64 rows = Value(QStringLiteral("select count(*) from KVR_BEWDAT"));
     EXPECT_TRUE(workstation->CaptureRow(3, {}, ctrlS));
-    EXPECT_EQ(TakeMessages(messages), QStringList());
+    EXPECT_EQ(messages.TakeTexts(), QStringList());
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWDAT")), rows + 1);
 }
 

@@ -88,15 +88,6 @@ std::vector<TCase> Cases()
 class MasterDataSaveOutcomeTest : public MultiUser::ServerTest, public ::testing::WithParamInterface<TCase>
 {
 protected:
-    QStringList TakeMessages()
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text();
-        messages.Clear();
-        return texts;
-    }
-
     ScriptedMsgDlg messages;
 };
 
@@ -180,7 +171,7 @@ TEST_P(MasterDataSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasL
                 QObject::disconnect(atCommit);
                 ASSERT_TRUE(armed);
                 EXPECT_TRUE(relay.Failed());
-                lost = TakeMessages();
+                lost = messages.TakeTexts();
                 ASSERT_TRUE(form->isVisible());
                 EXPECT_EQ(edit->text(), Typed);
                 EXPECT_EQ(holding(Typed, true), committed ? 1 : 0);
@@ -188,7 +179,7 @@ TEST_P(MasterDataSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasL
                     Exec({meanwhile});
 
                 clerk::Key(Qt::Key_F10);
-                told = TakeMessages();
+                told = messages.TakeTexts();
                 formDriven = true;
                 EXPECT_EQ(form->isVisible(), stays);
                 if (!form->isVisible())
@@ -197,7 +188,7 @@ TEST_P(MasterDataSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasL
                 heldOwn = holding(Typed, false);
                 // Saved again, after being told.
                 clerk::Key(Qt::Key_F10);
-                EXPECT_EQ(TakeMessages(), QStringList());
+                EXPECT_EQ(messages.TakeTexts(), QStringList());
                 EXPECT_FALSE(form->isVisible());
             });
             clerk::Key(Qt::Key_F2, Qt::NoModifier, window->dsList->DBGrid);

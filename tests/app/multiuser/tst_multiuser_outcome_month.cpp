@@ -49,15 +49,6 @@ QString MonthsAt(const char *month)
 class MonthSaveOutcomeTest : public MultiUser::ServerTest, public ::testing::WithParamInterface<TCase>
 {
 protected:
-    QStringList TakeMessages()
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text();
-        messages.Clear();
-        return texts;
-    }
-
     ScriptedMsgDlg messages;
 };
 
@@ -148,7 +139,7 @@ TEST_P(MonthSaveOutcomeTest, TheClerkIsToldWhatBecameOfAMonthWhoseAnswerWasLost)
                 QObject::disconnect(atCommit);
                 ASSERT_TRUE(armed);
                 EXPECT_TRUE(relay.Failed());
-                lost = TakeMessages();
+                lost = messages.TakeTexts();
                 ASSERT_TRUE(form->isVisible()) << "the form stays with the clerk's choice";
                 EXPECT_EQ(onShow(), QStringLiteral("Mai 2030"));
                 EXPECT_EQ(Value(chosen), committed ? 1 : 0);
@@ -156,7 +147,7 @@ TEST_P(MonthSaveOutcomeTest, TheClerkIsToldWhatBecameOfAMonthWhoseAnswerWasLost)
                     Exec({meanwhile});
 
                 clerk::Key(Qt::Key_F10);
-                told = TakeMessages();
+                told = messages.TakeTexts();
                 EXPECT_EQ(form->isVisible(), stays);
                 EXPECT_EQ(Value(holds), 1);
                 formDriven = true;
@@ -167,7 +158,7 @@ TEST_P(MonthSaveOutcomeTest, TheClerkIsToldWhatBecameOfAMonthWhoseAnswerWasLost)
                                             : QStringLiteral("written unconfirmed");
                 // Saved again, after being told.
                 clerk::Key(Qt::Key_F10);
-                EXPECT_EQ(TakeMessages(), QStringList());
+                EXPECT_EQ(messages.TakeTexts(), QStringList());
                 EXPECT_FALSE(form->isVisible());
             };
             if (c.kind == ChangedMonth) {

@@ -50,16 +50,6 @@ class OfficeReconnectTest : public MultiUser::ServerTest
 protected:
     static QString Lost() { return DbRefusalText(TDbRefusal::ConnectionLost); }
 
-    // The messages since the last look, each as "text | details".
-    QStringList TakeMessages()
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text() + QStringLiteral(" | ") + message.Details();
-        messages.Clear();
-        return texts;
-    }
-
     // The workstation's main window shown, every grid column made 91 wide
     // by the clerk.
     static void ShowWithColumnsOf91(Workstation &workstation)
@@ -133,13 +123,13 @@ TEST_F(OfficeReconnectTest, EveryActionSaysTheServerIsAwayAndWorksOnceItIsBack)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server->Kill());
         EXPECT_FALSE(c.act());
-        const QStringList away = TakeMessages();
+        const QStringList away = messages.TakeTexts(true);
         ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
 
         ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
         EXPECT_TRUE(c.act());
-        EXPECT_EQ(TakeMessages(), QStringList());
+        EXPECT_EQ(messages.TakeTexts(true), QStringList());
     }
 
     // "Beenden" closes, with the server away as with it back, and shows no
@@ -148,7 +138,7 @@ TEST_F(OfficeReconnectTest, EveryActionSaysTheServerIsAwayAndWorksOnceItIsBack)
     ASSERT_TRUE(server->Kill());
     Workstation::Press(main.actBeenden);
     EXPECT_FALSE(main.isVisible());
-    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(messages.TakeTexts(true), QStringList());
     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
 }
 
@@ -192,7 +182,7 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
             ctrlS);
         EXPECT_EQ(saved, c.backBeforeCtrlS);
         if (!c.backBeforeCtrlS) {
-            const QStringList away = TakeMessages();
+            const QStringList away = messages.TakeTexts(true);
             ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
             EXPECT_EQ(workstation->Rows().State(), dsInsert);
@@ -200,7 +190,7 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
             ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
             ctrlS();
         }
-        EXPECT_EQ(TakeMessages(), QStringList());
+        EXPECT_EQ(messages.TakeTexts(true), QStringList());
         EXPECT_EQ(workstation->Rows().State(), dsBrowse);
         EXPECT_EQ(stored(c.hours), 1);
     }
@@ -224,7 +214,7 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
         serverGoneAndBack();
         clerk::Key(Qt::Key_N, Qt::ControlModifier, &main);
     });
-    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(messages.TakeTexts(true), QStringList());
     EXPECT_EQ(stored(6), 1);
     EXPECT_EQ(stored(7), 1);
     EXPECT_EQ(workstation->Rows().State(), dsInsert);
@@ -237,7 +227,7 @@ TEST_F(OfficeReconnectTest, CtrlSOfARowTypedWhileTheServerWentIsToldOnceAndStore
     ASSERT_TRUE(server->Kill());
     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
     ctrlS();
-    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(messages.TakeTexts(true), QStringList());
     EXPECT_EQ(workstation->Rows().State(), dsBrowse);
     EXPECT_EQ(stored(3), 0);
     EXPECT_EQ(stored(5), 1);
@@ -292,7 +282,7 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtAnActionsReadIsToldInGermanAndTheEmp
         SCOPED_TRACE(c.name);
         killAt(c.read);
         c.act();
-        const QStringList away = TakeMessages();
+        const QStringList away = messages.TakeTexts(true);
         ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
 
@@ -302,7 +292,7 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtAnActionsReadIsToldInGermanAndTheEmp
         EXPECT_EQ(rows.State(), dsInsert);
         Workstation::Press(frame.actVerwerfen);
         c.shows();
-        EXPECT_EQ(TakeMessages(), QStringList());
+        EXPECT_EQ(messages.TakeTexts(true), QStringList());
     }
 }
 
@@ -382,7 +372,7 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtALookUpsStatementIsToldInGermanAndTh
         });
         c.lookUp(main);
         ASSERT_TRUE(relay.Failed());
-        const QStringList away = TakeMessages();
+        const QStringList away = messages.TakeTexts(true);
         ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
         EXPECT_EQ(workstation->Rows().State(), dsInsert);
@@ -398,7 +388,7 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtALookUpsStatementIsToldInGermanAndTh
         EXPECT_EQ(workstation->F("KOSTENSTELLE")->AsLargeInt(), 51);
         EXPECT_EQ(shown("KOSTENSTELLE"), QStringLiteral("100"));
         EXPECT_EQ(shown("ARBEITSSTUNDEN"), QStringLiteral("7,5"));
-        EXPECT_EQ(TakeMessages(), QStringList());
+        EXPECT_EQ(messages.TakeTexts(true), QStringList());
     }
 }
 
@@ -418,7 +408,7 @@ TEST_F(OfficeReconnectTest, TheServerGoingAtTheCommitOfTheColumnWidthsClosesWith
     QObject::disconnect(atCommit);
     ASSERT_TRUE(killed);
     EXPECT_FALSE(workstation->Main().isVisible());
-    const QStringList told = TakeMessages();
+    const QStringList told = messages.TakeTexts(true);
     ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(told.first().startsWith(Lost() + QStringLiteral(" | "))) << told.first().toStdString();
     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
@@ -468,7 +458,7 @@ TEST_F(OfficeReconnectTest, AMasterDataSaveWithoutTheServerIsToldAndStoresOnceIt
                     }
                     clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
                     EXPECT_EQ(relay.Failed(), c.atTheStatement);
-                    const QStringList away = TakeMessages();
+                    const QStringList away = messages.TakeTexts(true);
                     ASSERT_EQ(away.size(), 1) << away.join(QLatin1Char('\n')).toStdString();
                     EXPECT_TRUE(away.first().startsWith(Lost() + QStringLiteral(" | "))) << away.first().toStdString();
                     EXPECT_TRUE(form->isVisible());
@@ -476,7 +466,7 @@ TEST_F(OfficeReconnectTest, AMasterDataSaveWithoutTheServerIsToldAndStoresOnceIt
 
                     ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
                     clerk::Key(Qt::Key_F10, Qt::NoModifier, form);
-                    EXPECT_EQ(TakeMessages(), QStringList());
+                    EXPECT_EQ(messages.TakeTexts(true), QStringList());
                     stored = !form->isVisible();
                 });
                 window->dsList->tbEdit->trigger();
@@ -501,7 +491,7 @@ TEST_F(OfficeReconnectTest, BeendenAfterTheServerCameBackClosesAndStoresTheColum
         ShowWithColumnsOf91(*workstation);
         Workstation::Press(workstation->Main().actBeenden);
         EXPECT_FALSE(workstation->Main().isVisible());
-        EXPECT_EQ(TakeMessages(), QStringList());
+        EXPECT_EQ(messages.TakeTexts(true), QStringList());
     }
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where MANDANTID = 5 and FELDNAME = "
                                    "'ARBEITSSTUNDEN'")),
@@ -521,7 +511,7 @@ TEST_F(OfficeReconnectTest, BeendenWhileAnotherWorkstationStoresTheSameColumnWid
                                   "'ARBEITSSTUNDEN'"));
         Workstation::Press(workstation->Main().actBeenden);
         EXPECT_FALSE(workstation->Main().isVisible());
-        EXPECT_EQ(TakeMessages(), QStringList());
+        EXPECT_EQ(messages.TakeTexts(true), QStringList());
     }
     other.tr.Commit();
     EXPECT_EQ(Value(QStringLiteral("select BREITE from KVR_BEWOPT where MANDANTID = 5 and FELDNAME = "

@@ -81,22 +81,12 @@ protected:
             Workstation::Press(Frame().actVerwerfen);
     }
 
-    // The messages since the last look, each as "text | details".
-    QStringList TakeMessages()
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text() + QStringLiteral(" | ") + message.Details();
-        messages.Clear();
-        return texts;
-    }
-
     // One box, the German one of a lost connection (none when the action
     // got through all the same: a failure that did not keep it from its
     // work is the next action's), and the employee on show as he was.
     void ToldOnceAndKept(bool gotThrough = false)
     {
-        const QStringList shown = TakeMessages();
+        const QStringList shown = messages.TakeTexts(true);
         if (gotThrough) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
             return;
@@ -150,7 +140,7 @@ protected:
         if (failure == TFailure::Kill) {
             FailAt(1, failure);
             EXPECT_FALSE(CtrlN());
-            TakeMessages();
+            messages.TakeTexts(true);
             EXPECT_TRUE(server->Restart()) << server->StartError().toStdString();
             before = relay->RoundTrips();
             EXPECT_TRUE(CtrlN());
@@ -160,7 +150,7 @@ protected:
             EXPECT_TRUE(CtrlN());
         }
         const std::int64_t count = relay->RoundTrips() - before;
-        EXPECT_TRUE(TakeMessages().isEmpty());
+        EXPECT_TRUE(messages.TakeTexts(true).isEmpty());
         DropRow();
         return count;
     }
@@ -196,7 +186,7 @@ protected:
             DropRow();
             EXPECT_TRUE(CtrlN()) << "the next Ctrl+N with the server there";
             DropRow();
-            const QStringList after = TakeMessages();
+            const QStringList after = messages.TakeTexts(true);
             EXPECT_TRUE(after.isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(Frame().edtPersonalNr->text(), QStringLiteral("1001"));
             std::printf("  exchange %lld: %s, the next Ctrl+N works\n", static_cast<long long>(n),
@@ -260,18 +250,9 @@ protected:
         ServerTest::TearDown();
     }
 
-    QStringList TakeMessages()
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text() + QStringLiteral(" | ") + message.Details();
-        messages.Clear();
-        return texts;
-    }
-
     void ToldLostOnce()
     {
-        const QStringList shown = TakeMessages();
+        const QStringList shown = messages.TakeTexts(true);
         ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(shown.first().startsWith(DbRefusalText(TDbRefusal::ConnectionLost) + QStringLiteral(" | ")))
             << shown.first().toStdString();
@@ -279,7 +260,7 @@ protected:
 
     void NothingShown()
     {
-        const QStringList shown = TakeMessages();
+        const QStringList shown = messages.TakeTexts(true);
         EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
     }
 

@@ -143,16 +143,6 @@ protected:
         messages.Clear();
     }
 
-    // The texts of the messages since the last look.
-    QStringList Texts()
-    {
-        QStringList texts;
-        for (const auto &message : messages.Messages())
-            texts << message.Text();
-        messages.Clear();
-        return texts;
-    }
-
     void NoMessages()
     {
         for (const auto &message : messages.Messages())
@@ -300,7 +290,7 @@ TEST_F(OfficeSecondFailureTest, ASwitchOfEmployeeOrClosingTheWindowKeepsTheWorkO
         QStringList expected = {DbRefusalText(TDbRefusal::ConnectionLost)};
         if (c.asksWhileAway)
             expected.prepend(c.asks);
-        EXPECT_EQ(Texts(), expected);
+        EXPECT_EQ(messages.TakeTexts(), expected);
         EXPECT_FALSE(c.done());
         ASSERT_NO_FATAL_FAILURE(Shows(QStringLiteral("9,5"), Note + NoteTypedOn));
 
@@ -308,7 +298,7 @@ TEST_F(OfficeSecondFailureTest, ASwitchOfEmployeeOrClosingTheWindowKeepsTheWorkO
         ASSERT_TRUE(server->Restart()) << server->StartError().toStdString();
         messages.Answer(mrYes);
         c.act();
-        EXPECT_EQ(Texts(), QStringList{c.asks});
+        EXPECT_EQ(messages.TakeTexts(), QStringList{c.asks});
         EXPECT_TRUE(c.done());
         StoredOnce(QStringLiteral("9,5"), Note + NoteTypedOn);
     }
