@@ -1,5 +1,6 @@
 #include "framework/edits/tdbeditex.h"
 
+#include "framework/messages/connectaction.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/edits/teditbutton.h"
@@ -161,6 +162,14 @@ void TDBEditEx::EnterDateByLetter(const QDate &date)
         Field()->SetEditText(FieldFormat::FormatDate(date));
 }
 
+bool TDBEditEx::WriteOnEnter()
+{
+    // A refused or failed write ends here, told to the clerk: let out of the
+    // key handler it would unwind Qt's key delivery, which is not built for
+    // that and keeps its guard of the receiver for ever.
+    return RunGuarded([this] { FBinding->Link()->UpdateRecord(); });
+}
+
 void TDBEditEx::keyPressEvent(QKeyEvent *event)
 {
     StopSearchTimer();
@@ -171,7 +180,7 @@ void TDBEditEx::keyPressEvent(QKeyEvent *event)
     if (plain && SearchList()) {
         if (enter) {
             SelectFromList();
-            FBinding->Link()->UpdateRecord();
+            WriteOnEnter();
             FKeyConsumed = true;
         } else if (key == Qt::Key_Escape) {
             CloseSearchList();
@@ -186,7 +195,10 @@ void TDBEditEx::keyPressEvent(QKeyEvent *event)
         }
     }
     if (plain && enter) {
-        FBinding->Link()->UpdateRecord();
+        if (!WriteOnEnter()) {
+            event->accept();
+            return;
+        }
     } else if (key == Qt::Key_F3 && plain && DropDownTyp() != ddOhne && EditButton() && !EditButton()->isHidden()) {
         DoButtonClick();
         event->accept();

@@ -80,6 +80,8 @@ protected:
 
 private:
     void UpdateDataCheck();
+    // Enter writes the text into the field; false when that was refused.
+    bool WriteOnEnter();
 
     std::unique_ptr<TQORDBEdit::TBinding> FBinding;
     std::function<void()> FPreviousUpdateData;
