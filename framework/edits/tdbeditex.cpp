@@ -200,7 +200,7 @@ void TDBEditEx::keyPressEvent(QKeyEvent *event)
             return;
         }
     } else if (key == Qt::Key_F3 && plain && DropDownTyp() != ddOhne && EditButton() && !EditButton()->isHidden()) {
-        DoButtonClick();
+        ClickButton();
         event->accept();
         return;
     }

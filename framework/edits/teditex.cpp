@@ -3,6 +3,7 @@
 #include "framework/images/qorbmpresources.h"
 #include "framework/core/qorformatsettings.h"
 #include "framework/core/tqorclock.h"
+#include "framework/messages/connectaction.h"
 #include "framework/messages/qormsgdlg.h"
 #include "framework/core/qorstrutils.h"
 #include "framework/edits/teditbutton.h"
@@ -68,7 +69,7 @@ bool IsEnter(int key)
 TEditEx::TEditEx(QWidget *parent) : QLineEdit(parent), FSearchInterval(DefaultSearchInterval)
 {
     FButton = new TEditButton(this);
-    connect(FButton, &QToolButton::clicked, this, [this] { DoButtonClick(); });
+    connect(FButton, &QToolButton::clicked, this, [this] { ClickButton(); });
     connect(this, &QLineEdit::textChanged, this, &TEditEx::TextChanged);
     UpdateGlyph();
     LayoutButton();
@@ -149,6 +150,11 @@ void TEditEx::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
     LayoutButton();
+}
+
+void TEditEx::ClickButton()
+{
+    RunGuarded([this] { DoButtonClick(); });
 }
 
 void TEditEx::DoButtonClick()
@@ -270,7 +276,7 @@ void TEditEx::keyPressEvent(QKeyEvent *event)
     }
     if (key == Qt::Key_F3 && modifiers == Qt::NoModifier && FDropDownTyp != ddOhne && FButton
         && !FButton->isHidden()) {
-        DoButtonClick();
+        ClickButton();
         event->accept();
         return;
     }

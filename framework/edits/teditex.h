@@ -118,6 +118,11 @@ public:
     static QUrl WebSiteUrl(const QString &text);
 
 protected:
+    // DoButtonClick from Qt's key and click handlers: a failure is told and
+    // ends here, since Qt's event and signal delivery is not built to be
+    // unwound (it would keep its guards of the edit for ever).
+    void ClickButton();
+
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
