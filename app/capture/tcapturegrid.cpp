@@ -203,9 +203,13 @@ int TCaptureGrid::CellsWidth(int column) const
     QStyle *style = FView->style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FView) + 1;
     const int gridLine = FView->showGrid() ? 1 : 0;
-    const int date = FView->fontMetrics().horizontalAdvance(WidestDate) + 2 * margin + gridLine;
-    // The widest cell of the rows read, as the view measures it for a fit.
-    return qMax(static_cast<const QAbstractItemView *>(FView)->sizeHintForColumn(column), date);
+    // The widest cell of the rows read, as the view measures it for a fit;
+    // a date column has room for a whole date also before any row is read.
+    const int widest = static_cast<const QAbstractItemView *>(FView)->sizeHintForColumn(column);
+    const TField *field = FModel->ColumnField(column);
+    if (!field || (field->DataType() != ftDate && field->DataType() != ftDateTime))
+        return widest;
+    return qMax(widest, FView->fontMetrics().horizontalAdvance(WidestDate) + 2 * margin + gridLine);
 }
 
 void TCaptureGrid::FitColumns()

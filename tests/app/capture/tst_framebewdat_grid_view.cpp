@@ -228,6 +228,16 @@ TEST_F(GridViewTest, TheColumnsFitTheirDatesUntilTheClerkSetsHisWidths)
         EXPECT_GE(total, View()->viewport()->width() - shown);
     }
 
+    // A narrower window still shows every column whole: only the dates need
+    // a date's room, the short numbers beside them do not.
+    main->resize(720, main->height());
+    QTest::qWait(50);
+    EXPECT_EQ(View()->horizontalScrollBar()->maximum(), 0) << "at a viewport " << View()->viewport()->width() << " wide";
+    for (const char *field : {"ANFANGSDATUM", "ENDDATUM"}) {
+        const QModelIndex index = Model()->index(0, Section(field));
+        EXPECT_GE(TextRoom(index), metrics.horizontalAdvance(index.data().toString())) << field;
+    }
+
     // Widths nobody chose are not stored when the window closes.
     main->close();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from KVR_BEWOPT where MANDANTID = 5 and BREITE <> 60")), 0);
