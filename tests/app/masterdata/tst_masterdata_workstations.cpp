@@ -336,17 +336,17 @@ TEST_F(MasterDataWorkstationTest, ASaveWhoseAnswerWasLostIsToldByWhatBecameOfIt)
                 clerk::Key(Qt::Key_End, Qt::ShiftModifier);
                 clerk::Type(QStringLiteral("Vertrieb"));
                 bool armed = false;
-                const QMetaObject::Connection atCommit =
-                    QObject::connect(form->Transaction(), &TIBTransaction::Committing, [&] {
-                        if (std::exchange(armed, true))
-                            return;
+                {
+                    // The commit's answer lost, or the connection cut before the commit.
+                    const MultiUser::TAtCommit atCommit(form->Transaction(), [&] {
                         if (c.committed)
                             relay.LoseNextAnswer();
                         else
                             relay.CutAtFirstBurstOver(0, [] {});
                     });
-                clerk::Key(Qt::Key_F10);
-                QObject::disconnect(atCommit);
+                    clerk::Key(Qt::Key_F10);
+                    armed = atCommit.Done;
+                }
                 EXPECT_TRUE(armed);
                 EXPECT_TRUE(relay.Failed());
                 lost = messages.TakeTexts();

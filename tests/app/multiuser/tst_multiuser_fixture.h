@@ -215,20 +215,24 @@ private:
     std::unique_ptr<TfrmMain> FMain;
 };
 
-// Runs Work when the workstation's write transaction is about to commit,
-// once, while it lives: the moment a test loses the commit's answer or
-// lets another workstation act.
+// Runs Work when the workstation's write transaction (or Transaction, a
+// form's own) is about to commit, once, while it lives: the moment a test
+// loses the commit's answer or lets another workstation act.
 class TAtCommit
 {
 public:
-    TAtCommit(Workstation &workstation, const std::function<void()> &work)
+    TAtCommit(TIBTransaction *transaction, const std::function<void()> &work)
     {
-        FConnection = QObject::connect(workstation.Module()->ibtrWrite, &TIBTransaction::Committing, [this, work] {
+        FConnection = QObject::connect(transaction, &TIBTransaction::Committing, [this, work] {
             if (Done)
                 return;
             Done = true;
             work();
         });
+    }
+    TAtCommit(Workstation &workstation, const std::function<void()> &work)
+        : TAtCommit(workstation.Module()->ibtrWrite, work)
+    {
     }
     ~TAtCommit() { QObject::disconnect(FConnection); }
     TAtCommit(const TAtCommit &) = delete;

@@ -158,17 +158,17 @@ TEST_P(MasterDataSaveOutcomeTest, TheClerkIsToldWhatBecameOfASaveWhoseAnswerWasL
                 clerk::Type(Typed);
                 ASSERT_EQ(edit->text(), Typed);
                 bool armed = false;
-                const QMetaObject::Connection atCommit =
-                    QObject::connect(form->Transaction(), &TIBTransaction::Committing, [&] {
-                        if (std::exchange(armed, true))
-                            return;
+                {
+                    // The commit's answer lost, or the connection cut before the commit.
+                    const MultiUser::TAtCommit atCommit(form->Transaction(), [&] {
                         if (committed)
                             relay.LoseNextAnswer();
                         else
                             relay.CutAtFirstBurstOver(0, [] {});
                     });
-                clerk::Key(Qt::Key_F10);
-                QObject::disconnect(atCommit);
+                    clerk::Key(Qt::Key_F10);
+                    armed = atCommit.Done;
+                }
                 ASSERT_TRUE(armed);
                 EXPECT_TRUE(relay.Failed());
                 lost = messages.TakeTexts();
